@@ -1,0 +1,281 @@
+#include "platform/services/file_prefs.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace plat {
+namespace {
+
+std::string errnoText(int err) { return std::strerror(err); }
+
+// Flushes a directory so that a rename in it survives a power cut. File systems that cannot
+// flush a directory say so with EINVAL; there is nothing more to do on them.
+bool syncDir(const std::string& dir, int& err) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+        return false;
+    }
+    bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+    err = ok ? 0 : errno;
+    ::close(fd);
+    return ok;
+}
+
+bool writeAll(int fd, const std::string& text, int& err) {
+    const char* p = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Reads the whole file. Returns 0 and fills text, or the errno of the failure.
+int readAll(const std::string& path, std::string& text) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    char buf[8192];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            return err;
+        }
+        if (n == 0) break;
+        text.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return 0;
+}
+
+// Line and column (both from 1) of the character at byte offset `at` of text.
+std::pair<size_t, size_t> lineColumn(const std::string& text, size_t at) {
+    if (at > text.size()) at = text.size();
+    size_t line = 1, lineStart = 0;
+    for (size_t i = 0; i < at; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    return {line, at - lineStart + 1};
+}
+
+// The parser's own explanation without its "[json.exception...] parse error at ...: " head.
+std::string parseDetail(const std::string& what) {
+    static const std::string head = "parse error";
+    size_t at = what.find(head);
+    if (at == std::string::npos) return what;
+    size_t colon = what.find(": ", at);
+    return colon == std::string::npos ? what : what.substr(colon + 2);
+}
+
+std::string quoted(const std::string& key) {
+    // The key as JSON writes it, so that odd characters show plainly in the message.
+    return nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// What is wrong with the file's text, or empty when it holds a valid store.
+std::string check(const std::string& text, std::map<std::string, int>& out) {
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) return "the file is empty";
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        // e.byte counts from 1 and points at the last character read, the offending one.
+        size_t at = e.byte > 0 ? e.byte - 1 : 0;
+        auto [line, column] = lineColumn(text, at);
+        return "syntax error at line " + std::to_string(line) + ", column " +
+               std::to_string(column) + " (" + parseDetail(e.what()) + ")";
+    }
+    if (!doc.is_object()) return std::string("the top level is ") + doc.type_name() + ", not an object";
+    for (const auto& [key, value] : doc.items()) {
+        bool fits = false;
+        if (value.is_number_unsigned()) {
+            fits = value.get<uint64_t>() <= static_cast<uint64_t>(INT_MAX);
+        } else if (value.is_number_integer()) {
+            auto v = value.get<int64_t>();
+            fits = v >= INT_MIN && v <= INT_MAX;
+        }
+        if (!fits) {
+            std::string what = value.is_number_integer() ? "an integer out of range"
+                                                         : std::string("a ") + value.type_name();
+            return "the value of key " + quoted(key) + " is " + what + ", not an int";
+        }
+        out[key] = value.get<int>();
+    }
+    return {};
+}
+
+}  // namespace
+
+FilePrefs::FilePrefs(std::string dir, std::string fileName)
+    : dir_(std::move(dir)), path_(dir_ + "/" + fileName) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir_, ec);
+    if (ec || !std::filesystem::is_directory(dir_, ec)) {
+        loadError_ = "preferences dir " + dir_ + " cannot be used (" +
+                     (ec ? ec.message() : std::string("it is not a directory")) +
+                     "); nothing will be saved";
+        return;
+    }
+    // A write that was cut off leaves its temporary file behind; the real file is whole.
+    const std::string tmpPrefix = fileName + ".tmp-";
+    std::vector<std::filesystem::path> leftovers;
+    for (std::filesystem::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, tmpPrefix.size(), tmpPrefix) == 0) leftovers.push_back(it->path());
+    }
+    for (const auto& p : leftovers) std::filesystem::remove(p, ec);
+    load();
+}
+
+void FilePrefs::load() {
+    std::string text;
+    int err = readAll(path_, text);
+    if (err == ENOENT) return;
+    std::string problem;
+    if (err != 0) {
+        problem = "it cannot be read (" + errnoText(err) + ")";
+    } else {
+        std::map<std::string, int> loaded;
+        problem = check(text, loaded);
+        if (problem.empty()) {
+            values_ = std::move(loaded);
+            return;
+        }
+    }
+    loadError_ = "preferences file " + path_ + " is damaged: " + problem;
+    if (keepDamagedAside()) {
+        loadError_ += "; it was kept as " + damagedPath_ + " and the preferences start empty";
+    } else {
+        loadError_ += "; it could not be moved aside (" + lastError_ +
+                      "), so it stays in place and no preference will be saved";
+        lastError_.clear();
+    }
+}
+
+bool FilePrefs::keepDamagedAside() {
+    const std::string base = path_ + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    for (int n = 0; n < 10000; ++n) {
+        const std::string name = n == 0 ? base : base + "-" + std::to_string(n);
+        if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) != 0) {
+            if (errno == EEXIST) continue;
+            if (errno != EINVAL && errno != ENOSYS) {
+                lastError_ = errnoText(errno);
+                damagedInPlace_ = true;
+                return false;
+            }
+            // No atomic no-replace rename on this file system: look first, then rename.
+            struct stat st;
+            if (::lstat(name.c_str(), &st) == 0) continue;
+            if (::rename(path_.c_str(), name.c_str()) != 0) {
+                lastError_ = errnoText(errno);
+                damagedInPlace_ = true;
+                return false;
+            }
+        }
+        int err = 0;
+        syncDir(dir_, err);
+        damagedPath_ = name;
+        damagedInPlace_ = false;
+        return true;
+    }
+    lastError_ = "no free name beside it";
+    damagedInPlace_ = true;
+    return false;
+}
+
+int FilePrefs::getInt(const std::string& key, int def) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? def : it->second;
+}
+
+bool FilePrefs::hasKey(const std::string& key) const { return values_.count(key) != 0; }
+
+std::map<std::string, int> FilePrefs::all() const { return values_; }
+
+bool FilePrefs::setInt(const std::string& key, int value) {
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second == value) {
+        lastError_.clear();
+        return true;
+    }
+    const std::string head = "cannot save preference " + quoted(key) + " to " + path_ + ": ";
+    if (damagedInPlace_ && !keepDamagedAside()) {
+        lastError_ = head + "the damaged file there could not be moved aside (" + lastError_ + ")";
+        return false;
+    }
+    auto next = values_;
+    next[key] = value;
+
+    std::string text;
+    try {
+        nlohmann::json doc = nlohmann::json::object();
+        for (const auto& [k, v] : next) doc[k] = v;
+        text = doc.dump(2) + "\n";
+    } catch (const nlohmann::json::type_error&) {
+        lastError_ = head + "the key is not valid UTF-8";
+        return false;
+    }
+
+    std::string tmp = path_ + ".tmp-XXXXXX";
+    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        lastError_ = head + "creating a temporary file failed (" + errnoText(errno) + ")";
+        return false;
+    }
+    int err = 0;
+    const char* step = nullptr;
+    if (!writeAll(fd, text, err)) {
+        step = "writing";
+    } else if (::fsync(fd) != 0) {
+        err = errno;
+        step = "flushing";
+    }
+    if (::close(fd) != 0 && step == nullptr) {
+        err = errno;
+        step = "closing";
+    }
+    if (step == nullptr && ::rename(tmp.c_str(), path_.c_str()) != 0) {
+        err = errno;
+        step = "renaming";
+    }
+    if (step != nullptr) {
+        ::unlink(tmp.c_str());
+        lastError_ = head + step + " the temporary file failed (" + errnoText(err) + ")";
+        return false;
+    }
+    // The new file is in place; memory follows it whatever the dir flush says.
+    values_ = std::move(next);
+    if (!syncDir(dir_, err)) {
+        lastError_ = head + "flushing the dir failed (" + errnoText(err) + "); the value may not survive a power cut";
+        return false;
+    }
+    lastError_.clear();
+    return true;
+}
+
+}  // namespace plat

@@ -1,0 +1,288 @@
+#include "app/app.h"
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/components.h"
+#include "platform/backend/sdl/sdl_audio.h"
+#include "platform/backend/sdl/sdl_frontend.h"
+#include "platform/services/desktop_device.h"
+#include "platform/services/file_prefs.h"
+#include "platform/services/headless_device.h"
+#include "platform/services/silent_audio.h"
+#include "shell/game_manager.h"
+
+namespace app {
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+bool parseInt(const std::string& s, int& out) {
+    if (s.empty() || s.size() > 9) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    out = std::stoi(s);
+    return true;
+}
+
+std::string defaultAssets() {
+    if (const char* env = std::getenv("AIRPORT_TRIP_ASSETS"); env && *env) return env;
+    return AT_ASSETS_DIR;
+}
+
+std::string defaultDataDir() {
+    char* p = SDL_GetPrefPath("AirportTrip", "AirportTrip");
+    std::string s = p ? p : "./airport-trip-data";
+    SDL_free(p);
+    return s;
+}
+
+nlohmann::json gameStateJson() {
+    auto& g = game::GameManager::Instance();
+    return nlohmann::json{{"SelectionJ", g.SelectionJ},
+                          {"ObjectsCounter2", g.ObjectsCounter2},
+                          {"itemsCounter2", g.itemsCounter2},
+                          {"ItemssCount2", g.ItemssCount2},
+                          {"itemsCounter22", g.itemsCounter22},
+                          {"BagsCounter", g.BagsCounter},
+                          {"ItemsCount", g.ItemsCount},
+                          {"ItemssCount", g.ItemssCount},
+                          {"p1", g.p1},
+                          {"p2", g.p2},
+                          {"concatName", g.concatName},
+                          {"solvep", g.solvep},
+                          {"CounterK", g.CounterK},
+                          {"Customer_Name", g.Customer_Name},
+                          {"PassportNo", g.PassportNo},
+                          {"SeatNo", g.SeatNo},
+                          {"CusName", g.CusName},
+                          {"TravelTo", g.TravelTo},
+                          {"Weight", g.Weight},
+                          {"Price", g.Price}};
+}
+
+}  // namespace
+
+bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&](std::string& v) {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--dump-state") {
+            o.dumpState = true;
+        } else if (a == "--data-dir") {
+            if (!next(o.dataDir)) return false;
+        } else if (a == "--scene") {
+            if (!next(v)) return false;
+            if (!parseInt(v, o.scene)) {
+                error = "--scene takes a scene number, not \"" + v + "\"";
+                return false;
+            }
+        } else if (a == "--script") {
+            if (!next(o.script)) return false;
+            o.hasScript = true;
+        } else if (a == "--assets") {
+            if (!next(o.assetsDir)) return false;
+        } else if (a == "--help" || a == "-h") {
+            error = "usage: airport-trip [--headless] [--data-dir DIR] [--scene N] [--script FILE|-] [--dump-state]";
+            return false;
+        } else {
+            error = "unknown option \"" + a + "\"\nusage: airport-trip [--headless] [--data-dir DIR] [--scene N] "
+                    "[--script FILE|-] [--dump-state]";
+            return false;
+        }
+    }
+    return true;
+}
+
+Game::Game(Options o) : opts_(std::move(o)) {}
+
+Game::~Game() {
+    world_.reset();  // components stop their sounds while the audio output still exists
+    screen_.reset();
+}
+
+bool Game::start(std::string& error) {
+    // A new launch: the process-wide game state starts afresh.
+    game::GameManager::ResetForNewLaunch();
+    if (opts_.assetsDir.empty()) opts_.assetsDir = defaultAssets();
+    if (opts_.dataDir.empty()) opts_.dataDir = defaultDataDir();
+
+    auto prefs = std::make_unique<plat::FilePrefs>(opts_.dataDir);
+    if (!prefs->loadError().empty()) {
+        std::cerr << "airport-trip: " << prefs->loadError() << "\n";
+        log_.warning(prefs->loadError());
+    }
+    prefs_ = std::move(prefs);
+
+    if (opts_.headless) {
+        auto d = std::make_unique<plat::HeadlessDevice>();
+        headlessDevice_ = d.get();
+        device_ = std::move(d);
+        audio_ = std::make_unique<plat::SilentAudio>();
+    } else {
+        device_ = std::make_unique<plat::DesktopDevice>();
+        audio_ = std::make_unique<plat::SdlAudio>();
+    }
+
+    registerAllComponents(registry_);
+    scenes_ = std::make_unique<plat::SceneLibrary>(opts_.assetsDir + "/scenes", registry_);
+    if (!scenes_->open(error)) return false;
+
+    world_ = std::make_unique<plat::World>(plat::Services{&log_, prefs_.get(), device_.get(), audio_.get()});
+    world_->random().seed(opts_.seed);
+    world_->setSceneSource(scenes_.get());
+    launchStartUp(*world_);
+    int first = opts_.scene >= 0 ? opts_.scene : 0;
+    if (first >= scenes_->sceneCount()) {
+        error = "there is no scene " + std::to_string(first) + " (the game has " +
+                std::to_string(scenes_->sceneCount()) + ")";
+        return false;
+    }
+    return world_->loadSceneNow(first, &error);
+}
+
+void Game::frame(double dt, const plat::InputEvents& in) { world_->frame(dt, in); }
+
+bool Game::screenshot(const std::string& path, std::string& error) {
+    if (!screen_) {
+        screen_ = std::make_unique<plat::SdlFrontEnd>();
+        plat::SdlOptions so;
+        so.headless = true;
+        so.vsync = false;
+        so.width = world_->viewportWidth();
+        so.height = world_->viewportHeight();
+        so.log = &log_;
+        if (!screen_->open(so, error)) {
+            screen_.reset();
+            return false;
+        }
+    }
+    plat::DrawList list;
+    world_->collectDrawList(list);
+    return screen_->screenshot(list, path, &error);
+}
+
+void Game::quit() {
+    if (quitDone_ || !world_) return;
+    quitDone_ = true;
+    auto handlers = world_->onQuit;
+    for (auto& f : handlers)
+        if (f) f();
+}
+
+bool Game::quitRequested() const { return device_ && device_->quitRequested(); }
+
+nlohmann::json Game::dumpState() const {
+    nlohmann::json prefs = nlohmann::json::object();
+    for (auto& [k, v] : prefs_->all()) prefs[k] = v;
+    return nlohmann::json{{"scene", world_->sceneIndex()},
+                          {"sceneName", world_->sceneName()},
+                          {"time", world_->time()},
+                          {"game", gameStateJson()},
+                          {"prefs", prefs},
+                          {"log", log_.lines()}};
+}
+
+int Game::runWindow() {
+    plat::SdlFrontEnd screen;
+    plat::SdlOptions so;
+    so.log = &log_;
+    std::string error;
+    if (!screen.open(so, error)) {
+        std::cerr << "airport-trip: " << error << "\n";
+        return 1;
+    }
+    if (auto* d = dynamic_cast<plat::DesktopDevice*>(device_.get())) {
+        d->onFullScreen = [&screen](bool on) { screen.setFullScreen(on); };
+        d->onCursorVisible = [&screen](bool on) { screen.setCursorVisible(on); };
+    }
+    plat::InputEvents input;
+    plat::DrawList list;
+    auto last = std::chrono::steady_clock::now();
+    while (!quitRequested()) {
+        input.clear();
+        screen.poll(input);
+        bool closing = false;
+        for (auto& e : input)
+            if (e.kind == plat::InputKind::Quit) closing = true;
+        if (closing) break;
+        auto now = std::chrono::steady_clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        // A stall never makes the choreography jump.
+        if (dt > 1.0 / 30.0) dt = 1.0 / 30.0;
+        if (dt <= 0) dt = kFrame;
+        world_->setViewportSize(screen.width(), screen.height());
+        world_->frame(dt, input);
+        world_->collectDrawList(list);
+        screen.draw(list);
+    }
+    quit();
+    return 0;
+}
+
+int runFromCommandLine(int argc, char** argv) {
+    Options o;
+    std::string error;
+    if (!parseArgs(argc, argv, o, error)) {
+        std::cerr << error << "\n";
+        return 2;
+    }
+    if (o.headless && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::string script;
+    if (o.hasScript) {
+        if (o.script == "-") {
+            std::ostringstream ss;
+            ss << std::cin.rdbuf();
+            script = ss.str();
+        } else {
+            std::ifstream in(o.script);
+            if (!in) {
+                std::cerr << "airport-trip: cannot read the script " << o.script << "\n";
+                return 2;
+            }
+            std::ostringstream ss;
+            ss << in.rdbuf();
+            script = ss.str();
+        }
+    }
+    Game game(o);
+    game.log().echo = [](const std::string& kind, const std::string& line) {
+        if (kind != "log") std::cerr << kind << ": " << line << "\n";
+    };
+    if (!game.start(error)) {
+        std::cerr << "airport-trip: " << error << "\n";
+        return 1;
+    }
+    int code = 0;
+    if (o.hasScript) {
+        code = runScript(game, script, std::cout, std::cerr);
+        game.quit();
+    } else if (o.headless) {
+        // Without a script the headless game runs until it quits, ten minutes at most.
+        for (int i = 0; i < 36000 && !game.quitRequested(); ++i) game.frame(kFrame, {});
+        game.quit();
+    } else {
+        code = game.runWindow();
+    }
+    if (o.dumpState) std::cout << game.dumpState().dump() << std::endl;
+    return code;
+}
+
+}  // namespace app

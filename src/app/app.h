@@ -1,0 +1,83 @@
+#pragma once
+// One launch of the game: its services, its scenes and its world, driven either by the
+// window's loop or by the headless player's script.
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/data/registry.h"
+#include "platform/data/scene_file.h"
+#include "platform/scene/world.h"
+
+namespace plat {
+class SdlFrontEnd;
+class HeadlessDevice;
+class FilePrefs;
+}  // namespace plat
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::string dataDir;       // empty: the system's per-user folder
+    int scene = -1;            // start here instead of 0 (the launch start-up still runs)
+    bool hasScript = false;
+    std::string script;        // a file, or "-" for standard input
+    bool dumpState = false;
+    std::string assetsDir;     // empty: the built-in assets folder
+    uint32_t seed = 12345;
+};
+
+// Parses the command line; false with a message (and exit code 2) when it is wrong.
+bool parseArgs(int argc, char** argv, Options& out, std::string& error);
+
+class Game {
+public:
+    explicit Game(Options o);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Services, scenes, the launch start-up and the first scene. False with a message.
+    bool start(std::string& error);
+
+    plat::World& world() { return *world_; }
+    plat::Log& log() { return log_; }
+    const Options& options() const { return opts_; }
+    plat::HeadlessDevice* headlessDevice() { return headlessDevice_; }
+
+    // One frame of the given length with the given input.
+    void frame(double dt, const plat::InputEvents& in);
+    // A PNG of the current frame (opens the off-screen renderer the first time).
+    bool screenshot(const std::string& path, std::string& error);
+    // The quitting event, once.
+    void quit();
+    bool quitRequested() const;
+
+    nlohmann::json dumpState() const;
+    // The window's loop until the game quits; the exit code.
+    int runWindow();
+
+private:
+    Options opts_;
+    plat::Log log_;
+    std::unique_ptr<plat::Prefs> prefs_;
+    std::unique_ptr<plat::Device> device_;
+    std::unique_ptr<plat::AudioOutput> audio_;
+    plat::HeadlessDevice* headlessDevice_ = nullptr;
+    plat::Registry registry_;
+    std::unique_ptr<plat::SceneLibrary> scenes_;
+    std::unique_ptr<plat::World> world_;
+    std::unique_ptr<plat::SdlFrontEnd> screen_;
+    bool quitDone_ = false;
+};
+
+// Runs a headless-player script against the game; answers the exit code (0 fine, 1 an
+// expect failed, 2 a bad line). Lines of `print` go to out, reasons to err.
+int runScript(Game& game, const std::string& text, std::ostream& out, std::ostream& err);
+
+int runFromCommandLine(int argc, char** argv);
+
+}  // namespace app

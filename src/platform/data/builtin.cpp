@@ -1,0 +1,256 @@
+// The runtime's own component types, as scene files name them.
+#include <nlohmann/json.hpp>
+
+#include "platform/data/registry.h"
+#include "platform/input/collider.h"
+#include "platform/services/audio_source.h"
+#include "platform/view/animator.h"
+#include "platform/view/particles.h"
+#include "platform/view/sprite.h"
+#include "platform/view/ui.h"
+
+namespace plat {
+namespace {
+
+using json = nlohmann::json;
+
+PicturePtr makeGlyph(const char* utf8, float size) {
+    auto p = std::make_shared<Picture>();
+    p->kind = PictureKind::Glyph;
+    p->name = utf8;
+    p->text = utf8;
+    p->w = 0;
+    p->h = size;
+    return p;
+}
+
+PicturePtr makeShape(PictureKind k, float w, float h, Color c) {
+    auto p = std::make_shared<Picture>();
+    p->kind = k;
+    p->name = "particle";
+    p->w = w;
+    p->h = h;
+    p->color = c;
+    return p;
+}
+
+// Ready-made emitters; a scene file names one and may change any setting.
+bool preset(const std::string& name, ParticleSettings& s) {
+    s = ParticleSettings{};
+    if (name == "burst") {  // the reward after a good move: stars flying out
+        s.pictures = {makeGlyph("\xE2\xAD\x90", 0.35f), makeGlyph("\xE2\x9C\xA8", 0.35f)};
+        s.burst = 18; s.duration = 0.1f; s.lifeMin = 0.5f; s.lifeMax = 0.9f;
+        s.speedMin = 2; s.speedMax = 4; s.gravity = 3; s.sizeStart = 1; s.sizeEnd = 0.4f;
+        s.spinMin = -180; s.spinMax = 180;
+    } else if (name == "sparkle") {
+        s.pictures = {makeGlyph("\xE2\x9C\xA8", 0.3f)};
+        s.burst = 8; s.rate = 12; s.duration = 0.8f; s.lifeMin = 0.4f; s.lifeMax = 0.8f;
+        s.speedMin = 0.3f; s.speedMax = 1; s.box = {1, 1}; s.sizeStart = 0.6f; s.sizeEnd = 1.2f;
+    } else if (name == "confetti") {
+        s.pictures = {makeShape(PictureKind::Rect, 0.12f, 0.07f, {1, 0.36f, 0.42f, 1}),
+                      makeShape(PictureKind::Rect, 0.12f, 0.07f, {1, 0.8f, 0.2f, 1}),
+                      makeShape(PictureKind::Rect, 0.12f, 0.07f, {0.3f, 0.75f, 1, 1}),
+                      makeShape(PictureKind::Rect, 0.12f, 0.07f, {0.45f, 0.85f, 0.4f, 1})};
+        s.burst = 60; s.duration = 0.1f; s.lifeMin = 1.2f; s.lifeMax = 2; s.speedMin = 3; s.speedMax = 6;
+        s.angle = 90; s.spread = 80; s.gravity = 5; s.alphaEnd = 0.6f; s.spinMin = -360; s.spinMax = 360;
+    } else if (name == "steam") {
+        s.pictures = {makeShape(PictureKind::Ellipse, 0.35f, 0.35f, {1, 1, 1, 0.7f})};
+        s.loop = true; s.rate = 10; s.lifeMin = 1; s.lifeMax = 1.6f; s.speedMin = 0.4f; s.speedMax = 0.8f;
+        s.spread = 30; s.box = {0.6f, 0.1f}; s.sizeStart = 0.6f; s.sizeEnd = 1.8f; s.alphaStart = 0.7f;
+    } else if (name == "fire") {
+        s.pictures = {makeGlyph("\xF0\x9F\x94\xA5", 0.35f)};
+        s.loop = true; s.rate = 14; s.lifeMin = 0.3f; s.lifeMax = 0.6f; s.speedMin = 0.3f; s.speedMax = 0.7f;
+        s.spread = 25; s.box = {0.5f, 0.05f}; s.sizeStart = 1; s.sizeEnd = 0.3f;
+    } else if (name == "water" || name == "oil") {
+        Color c = name == "water" ? Color{0.45f, 0.75f, 1, 0.9f} : Color{1, 0.82f, 0.25f, 0.9f};
+        s.pictures = {makeShape(PictureKind::Ellipse, 0.1f, 0.14f, c)};
+        s.loop = true; s.rate = 40; s.lifeMin = 0.5f; s.lifeMax = 0.7f; s.speedMin = 0.5f; s.speedMax = 1;
+        s.angle = -90; s.spread = 10; s.gravity = 6; s.alphaEnd = 0.8f; s.box = {0.08f, 0};
+    } else if (name == "salt" || name == "pepper") {
+        Color c = name == "salt" ? Color{1, 1, 1, 1} : Color{0.2f, 0.17f, 0.15f, 1};
+        s.pictures = {makeShape(PictureKind::Ellipse, 0.05f, 0.05f, c)};
+        s.burst = 10; s.rate = 30; s.duration = 0.8f; s.lifeMin = 0.4f; s.lifeMax = 0.7f;
+        s.speedMin = 0.3f; s.speedMax = 0.8f; s.angle = -90; s.spread = 30; s.gravity = 5; s.alphaEnd = 1;
+    } else if (name == "smoke") {
+        s.pictures = {makeShape(PictureKind::Ellipse, 0.4f, 0.4f, {0.85f, 0.85f, 0.9f, 0.6f})};
+        s.loop = true; s.rate = 6; s.lifeMin = 1.5f; s.lifeMax = 2.5f; s.speedMin = 0.3f; s.speedMax = 0.6f;
+        s.spread = 20; s.sizeStart = 0.5f; s.sizeEnd = 2;
+    } else if (name == "bubbles") {
+        s.pictures = {makeShape(PictureKind::Ellipse, 0.12f, 0.12f, {1, 1, 1, 0.8f})};
+        s.loop = true; s.rate = 16; s.lifeMin = 0.3f; s.lifeMax = 0.6f; s.speedMin = 0.3f; s.speedMax = 0.8f;
+        s.spread = 40; s.box = {1.2f, 0.1f}; s.sizeStart = 0.5f; s.sizeEnd = 1.2f;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void readParticles(ParticleSystem& p, const json& v, LoadContext& ctx) {
+    ParticleSettings& s = p.settings;
+    if (v.contains("preset")) {
+        std::string name = readString(v["preset"], ctx, "preset");
+        if (!preset(name, s))
+            ctx.fail("preset: there is no particle preset \"" + name +
+                     "\" (burst, sparkle, confetti, steam, fire, water, oil, salt, pepper, smoke, bubbles)");
+    }
+    for (auto& [k, f] : v.items()) {
+        if (k == "preset" || k == "enabled" || k == "type") continue;
+        if (k == "pictures") {
+            if (!f.is_array() || f.empty()) ctx.fail("pictures: a list of pictures");
+            s.pictures.clear();
+            for (auto& pic : f) s.pictures.push_back(readPicture(pic, ctx, k));
+        } else if (k == "duration") s.duration = readFloat(f, ctx, k);
+        else if (k == "loop") s.loop = readBool(f, ctx, k);
+        else if (k == "rate") s.rate = readFloat(f, ctx, k);
+        else if (k == "burst") s.burst = readInt(f, ctx, k);
+        else if (k == "life") { Vec2 r = readVec2(f, ctx, k); s.lifeMin = r.x; s.lifeMax = r.y; }
+        else if (k == "speed") { Vec2 r = readVec2(f, ctx, k); s.speedMin = r.x; s.speedMax = r.y; }
+        else if (k == "angle") s.angle = readFloat(f, ctx, k);
+        else if (k == "spread") s.spread = readFloat(f, ctx, k);
+        else if (k == "gravity") s.gravity = readFloat(f, ctx, k);
+        else if (k == "size") { Vec2 r = readVec2(f, ctx, k); s.sizeStart = r.x; s.sizeEnd = r.y; }
+        else if (k == "alpha") { Vec2 r = readVec2(f, ctx, k); s.alphaStart = r.x; s.alphaEnd = r.y; }
+        else if (k == "spin") { Vec2 r = readVec2(f, ctx, k); s.spinMin = r.x; s.spinMax = r.y; }
+        else if (k == "box") s.box = readVec2(f, ctx, k);
+        else if (k == "order") s.sortingOrder = readInt(f, ctx, k);
+        else if (k == "playOnAwake") s.playOnAwake = readBool(f, ctx, k);
+        else if (k == "max") s.maxParticles = readInt(f, ctx, k);
+        else ctx.fail("particles have no setting \"" + k + "\"");
+    }
+    if (s.pictures.empty()) ctx.fail("particles need a preset or pictures");
+    if (s.maxParticles < 1 || s.maxParticles > 2000) ctx.fail("max: from 1 to 2000 particles");
+}
+
+void readClips(Animator& a, const json& v, LoadContext& ctx) {
+    if (!v.is_array()) ctx.fail("clips: a list of {\"name\", \"length\", \"loop\", \"keys\"}");
+    for (auto& c : v) {
+        if (!c.is_object()) ctx.fail("clips: a clip is an object");
+        AnimClip clip;
+        for (auto& [k, f] : c.items()) {
+            if (k == "name") clip.name = readString(f, ctx, k);
+            else if (k == "length") clip.length = readFloat(f, ctx, k);
+            else if (k == "loop") clip.loop = readBool(f, ctx, k);
+            else if (k == "keys") {
+                if (!f.is_array()) ctx.fail("keys: a list of key frames");
+                for (auto& kf : f) {
+                    if (!kf.is_object()) ctx.fail("keys: a key frame is an object");
+                    AnimKey key;
+                    for (auto& [kk, kv] : kf.items()) {
+                        if (kk == "t") key.t = readFloat(kv, ctx, kk);
+                        else if (kk == "frame") key.frame = readString(kv, ctx, kk);
+                        else if (kk == "alpha") key.alpha = readFloat(kv, ctx, kk);
+                        else if (kk == "offset") key.offset = readVec2(kv, ctx, kk);
+                        else if (kk == "scale") key.scale = readFloat(kv, ctx, kk);
+                        else if (kk == "rot") key.rot = readFloat(kv, ctx, kk);
+                        else ctx.fail("a key frame has t, frame, alpha, offset, scale, rot; not \"" + kk + "\"");
+                    }
+                    clip.keys.push_back(std::move(key));
+                }
+            } else {
+                ctx.fail("a clip has name, length, loop, keys; not \"" + k + "\"");
+            }
+        }
+        if (clip.name.empty()) ctx.fail("clips: a clip needs a name");
+        a.clips.push_back(std::move(clip));
+    }
+}
+
+template <class B>
+void bindingFields(TypeBuilder<B>& t) {
+    t.field("target", &B::target)
+        .field("step", &B::step)
+        .custom("arg", [](B& b, const json& v, LoadContext& ctx) {
+            b.hasArg = true;
+            b.arg = readInt(v, ctx, "arg");
+        });
+}
+
+}  // namespace
+
+void registerPlatformComponents(Registry& r) {
+    r.add<SpriteRenderer>("Sprite")
+        .custom("frames",
+                [](SpriteRenderer& s, const json& v, LoadContext& ctx) {
+                    if (v.is_string()) {
+                        s.frames = {{v.get<std::string>(), readPicture(v, ctx, "frames")}};
+                        return;
+                    }
+                    if (!v.is_array() || v.empty()) ctx.fail("frames: a picture name or a list of them");
+                    s.frames.clear();
+                    for (auto& f : v) s.frames.emplace_back(readString(f, ctx, "frames"), readPicture(f, ctx, "frames"));
+                })
+        .custom("picture",
+                [](SpriteRenderer& s, const json& v, LoadContext& ctx) {
+                    s.frames = {{s.gameObject().name(), readPicture(v, ctx, "picture")}};
+                })
+        .custom("frame",
+                [](SpriteRenderer& s, const json& v, LoadContext& ctx) {
+                    std::string name = readString(v, ctx, "frame");
+                    for (size_t i = 0; i < s.frames.size(); ++i)
+                        if (s.frames[i].first == name) {
+                            s.current = i;
+                            return;
+                        }
+                    ctx.fail("frame: \"" + name + "\" is not one of the sprite's frames (give frames first)");
+                })
+        .field("color", &SpriteRenderer::color)
+        .custom("alpha", [](SpriteRenderer& s, const json& v, LoadContext& ctx) { s.color.a = readFloat(v, ctx, "alpha"); })
+        .field("order", &SpriteRenderer::sortingOrder)
+        .custom("clip",
+                [](SpriteRenderer& s, const json& v, LoadContext& ctx) {
+                    if (!v.is_array() || v.size() != 4) ctx.fail("clip: [x, y, width, height] in the sprite's unit square");
+                    s.clipped = true;
+                    s.clip = {readFloat(v[0], ctx, "clip"), readFloat(v[1], ctx, "clip"), readFloat(v[2], ctx, "clip"),
+                              readFloat(v[3], ctx, "clip")};
+                })
+        .finish([](SpriteRenderer& s, LoadContext& ctx) {
+            if (s.frames.empty()) ctx.fail("a sprite needs frames or a picture");
+        });
+
+    r.add<TextMesh>("Text")
+        .custom("text", [](TextMesh& t, const json& v, LoadContext& ctx) { t.setText(readString(v, ctx, "text")); })
+        .field("size", &TextMesh::size)
+        .field("color", &TextMesh::color)
+        .field("fill", &TextMesh::fillColor)
+        .field("order", &TextMesh::sortingOrder);
+
+    {
+        auto b = r.add<Button>("Button");
+        bindingFields(b);
+    }
+    {
+        auto b = r.add<UIButton>("UIButton");
+        bindingFields(b);
+        b.field("interactable", &UIButton::interactable);
+    }
+
+    r.add<BoxCollider2D>("BoxCollider2D")
+        .field("size", &BoxCollider2D::size)
+        .field("offset", &BoxCollider2D::offset)
+        .field("trigger", &BoxCollider2D::isTrigger);
+
+    r.add<UIImage>("Image")
+        .field("picture", &UIImage::picture)
+        .field("color", &UIImage::color)
+        .field("order", &UIImage::sortingOrder)
+        .field("fill", &UIImage::fill);
+
+    r.add<RawImage>("RawImage")
+        .field("picture", &RawImage::picture)
+        .field("color", &RawImage::color)
+        .field("order", &RawImage::sortingOrder);
+
+    r.add<AudioSource>("AudioSource")
+        .field("clip", &AudioSource::clip)
+        .field("loop", &AudioSource::loop)
+        .field("playOnAwake", &AudioSource::playOnAwake)
+        .field("volume", &AudioSource::volume);
+
+    r.add<ParticleSystem>("ParticleSystem").whole(readParticles);
+
+    r.add<Animator>("Animator")
+        .field("default", &Animator::defaultState)
+        .custom("clips", readClips);
+}
+
+}  // namespace plat

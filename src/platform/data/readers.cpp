@@ -1,0 +1,236 @@
+// Readers of scene-file values, and pictures from their definitions.
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "platform/data/registry.h"
+#include "platform/data/scene_file.h"
+
+namespace plat {
+namespace {
+
+using json = nlohmann::json;
+
+constexpr size_t kMaxPictureParts = 200;
+
+std::string typeOf(const json& v) { return v.type_name(); }
+
+float finite(float f, LoadContext& ctx, std::string_view what) {
+    if (!std::isfinite(f) || std::fabs(f) > 1e6f) ctx.fail(std::string(what) + ": the number is out of range");
+    return f;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+float readFloat(const json& v, LoadContext& ctx, std::string_view what) {
+    if (!v.is_number()) ctx.fail(std::string(what) + ": expected a number, found " + typeOf(v));
+    return finite(v.get<float>(), ctx, what);
+}
+
+int readInt(const json& v, LoadContext& ctx, std::string_view what) {
+    if (!v.is_number_integer()) ctx.fail(std::string(what) + ": expected a whole number, found " + typeOf(v));
+    long long n = v.get<long long>();
+    if (n < -1000000000LL || n > 1000000000LL) ctx.fail(std::string(what) + ": the number is out of range");
+    return static_cast<int>(n);
+}
+
+bool readBool(const json& v, LoadContext& ctx, std::string_view what) {
+    if (!v.is_boolean()) ctx.fail(std::string(what) + ": expected true or false, found " + typeOf(v));
+    return v.get<bool>();
+}
+
+std::string readString(const json& v, LoadContext& ctx, std::string_view what) {
+    if (!v.is_string()) ctx.fail(std::string(what) + ": expected a text, found " + typeOf(v));
+    return v.get<std::string>();
+}
+
+Vec2 readVec2(const json& v, LoadContext& ctx, std::string_view what) {
+    if (!v.is_array() || v.size() != 2) ctx.fail(std::string(what) + ": expected [x, y]");
+    return {readFloat(v[0], ctx, what), readFloat(v[1], ctx, what)};
+}
+
+Vec3 readVec3(const json& v, LoadContext& ctx, std::string_view what, Vec3 base) {
+    if (!v.is_array() || v.size() < 2 || v.size() > 3) ctx.fail(std::string(what) + ": expected [x, y] or [x, y, z]");
+    return {readFloat(v[0], ctx, what), readFloat(v[1], ctx, what), v.size() == 3 ? readFloat(v[2], ctx, what) : base.z};
+}
+
+Color readColor(const json& v, LoadContext& ctx, std::string_view what) {
+    if (v.is_string()) {
+        std::string s = v.get<std::string>();
+        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+            float ch[4] = {1, 1, 1, 1};
+            bool ok = true;
+            for (size_t i = 0; i < (s.size() - 1) / 2; ++i) {
+                int hi = hexDigit(s[1 + 2 * i]), lo = hexDigit(s[2 + 2 * i]);
+                if (hi < 0 || lo < 0) ok = false;
+                else ch[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+            }
+            if (ok) return {ch[0], ch[1], ch[2], ch[3]};
+        }
+        ctx.fail(std::string(what) + ": a colour is \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a] from 0 to 1");
+    }
+    if (!v.is_array() || v.size() < 3 || v.size() > 4)
+        ctx.fail(std::string(what) + ": a colour is \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a] from 0 to 1");
+    return {readFloat(v[0], ctx, what), readFloat(v[1], ctx, what), readFloat(v[2], ctx, what),
+            v.size() == 4 ? readFloat(v[3], ctx, what) : 1.0f};
+}
+
+ObjectHandle readObject(const json& v, LoadContext& ctx, std::string_view what) {
+    std::string name = readString(v, ctx, what);
+    GameObject* o = ctx.object(name);
+    if (!o) ctx.fail(std::string(what) + ": there is no object named \"" + name + "\"");
+    return o->handle();
+}
+
+PicturePtr readPicture(const json& v, LoadContext& ctx, std::string_view what) {
+    if (v.is_object()) return ctx.inlinePicture(v);
+    std::string name = readString(v, ctx, what);
+    PicturePtr p = ctx.picture(name);
+    if (!p) ctx.fail(std::string(what) + ": there is no picture named \"" + name + "\"");
+    return p;
+}
+
+PicturePtr parsePicture(const json& def, const std::string& name, LoadContext& ctx) {
+    if (def.is_string()) {  // another picture's name
+        PicturePtr p = ctx.picture(def.get<std::string>());
+        if (!p) ctx.fail("there is no picture named \"" + def.get<std::string>() + "\"");
+        return p;
+    }
+    if (!def.is_object()) ctx.fail("a picture is a JSON object such as {\"glyph\": \"...\", \"size\": 1}");
+    auto pic = std::make_shared<Picture>();
+    pic->name = name;
+    int kinds = 0;
+    auto size2 = [&](const char* key) {
+        Vec2 s = readVec2(def[key], ctx, key);
+        if (s.x <= 0 || s.y <= 0 || s.x > 100 || s.y > 100) ctx.fail(std::string(key) + ": sizes run from 0 to 100 units");
+        pic->w = s.x;
+        pic->h = s.y;
+    };
+    for (auto& [k, v] : def.items()) {
+        if (k == "glyph") {
+            pic->kind = PictureKind::Glyph;
+            pic->text = readString(v, ctx, k);
+            if (pic->text.empty() || pic->text.size() > 64) ctx.fail("glyph: one emoji");
+            pic->w = 0;
+            ++kinds;
+        } else if (k == "text") {
+            pic->kind = PictureKind::Text;
+            pic->text = readString(v, ctx, k);
+            if (pic->text.size() > 500) ctx.fail("text: at most 500 characters");
+            pic->w = 0;
+            ++kinds;
+        } else if (k == "rect") {
+            pic->kind = PictureKind::Rect;
+            size2("rect");
+            ++kinds;
+        } else if (k == "roundrect") {
+            pic->kind = PictureKind::RoundRect;
+            size2("roundrect");
+            ++kinds;
+        } else if (k == "ellipse") {
+            pic->kind = PictureKind::Ellipse;
+            size2("ellipse");
+            ++kinds;
+        } else if (k == "gradient") {
+            pic->kind = PictureKind::Gradient;
+            size2("gradient");
+            ++kinds;
+        } else if (k == "polygon") {
+            pic->kind = PictureKind::Polygon;
+            if (!v.is_array() || v.size() < 3 || v.size() > 256) ctx.fail("polygon: 3 to 256 corners [[x, y], ...]");
+            float minx = 1e9f, maxx = -1e9f, miny = 1e9f, maxy = -1e9f;
+            for (auto& pt : v) {
+                Vec2 p = readVec2(pt, ctx, "polygon");
+                pic->points.push_back(p);
+                minx = std::min(minx, p.x);
+                maxx = std::max(maxx, p.x);
+                miny = std::min(miny, p.y);
+                maxy = std::max(maxy, p.y);
+            }
+            pic->w = std::max(maxx - minx, 0.01f);
+            pic->h = std::max(maxy - miny, 0.01f);
+            ++kinds;
+        } else if (k == "group") {
+            pic->kind = PictureKind::Group;
+            if (!v.is_array() || v.empty() || v.size() > kMaxPictureParts)
+                ctx.fail("group: 1 to 200 parts [{\"picture\": ..., \"at\": [x, y]}, ...]");
+            float minx = 1e9f, maxx = -1e9f, miny = 1e9f, maxy = -1e9f;
+            for (size_t i = 0; i < v.size(); ++i) {
+                const json& part = v[i];
+                std::string label = "group[" + std::to_string(i) + "]";
+                if (!part.is_object() || !part.contains("picture")) ctx.fail(label + ": a part is {\"picture\": ..., \"at\": [x, y]}");
+                PicturePart pp;
+                for (auto& [pk, pv] : part.items()) {
+                    if (pk == "picture") {
+                        pp.picture = pv.is_object() ? parsePicture(pv, name + "/" + std::to_string(i), ctx)
+                                                    : readPicture(pv, ctx, label + ".picture");
+                    } else if (pk == "at") {
+                        pp.at = readVec2(pv, ctx, label + ".at");
+                    } else if (pk == "rot") {
+                        pp.rotation = readFloat(pv, ctx, label + ".rot");
+                    } else if (pk == "scale") {
+                        if (pv.is_number()) {
+                            float f = readFloat(pv, ctx, label + ".scale");
+                            pp.scale = {f, f};
+                        } else {
+                            pp.scale = readVec2(pv, ctx, label + ".scale");
+                        }
+                    } else {
+                        ctx.fail(label + ": unknown key \"" + pk + "\" (picture, at, rot, scale)");
+                    }
+                }
+                const Picture& sub = *pp.picture;
+                float hw = (sub.w > 0 ? sub.w : sub.h) * std::fabs(pp.scale.x) / 2, hh = sub.h * std::fabs(pp.scale.y) / 2;
+                minx = std::min(minx, pp.at.x - hw);
+                maxx = std::max(maxx, pp.at.x + hw);
+                miny = std::min(miny, pp.at.y - hh);
+                maxy = std::max(maxy, pp.at.y + hh);
+                pic->parts.push_back(std::move(pp));
+            }
+            pic->w = maxx - minx;
+            pic->h = maxy - miny;
+            ++kinds;
+        }
+    }
+    if (kinds != 1) ctx.fail("a picture is exactly one of glyph, text, rect, roundrect, ellipse, gradient, polygon, group");
+    for (auto& [k, v] : def.items()) {
+        if (k == "glyph" || k == "text" || k == "rect" || k == "roundrect" || k == "ellipse" || k == "gradient" ||
+            k == "polygon" || k == "group")
+            continue;
+        if (k == "size") {
+            float s = readFloat(v, ctx, k);
+            if (s <= 0 || s > 100) ctx.fail("size: from 0 to 100 units");
+            pic->h = s;
+        } else if (k == "width") {
+            pic->w = readFloat(v, ctx, k);
+        } else if (k == "color") {
+            pic->color = readColor(v, ctx, k);
+        } else if (k == "top") {
+            pic->color = readColor(v, ctx, k);
+        } else if (k == "bottom") {
+            pic->color2 = readColor(v, ctx, k);
+        } else if (k == "radius") {
+            pic->radius = readFloat(v, ctx, k);
+        } else if (k == "outline") {
+            if (!v.is_object()) ctx.fail("outline: {\"color\": ..., \"width\": ...}");
+            for (auto& [ok, ov] : v.items()) {
+                if (ok == "color") pic->outline.color = readColor(ov, ctx, "outline.color");
+                else if (ok == "width") pic->outline.width = readFloat(ov, ctx, "outline.width");
+                else ctx.fail("outline: unknown key \"" + ok + "\"");
+            }
+        } else if (k == "flip") {
+            pic->flipX = readBool(v, ctx, k);
+        } else {
+            ctx.fail("unknown picture key \"" + k + "\"");
+        }
+    }
+    return pic;
+}
+
+}  // namespace plat

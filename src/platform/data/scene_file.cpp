@@ -1,0 +1,383 @@
+#include "platform/data/scene_file.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace plat {
+namespace {
+
+using json = nlohmann::json;
+
+constexpr int kMaxDepth = 24;
+constexpr size_t kMaxObjects = 4000;
+constexpr size_t kMaxFileBytes = 4u << 20;
+
+struct LoadFailure {
+    std::string message;
+};
+
+// Line and column of a byte offset, for syntax errors.
+std::string placeOf(const std::string& text, size_t byte) {
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+bool readFile(const std::string& path, std::string& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    if (out.size() > kMaxFileBytes) {
+        error = path + ": is larger than " + std::to_string(kMaxFileBytes) + " bytes";
+        return false;
+    }
+    return true;
+}
+
+bool parseText(const std::string& text, const std::string& file, json& out, std::string& error) {
+    try {
+        out = json::parse(text);
+        return true;
+    } catch (const json::parse_error& e) {
+        std::string what = e.what();
+        auto p = what.find("parse error");
+        error = file + ": " + placeOf(text, e.byte == 0 ? 0 : e.byte - 1) + ": syntax error: " +
+                (p == std::string::npos ? what : what.substr(p));
+        return false;
+    }
+}
+
+// Everything a scene file's objects are made of, built in three passes: the objects and
+// their places, then their components (references to other objects work from here on),
+// then the checks of button bindings.
+class Builder final : public LoadContext {
+public:
+    Builder(World& w, const Registry& r, const std::map<std::string, PicturePtr, std::less<>>& shared)
+        : LoadContext(w), registry_(r), shared_(shared) {}
+
+    GameObject* object(std::string_view name) const override {
+        auto it = byName_.find(name);
+        if (it != byName_.end()) return it->second;
+        return world.find(name);  // a survivor of an earlier scene
+    }
+    PicturePtr picture(std::string_view name) const override {
+        if (auto it = pictures_.find(name); it != pictures_.end()) return it->second;
+        if (auto it = shared_.find(name); it != shared_.end()) return it->second;
+        return nullptr;
+    }
+    PicturePtr inlinePicture(const json& def) override {
+        return parsePicture(def, path() + " (inline picture)", *this);
+    }
+    [[noreturn]] void fail(const std::string& what) const override { throw LoadFailure{path() + ": " + what}; }
+
+    void build(const json& doc) {
+        if (!doc.is_object()) fail("a scene file holds one JSON object");
+        for (auto& [k, v] : doc.items())
+            if (k != "name" && k != "camera" && k != "pictures" && k != "objects")
+                fail("unknown key \"" + k + "\" (a scene has name, camera, pictures, objects)");
+        if (doc.contains("pictures")) {
+            Push p(*this, "pictures");
+            const json& pics = doc["pictures"];
+            if (!pics.is_object()) fail("expected an object of named pictures");
+            for (auto& [name, def] : pics.items()) {
+                Push q(*this, "\"" + name + "\"");
+                pictures_[name] = parsePicture(def, name, *this);
+            }
+        }
+        if (doc.contains("camera")) readCamera(doc["camera"]);
+        if (!doc.contains("objects")) return;
+        const json& objs = doc["objects"];
+        Push p(*this, "objects");
+        if (!objs.is_array()) fail("expected an array of objects");
+        for (size_t i = 0; i < objs.size(); ++i) createObject(objs[i], nullptr, i, 1);
+        for (auto& [def, obj] : made_) addComponents(*def, *obj);
+        for (auto& [def, obj] : made_) checkBindings(*def, *obj);
+    }
+
+private:
+    struct Push {
+        Builder& b;
+        Push(Builder& b_, std::string part) : b(b_) { b.path_.push_back(std::move(part)); }
+        ~Push() { b.path_.pop_back(); }
+    };
+    std::string path() const {
+        std::string s;
+        for (auto& p : path_) {
+            if (!s.empty()) s += " > ";
+            s += p;
+        }
+        return s;
+    }
+
+    void readCamera(const json& c) {
+        Push p(*this, "camera");
+        if (!c.is_object()) fail("expected an object");
+        for (auto& [k, v] : c.items()) {
+            if (k == "size") world.camera().orthoSize = readFloat(v, *this, k);
+            else if (k == "aspect") world.camera().aspect = readFloat(v, *this, k);
+            else if (k == "background") world.camera().background = readColor(v, *this, k);
+            else fail("unknown key \"" + k + "\" (size, aspect, background)");
+        }
+    }
+
+    static bool isShortcut(const std::string& k) { return shortcutType(k) != nullptr; }
+    static const char* shortcutType(const std::string& k) {
+        static const std::pair<const char*, const char*> table[] = {
+            {"sprite", "Sprite"},       {"collider", "BoxCollider2D"}, {"button", "Button"},
+            {"uibutton", "UIButton"},   {"image", "Image"},            {"rawimage", "RawImage"},
+            {"text", "Text"},           {"audio", "AudioSource"},      {"particles", "ParticleSystem"},
+            {"animator", "Animator"}};
+        for (auto& [key, type] : table)
+            if (k == key) return type;
+        return nullptr;
+    }
+
+    void createObject(const json& def, GameObject* parent, size_t index, int depth) {
+        std::string label = "[" + std::to_string(index) + "]";
+        if (def.is_object() && def.contains("name") && def["name"].is_string())
+            label += " \"" + def["name"].get<std::string>() + "\"";
+        Push p(*this, label);
+        if (depth > kMaxDepth) fail("objects are nested more than " + std::to_string(kMaxDepth) + " deep");
+        if (made_.size() >= kMaxObjects) fail("a scene holds at most " + std::to_string(kMaxObjects) + " objects");
+        if (!def.is_object()) fail("an object is a JSON object");
+        if (!def.contains("name")) fail("the object has no name");
+        std::string name = readString(def["name"], *this, "name");
+        if (name.empty()) fail("the object's name is empty");
+        for (auto& [k, v] : def.items()) {
+            static const char* known[] = {"name", "tag", "active", "pos", "rot", "scale", "components", "children"};
+            bool ok = isShortcut(k);
+            for (auto* kk : known) ok = ok || k == kk;
+            if (!ok) fail("unknown key \"" + k + "\"");
+        }
+        GameObject& obj = world.create(name, parent);
+        if (!byName_.count(name)) byName_[name] = &obj;
+        made_.emplace_back(&def, &obj);
+        if (def.contains("tag")) obj.tag = readString(def["tag"], *this, "tag");
+        if (def.contains("pos")) obj.setLocalPosition(readVec3(def["pos"], *this, "pos"));
+        if (def.contains("rot")) {
+            const json& r = def["rot"];
+            obj.setLocalEulerAngles(r.is_number() ? Vec3{0, 0, readFloat(r, *this, "rot")} : readVec3(r, *this, "rot"));
+        }
+        if (def.contains("scale")) {
+            const json& s = def["scale"];
+            if (s.is_number()) {
+                float f = readFloat(s, *this, "scale");
+                obj.setLocalScale({f, f, 1});
+            } else {
+                obj.setLocalScale(readVec3(s, *this, "scale", {1, 1, 1}));
+            }
+        }
+        if (def.contains("active")) obj.setActive(readBool(def["active"], *this, "active"));
+        if (def.contains("children")) {
+            Push c(*this, "children");
+            const json& ch = def["children"];
+            if (!ch.is_array()) fail("expected an array of objects");
+            for (size_t i = 0; i < ch.size(); ++i) createObject(ch[i], &obj, i, depth + 1);
+        }
+    }
+
+    void addComponent(GameObject& obj, const std::string& type, const json& fields) {
+        const ComponentType* t = registry_.find(type);
+        if (!t) fail("unknown component type \"" + type + "\"");
+        if (!fields.is_object()) fail("the fields of a component are a JSON object");
+        std::unique_ptr<Component> c = t->make();
+        Component& ref = *c;
+        obj.addComponent(std::move(c));
+        bool enabled = true;
+        if (fields.contains("enabled")) {
+            Push f(*this, "enabled");
+            enabled = readBool(fields["enabled"], *this, "enabled");
+        }
+        if (t->whole) t->whole(ref, fields, *this);
+        else for (auto& [k, v] : fields.items()) {
+            if (k == "type") continue;
+            Push f(*this, k);
+            if (k == "enabled") continue;
+            auto it = t->fields.find(k);
+            if (it == t->fields.end()) fail("\"" + type + "\" has no field \"" + k + "\"");
+            it->second(ref, v, *this);
+        }
+        if (t->finish) t->finish(ref, *this);
+        ref.setEnabled(enabled);
+    }
+
+    void addComponents(const json& def, GameObject& obj) {
+        Push p(*this, "\"" + obj.name() + "\"");
+        for (auto& [k, v] : def.items()) {
+            if (const char* type = shortcutType(k)) {
+                Push q(*this, k);
+                if (k == "collider" && v.is_array()) {
+                    addComponent(obj, type, json{{"size", v}});
+                } else {
+                    addComponent(obj, type, v);
+                }
+            }
+        }
+        if (def.contains("components")) {
+            Push q(*this, "components");
+            const json& cs = def["components"];
+            if (!cs.is_array()) fail("expected an array of components");
+            for (size_t i = 0; i < cs.size(); ++i) {
+                Push r(*this, "[" + std::to_string(i) + "]");
+                const json& c = cs[i];
+                if (c.is_string()) {
+                    addComponent(obj, c.get<std::string>(), json::object());
+                    continue;
+                }
+                if (!c.is_object() || !c.contains("type")) fail("a component is {\"type\": name, fields...}");
+                addComponent(obj, readString(c["type"], *this, "type"), c);
+            }
+        }
+    }
+
+    void checkBindings(const json& def, GameObject& obj);
+
+    const Registry& registry_;
+    const std::map<std::string, PicturePtr, std::less<>>& shared_;
+    std::map<std::string, PicturePtr, std::less<>> pictures_;
+    std::map<std::string, GameObject*, std::less<>> byName_;
+    std::vector<std::pair<const json*, GameObject*>> made_;
+    std::vector<std::string> path_;
+};
+
+}  // namespace
+}  // namespace plat
+
+// Button bindings are checked once every component exists: a step the target lacks is a
+// fault of the file, never a silent dead button.
+#include "platform/view/sprite.h"
+#include "platform/view/ui.h"
+
+namespace plat {
+namespace {
+
+void Builder::checkBindings(const json& def, GameObject& obj) {
+    (void)def;
+    Push p(*this, "\"" + obj.name() + "\"");
+    auto check = [&](ObjectHandle target, const std::string& step, bool hasArg, const char* what) {
+        if (step.empty()) return;
+        GameObject* t = target.slot ? target.get() : &obj;
+        if (!t) fail(std::string(what) + ": the target object is gone");
+        for (auto& c : t->components()) {
+            const StepTableBase* st = c->steps();
+            if (st && (hasArg ? st->hasWithInt(step) : st->has(step))) return;
+        }
+        fail(std::string(what) + ": no component of \"" + t->name() + "\" has the step \"" + step + "\"" +
+             (hasArg ? " taking a number" : ""));
+    };
+    for (auto& c : obj.components()) {
+        if (auto* b = dynamic_cast<Button*>(c.get())) check(b->target, b->step, b->hasArg, "button");
+        if (auto* u = dynamic_cast<UIButton*>(c.get())) check(u->target, u->step, u->hasArg, "uibutton");
+    }
+}
+
+}  // namespace
+
+SceneLibrary::SceneLibrary(std::string scenesDir, const Registry& registry)
+    : dir_(std::move(scenesDir)), registry_(registry) {}
+
+bool SceneLibrary::open(std::string& error) {
+    std::string path = dir_ + "/index.json", text;
+    if (!readFile(path, text, error)) return false;
+    json doc;
+    if (!parseText(text, path, doc, error)) return false;
+    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
+        error = path + ": expected {\"scenes\": [{\"name\": ..., \"file\": ...}, ...]}";
+        return false;
+    }
+    files_.clear();
+    names_.clear();
+    const json& list = doc["scenes"];
+    for (size_t i = 0; i < list.size(); ++i) {
+        const json& e = list[i];
+        if (!e.is_object() || !e.contains("name") || !e.contains("file") || !e["name"].is_string() ||
+            !e["file"].is_string()) {
+            error = path + ": scenes[" + std::to_string(i) + "]: expected {\"name\": text, \"file\": text}";
+            return false;
+        }
+        std::string file = e["file"].get<std::string>();
+        if (file.find("..") != std::string::npos || file.find('/') != std::string::npos) {
+            error = path + ": scenes[" + std::to_string(i) + "]: a scene file is a plain file name in this folder";
+            return false;
+        }
+        names_.push_back(e["name"].get<std::string>());
+        files_.push_back(file);
+    }
+    return true;
+}
+
+std::string SceneLibrary::sceneName(int index) const {
+    return index >= 0 && index < sceneCount() ? names_[static_cast<size_t>(index)] : std::string();
+}
+
+int SceneLibrary::sceneIndex(std::string_view name) const {
+    for (size_t i = 0; i < names_.size(); ++i)
+        if (names_[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+bool SceneLibrary::loadSharedPictures(std::string& error) {
+    if (sharedLoaded_) return true;
+    std::string path = dir_ + "/pictures.json", text;
+    std::ifstream probe(path);
+    if (!probe) {
+        sharedLoaded_ = true;  // no shared pictures: fine
+        return true;
+    }
+    if (!readFile(path, text, error)) return false;
+    json doc;
+    if (!parseText(text, path, doc, error)) return false;
+    if (!doc.is_object()) {
+        error = path + ": expected an object of named pictures";
+        return false;
+    }
+    // Shared pictures are parsed with a builder of their own (no objects there).
+    World scratch(Services{});
+    Builder b(scratch, registry_, shared_);
+    try {
+        for (auto& [name, def] : doc.items()) shared_[name] = parsePicture(def, name, b);
+    } catch (const LoadFailure& f) {
+        error = path + ": " + f.message;
+        return false;
+    }
+    sharedLoaded_ = true;
+    return true;
+}
+
+bool SceneLibrary::build(World& world, int index, std::string& error) {
+    if (index < 0 || index >= sceneCount()) {
+        error = "there is no scene with index " + std::to_string(index);
+        return false;
+    }
+    std::string path = dir_ + "/" + files_[static_cast<size_t>(index)], text;
+    if (!readFile(path, text, error)) return false;
+    return buildFromText(world, text, path, error);
+}
+
+bool SceneLibrary::buildFromText(World& world, const std::string& text, const std::string& file, std::string& error) {
+    if (!loadSharedPictures(error)) return false;
+    json doc;
+    if (!parseText(text, file, doc, error)) return false;
+    Builder b(world, registry_, shared_);
+    try {
+        b.build(doc);
+    } catch (const LoadFailure& f) {
+        error = file + ": " + f.message;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace plat

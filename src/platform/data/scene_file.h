@@ -1,0 +1,45 @@
+#pragma once
+// Scene files: one JSON file per scene under assets/scenes/, listed by index in
+// assets/scenes/index.json, with shared pictures in assets/scenes/pictures.json.
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/data/registry.h"
+#include "platform/scene/world.h"
+
+namespace plat {
+
+class SceneLibrary : public SceneSource {
+public:
+    SceneLibrary(std::string scenesDir, const Registry& registry);
+
+    // Reads the scene list; false with a message when it is missing or bad.
+    bool open(std::string& error);
+
+    int sceneCount() const override { return static_cast<int>(files_.size()); }
+    std::string sceneName(int index) const override;
+    int sceneIndex(std::string_view name) const override;
+    bool build(World& world, int index, std::string& error) override;
+
+    // Builds a scene from text (tests, tools); `file` names it in messages.
+    bool buildFromText(World& world, const std::string& text, const std::string& file, std::string& error);
+    const std::string& fileOf(int index) const { return files_.at(static_cast<size_t>(index)); }
+
+private:
+    bool loadSharedPictures(std::string& error);
+
+    std::string dir_;
+    const Registry& registry_;
+    std::vector<std::string> files_;
+    std::vector<std::string> names_;
+    bool sharedLoaded_ = false;
+    std::map<std::string, PicturePtr, std::less<>> shared_;
+};
+
+// A picture from its JSON definition; throws nothing, fails through the context.
+PicturePtr parsePicture(const nlohmann::json& def, const std::string& name, LoadContext& ctx);
+
+}  // namespace plat

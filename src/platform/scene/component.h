@@ -1,0 +1,77 @@
+#pragma once
+// A component: behaviour attached to one object. Steps are public methods without
+// arguments that tween completions, timers and buttons call by name (see steps.h).
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/handle.h"
+
+namespace plat {
+
+class GameObject;
+class World;
+class StepTableBase;
+struct DrawItem;
+
+// One picture a component wants drawn this frame, with its place in the draw order.
+struct Drawn;
+
+class Component {
+public:
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    // The type name used by scene files and by `print`.
+    virtual std::string_view typeName() const = 0;
+
+    // Life cycle, all on the main thread.
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // Pointer phases, delivered to the object under the finger through its collider.
+    virtual void OnPointerDown() {}
+    virtual void OnPointerDrag() {}  // every frame while held
+    virtual void OnPointerUp() {}
+    virtual void OnClick() {}         // released over the object it was pressed on
+    virtual void OnTriggerEnter(GameObject& /*other*/) {}
+
+    // Steps by name; the table lists the class's public steps.
+    virtual const StepTableBase* steps() const { return nullptr; }
+
+    // Drawing: components that show something add their items; `order` is the sorting
+    // order used for drawing and for picking the topmost object under the finger.
+    virtual void emit(std::vector<Drawn>& /*out*/) const {}
+    virtual bool sortingOrderOf(int& /*order*/) const { return false; }
+
+    // A fresh copy for object duplication; null when the component cannot be copied.
+    virtual Component* cloneFor(GameObject& /*target*/) const { return nullptr; }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    bool started() const { return started_; }
+    bool destroyed() const { return destroyed_; }
+
+    GameObject& gameObject() const { return *owner_; }
+    World& world() const;
+    uint64_t serial() const { return serial_; }
+    ComponentHandle handle() const;
+
+protected:
+    Component() = default;
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject* owner_ = nullptr;
+    uint64_t serial_ = 0;
+    bool enabled_ = true;
+    bool started_ = false;
+    bool destroyed_ = false;
+};
+
+}  // namespace plat

@@ -1,0 +1,468 @@
+#include "platform/scene/world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/input/collider.h"
+#include "platform/services/device.h"
+#include "platform/view/viewport.h"
+
+namespace plat {
+namespace {
+constexpr double kDueEpsilon = 1e-9;
+}
+
+World::World(Services services) : services_(services) {
+    slots_.emplace_back();  // slot 0 is never used: a zero handle is always empty
+}
+
+World::~World() {
+    // Components may look at the world while they go: end them before the containers.
+    tweens_.clear();
+    sequences_.clear();
+    for (auto& s : slots_)
+        if (s.obj)
+            for (auto& c : s.obj->components_) c->destroyed_ = true;
+    for (auto& s : slots_) s.obj.reset();
+}
+
+// --- objects -----------------------------------------------------------------------------
+
+GameObject& World::create(std::string name, GameObject* parent) {
+    uint32_t slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    slots_[slot].obj.reset(new GameObject(*this, std::move(name)));
+    GameObject& obj = *slots_[slot].obj;
+    obj.slot_ = slot;
+    ++liveCount_;
+    indexName(obj);
+    if (parent) obj.setParent(parent, false);
+    return obj;
+}
+
+void World::markDestroyed(GameObject& obj) {
+    if (obj.destroyed_) return;
+    obj.destroyed_ = true;
+    for (auto& c : obj.components_) c->destroyed_ = true;
+    for (GameObject* ch : obj.children_) markDestroyed(*ch);
+}
+
+void World::destroy(GameObject& obj) {
+    markDestroyed(obj);
+    destroyPending_ = true;
+}
+
+GameObject& World::instantiate(const GameObject& original) {
+    GameObject& copy = create(original.name(), original.parent());
+    copy.tag = original.tag;
+    copy.localPos_ = original.localPos_;
+    copy.localRot_ = original.localRot_;
+    copy.localScale_ = original.localScale_;
+    copy.active_ = original.active_;
+    for (auto& c : original.components_) {
+        if (c->destroyed()) continue;
+        if (Component* cl = c->cloneFor(copy)) {
+            cl->enabled_ = c->enabled_;
+            copy.attach(std::unique_ptr<Component>(cl));
+        }
+    }
+    for (GameObject* ch : original.children_) {
+        if (ch->destroyed()) continue;
+        GameObject& cc = instantiate(*ch);
+        cc.setParent(&copy, false);
+    }
+    return copy;
+}
+
+void World::indexName(GameObject& obj) { names_[obj.name_].push_back(&obj); }
+
+void World::unindexName(GameObject& obj) {
+    auto it = names_.find(obj.name_);
+    if (it == names_.end()) return;
+    std::erase(it->second, &obj);
+    if (it->second.empty()) names_.erase(it);
+}
+
+GameObject* World::find(std::string_view name) const {
+    auto it = names_.find(name);
+    if (it == names_.end()) return nullptr;
+    GameObject* fallback = nullptr;
+    for (GameObject* o : it->second) {
+        if (o->activeInHierarchy()) return o;
+        if (!fallback) fallback = o;
+    }
+    return fallback;
+}
+
+GameObject* World::findWithTag(std::string_view tag) const {
+    for (auto& s : slots_)
+        if (s.obj && !s.obj->destroyed() && s.obj->tag == tag && s.obj->activeInHierarchy()) return s.obj.get();
+    return nullptr;
+}
+
+void World::keepAcrossLoads(GameObject& obj) {
+    GameObject* root = &obj;
+    while (root->parent_) root = root->parent_;
+    root->survives_ = true;
+}
+
+void World::componentAdded(Component& c) { pendingStart_.push_back(c.handle()); }
+
+// --- steps -------------------------------------------------------------------------------
+
+void World::callStep(ObjectHandle target, std::string_view step) {
+    if (step.empty()) return;
+    GameObject* obj = target.get();
+    if (!obj) return;  // gone with its scene: nothing to call
+    if (!obj->sendStep(step))
+        log().warning("no component of \"" + obj->name() + "\" has the step \"" + std::string(step) + "\"");
+}
+
+void World::callStep(ObjectHandle target, std::string_view step, int arg) {
+    if (step.empty()) return;
+    GameObject* obj = target.get();
+    if (!obj) return;
+    if (!obj->sendStep(step, arg))
+        log().warning("no component of \"" + obj->name() + "\" has the step \"" + std::string(step) +
+                      "\" taking a number");
+}
+
+void World::runAfter(GameObject& target, std::string step, double seconds) {
+    timers_.push_back(Timer{target.handle(), std::move(step), time_ + seconds, frames_});
+}
+
+void World::startSequence(Component& owner, Sequence seq) {
+    if (!seq.valid()) return;
+    double wait = seq.resume();
+    if (seq.done()) return;
+    sequences_.push_back(Running{owner.handle(), std::move(seq), time_ + wait, frames_});
+}
+
+// --- the frame ---------------------------------------------------------------------------
+
+void World::frame(double dt, const InputEvents& input) {
+    ++frames_;
+    dt_ = static_cast<float>(dt);
+    time_ += dt;
+    dispatchInput(input);
+    runStartsAndUpdates();
+    runTimersAndSequences();
+    tweens_.advance(dt);
+    runTriggers();
+    endOfFrame();
+}
+
+void World::dispatchInput(const InputEvents& input) {
+    backReleased_ = false;
+    auto send = [](GameObject* obj, auto member) {
+        if (!obj || obj->destroyed() || !obj->activeInHierarchy()) return;
+        for (size_t i = 0; i < obj->components_.size(); ++i) {
+            Component* c = obj->components_[i].get();
+            if (!c->destroyed() && c->enabled()) (c->*member)();
+        }
+    };
+    bool pressedThisFrame = false, releasedThisFrame = false;
+    for (const InputEvent& e : input) {
+        switch (e.kind) {
+            case InputKind::PointerDown: {
+                pointer_ = {e.x, e.y};
+                pointerHeld_ = true;
+                pressedThisFrame = true;
+                GameObject* hit = objectUnder(screenToWorld(pointer_));
+                pressed_ = hit ? hit->handle() : ObjectHandle{};
+                send(hit, &Component::OnPointerDown);
+                break;
+            }
+            case InputKind::PointerMove:
+                pointer_ = {e.x, e.y};
+                break;
+            case InputKind::PointerUp: {
+                pointer_ = {e.x, e.y};
+                pointerHeld_ = false;
+                releasedThisFrame = true;
+                GameObject* was = pressed_.get();
+                pressed_ = {};
+                if (was) {
+                    send(was, &Component::OnPointerUp);
+                    if (objectUnder(screenToWorld(pointer_)) == was) send(was, &Component::OnClick);
+                }
+                break;
+            }
+            case InputKind::BackKey:
+                backReleased_ = true;
+                break;
+            case InputKind::Quit:
+                break;
+        }
+    }
+    // While held the pressed object follows the finger, every frame.
+    if (pointerHeld_ && !pressedThisFrame && !releasedThisFrame) send(pressed_.get(), &Component::OnPointerDrag);
+}
+
+void World::runStartsAndUpdates() {
+    if (!pendingStart_.empty()) {
+        std::vector<ComponentHandle> waiting;
+        std::vector<ComponentHandle> now;
+        now.swap(pendingStart_);
+        for (auto& h : now) {
+            Component* c = h.get();
+            if (!c) continue;
+            if (!c->enabled() || !c->gameObject().activeInHierarchy()) {
+                waiting.push_back(h);  // starts once it is active
+                continue;
+            }
+            c->started_ = true;
+            c->Start();
+        }
+        pendingStart_.insert(pendingStart_.end(), waiting.begin(), waiting.end());
+    }
+    const size_t n = slots_.size();
+    for (size_t i = 0; i < n; ++i) {
+        GameObject* obj = slots_[i].obj.get();
+        if (!obj || obj->destroyed() || !obj->activeInHierarchy()) continue;
+        for (size_t k = 0; k < obj->components_.size(); ++k) {
+            Component* c = obj->components_[k].get();
+            if (c->started_ && c->enabled() && !c->destroyed()) c->Update();
+        }
+    }
+}
+
+void World::runTimersAndSequences() {
+    if (!timers_.empty()) {
+        std::vector<Timer> due;
+        for (auto it = timers_.begin(); it != timers_.end();) {
+            if (it->frame < frames_ && time_ >= it->due - kDueEpsilon) {
+                due.push_back(std::move(*it));
+                it = timers_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        std::stable_sort(due.begin(), due.end(), [](const Timer& a, const Timer& b) { return a.due < b.due; });
+        for (auto& t : due) callStep(t.target, t.step);
+    }
+    if (!sequences_.empty()) {
+        const size_t n = sequences_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Running& r = sequences_[i];
+            Component* owner = r.owner.get();
+            if (!owner) {
+                r.seq = Sequence{};
+                continue;
+            }
+            if (!owner->gameObject().activeInHierarchy() || r.frame >= frames_ || time_ < r.wake - kDueEpsilon) continue;
+            Sequence seq = std::move(r.seq);  // the step may start further sequences
+            double wait = seq.resume();
+            Running& again = sequences_[i];
+            again.seq = std::move(seq);
+            again.wake = time_ + wait;
+            again.frame = frames_;
+        }
+        std::erase_if(sequences_, [](const Running& r) { return r.seq.done(); });
+    }
+}
+
+void World::runTriggers() {
+    std::vector<BoxCollider2D*> all, triggers;
+    for (auto& s : slots_) {
+        GameObject* o = s.obj.get();
+        if (!o || o->destroyed() || !o->activeInHierarchy()) continue;
+        for (auto& c : o->components_) {
+            auto* b = dynamic_cast<BoxCollider2D*>(c.get());
+            if (!b || b->destroyed() || !b->enabled()) continue;
+            all.push_back(b);
+            if (b->isTrigger) triggers.push_back(b);
+        }
+    }
+    if (triggers.empty()) {
+        contacts_.clear();
+        return;
+    }
+    std::vector<std::pair<uint64_t, uint64_t>> now;
+    std::vector<std::pair<ObjectHandle, ObjectHandle>> enters;
+    for (BoxCollider2D* t : triggers) {
+        Rect tr = t->worldRect();
+        for (BoxCollider2D* o : all) {
+            if (&o->gameObject() == &t->gameObject()) continue;
+            if (o->isTrigger && o->serial() < t->serial()) continue;  // each trigger pair once
+            if (!tr.overlaps(o->worldRect())) continue;
+            std::pair<uint64_t, uint64_t> key{std::min(t->serial(), o->serial()), std::max(t->serial(), o->serial())};
+            now.push_back(key);
+            if (std::find(contacts_.begin(), contacts_.end(), key) == contacts_.end())
+                enters.emplace_back(t->gameObject().handle(), o->gameObject().handle());
+        }
+    }
+    contacts_ = std::move(now);
+    for (auto& [a, b] : enters) {
+        GameObject* ga = a.get();
+        GameObject* gb = b.get();
+        if (!ga || !gb) continue;
+        for (size_t i = 0; i < ga->components_.size(); ++i)
+            if (!ga->components_[i]->destroyed() && ga->components_[i]->enabled()) ga->components_[i]->OnTriggerEnter(*gb);
+        if (!(gb = b.get()) || !(ga = a.get())) continue;
+        for (size_t i = 0; i < gb->components_.size(); ++i)
+            if (!gb->components_[i]->destroyed() && gb->components_[i]->enabled()) gb->components_[i]->OnTriggerEnter(*ga);
+    }
+}
+
+void World::endOfFrame() {
+    if (destroyPending_) {
+        destroyPending_ = false;
+        // Components first, then whole objects (children before parents).
+        for (auto& s : slots_) {
+            GameObject* o = s.obj.get();
+            if (!o) continue;
+            auto& cs = o->components_;
+            for (auto& c : cs)
+                if (c->destroyed_) c->OnDestroy();
+            if (!o->destroyed_) std::erase_if(cs, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+        }
+        std::vector<uint32_t> gone;
+        for (uint32_t i = 0; i < slots_.size(); ++i)
+            if (slots_[i].obj && slots_[i].obj->destroyed_) gone.push_back(i);
+        for (uint32_t i : gone) {
+            GameObject* o = slots_[i].obj.get();
+            if (o->parent_ && !o->parent_->destroyed_) std::erase(o->parent_->children_, o);
+            unindexName(*o);
+        }
+        for (uint32_t i : gone) {
+            slots_[i].obj.reset();
+            ++slots_[i].gen;
+            freeSlots_.push_back(i);
+            --liveCount_;
+        }
+        if (!gone.empty()) tweens_.dropDead();
+    }
+    if (requestedScene_ >= 0) {
+        int idx = requestedScene_;
+        requestedScene_ = -1;
+        std::string err;
+        if (!buildScene(idx, &err)) log().error(err);
+    }
+}
+
+// --- scenes ------------------------------------------------------------------------------
+
+void World::loadScene(int index) { requestedScene_ = index; }
+
+void World::loadScene(std::string_view name) {
+    int idx = scenes_ ? scenes_->sceneIndex(name) : -1;
+    if (idx < 0) {
+        log().warning("there is no scene named \"" + std::string(name) + "\"");
+        return;
+    }
+    requestedScene_ = idx;
+}
+
+void World::clearSceneObjects() {
+    for (auto& s : slots_) {
+        GameObject* o = s.obj.get();
+        if (!o || o->parent_) continue;
+        if (!o->survives_) markDestroyed(*o);
+    }
+    destroyPending_ = true;
+    requestedScene_ = -1;
+    endOfFrame();
+    // Timers and sequences of the old scene end with it.
+    std::erase_if(timers_, [](const Timer& t) { return !t.target.get(); });
+    std::erase_if(sequences_, [](const Running& r) { return !r.owner.get(); });
+    std::erase_if(pendingStart_, [](const ComponentHandle& h) { return !h.get(); });
+    tweens_.dropDead();
+    contacts_.clear();
+    pressed_ = {};
+    pointerHeld_ = false;
+}
+
+bool World::buildScene(int index, std::string* error) {
+    if (!scenes_ || index < 0 || index >= scenes_->sceneCount()) {
+        std::string msg = "there is no scene with index " + std::to_string(index);
+        loadError_ = msg;
+        if (error) *error = msg;
+        return false;
+    }
+    clearSceneObjects();
+    camera_ = CameraView{};
+    sceneIndex_ = index;
+    sceneName_ = scenes_->sceneName(index);
+    sceneStart_ = time_;
+    std::string err;
+    if (!scenes_->build(*this, index, err)) {
+        loadError_ = err;
+        if (error) *error = err;
+        return false;
+    }
+    loadError_.clear();
+    return true;
+}
+
+bool World::loadSceneNow(int index, std::string* error) { return buildScene(index, error); }
+
+// --- pointer -----------------------------------------------------------------------------
+
+Vec3 World::screenToWorld(Vec2 px) const {
+    Viewport vp = computeViewport(camera_, viewW_, viewH_);
+    Vec2 w = vp.screenToWorld(px);
+    return {w.x, w.y, 0};
+}
+
+Vec2 World::worldToScreen(Vec3 w) const {
+    Viewport vp = computeViewport(camera_, viewW_, viewH_);
+    return vp.worldToScreen(Vec2{w.x, w.y});
+}
+
+GameObject* World::objectUnder(Vec3 p) const {
+    GameObject* best = nullptr;
+    int bestOrder = 0;
+    float bestZ = 0;
+    for (auto& s : slots_) {
+        GameObject* o = s.obj.get();
+        if (!o || o->destroyed() || !o->activeInHierarchy()) continue;
+        bool hit = false;
+        int order = 0;
+        bool hasOrder = false;
+        for (auto& c : o->components_) {
+            if (c->destroyed()) continue;
+            if (!hasOrder) hasOrder = c->sortingOrderOf(order);
+            if (auto* b = dynamic_cast<BoxCollider2D*>(c.get()); b && b->enabled() && b->worldRect().contains(p.x, p.y))
+                hit = true;
+        }
+        if (!hit) continue;
+        float z = o->position().z;
+        if (!best || order > bestOrder || (order == bestOrder && z <= bestZ)) {
+            best = o;
+            bestOrder = order;
+            bestZ = z;
+        }
+    }
+    return best;
+}
+
+// --- drawing -----------------------------------------------------------------------------
+
+void World::collectDrawList(DrawList& out) const {
+    out.camera = camera_;
+    static thread_local std::vector<Drawn> scratch;
+    scratch.clear();
+    for (auto& s : slots_) {
+        GameObject* o = s.obj.get();
+        if (!o || o->destroyed() || !o->activeInHierarchy()) continue;
+        for (auto& c : o->components_)
+            if (!c->destroyed() && c->enabled()) c->emit(scratch);
+    }
+    std::stable_sort(scratch.begin(), scratch.end(), [](const Drawn& a, const Drawn& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.z != b.z) return a.z > b.z;  // farther first
+        return a.seq < b.seq;
+    });
+    out.items.clear();
+    out.items.reserve(scratch.size());
+    for (auto& d : scratch) out.items.push_back(d.item);
+}
+
+}  // namespace plat

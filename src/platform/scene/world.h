@@ -1,0 +1,223 @@
+#pragma once
+// The runtime: every live object, the name index, the frame loop, tweens, timers, timed
+// sequences, the pointer, the camera and the services. No hidden globals: a test can make
+// as many worlds as it likes.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/choreo/sequence.h"
+#include "platform/choreo/tween.h"
+#include "platform/core/log.h"
+#include "platform/core/math.h"
+#include "platform/core/random.h"
+#include "platform/input/input_event.h"
+#include "platform/scene/component.h"
+#include "platform/scene/object.h"
+#include "platform/scene/steps.h"
+#include "platform/view/drawlist.h"
+
+namespace plat {
+
+class Prefs;
+class Device;
+class AudioOutput;
+
+struct Services {
+    Log* log = nullptr;
+    Prefs* prefs = nullptr;
+    Device* device = nullptr;
+    AudioOutput* audio = nullptr;
+};
+
+// Where scenes come from: the data layer builds a scene's objects into the world.
+class SceneSource {
+public:
+    virtual ~SceneSource() = default;
+    virtual int sceneCount() const = 0;
+    virtual std::string sceneName(int index) const = 0;
+    virtual int sceneIndex(std::string_view name) const = 0;  // -1 when unknown
+    // Builds the scene; false with a message naming the file and the place when it is bad.
+    virtual bool build(World& world, int index, std::string& error) = 0;
+};
+
+class World {
+public:
+    explicit World(Services services);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // --- objects -------------------------------------------------------------------------
+    GameObject& create(std::string name, GameObject* parent = nullptr);
+    // Destroyed at the end of the frame, with its children and components.
+    void destroy(GameObject& obj);
+    // A copy with the same name, parent, transform and (copyable) components.
+    GameObject& instantiate(const GameObject& original);
+    // Exact, case-sensitive; an active object wins over an inactive one of the same name.
+    GameObject* find(std::string_view name) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    void keepAcrossLoads(GameObject& obj);
+    size_t objectCount() const { return liveCount_; }
+    // Every live object in creation order (slots may hold gaps: skip nulls).
+    template <class F>
+    void forEachObject(F&& f) const {
+        for (auto& s : slots_)
+            if (s.obj && !s.obj->destroyed()) f(*s.obj);
+    }
+
+    // --- steps ---------------------------------------------------------------------------
+    // Calls a step by name on the target; an empty name does nothing, a name nobody answers
+    // writes a warning (a fault of the scene set-up) and does nothing else.
+    void callStep(ObjectHandle target, std::string_view step);
+    void callStep(GameObject& target, std::string_view step) { callStep(target.handle(), step); }
+    void callStep(ObjectHandle target, std::string_view step, int arg);
+
+    // --- choreography --------------------------------------------------------------------
+    TweenEngine& tweens() { return tweens_; }
+    void tween(GameObject& target, TweenCommand cmd) { tweens_.add(target, std::move(cmd)); }
+    // Run `step` on `target` after `seconds` of scene time. Never cancelled; a load drops it.
+    void runAfter(GameObject& target, std::string step, double seconds);
+    void startSequence(Component& owner, Sequence seq);
+    size_t timerCount() const { return timers_.size(); }
+    size_t sequenceCount() const { return sequences_.size(); }
+
+    // --- the frame -----------------------------------------------------------------------
+    // One frame: input, starts and updates, timers and sequences, tweens, triggers, end of
+    // frame (destruction, a requested scene load).
+    void frame(double dt, const InputEvents& input);
+    double time() const { return time_; }            // since launch
+    double sceneTime() const { return time_ - sceneStart_; }
+    float deltaTime() const { return dt_; }
+    uint64_t frameCount() const { return frames_; }
+
+    // --- scenes --------------------------------------------------------------------------
+    void setSceneSource(SceneSource* s) { scenes_ = s; }
+    SceneSource* sceneSource() const { return scenes_; }
+    void loadScene(int index);                 // at the end of this frame
+    void loadScene(std::string_view name);
+    // Loads at once (start-up, tests). False with the message on a bad scene.
+    bool loadSceneNow(int index, std::string* error = nullptr);
+    int sceneIndex() const { return sceneIndex_; }
+    const std::string& sceneName() const { return sceneName_; }
+    const std::string& loadError() const { return loadError_; }
+
+    // --- pointer and keys ----------------------------------------------------------------
+    void setViewportSize(int w, int h) { viewW_ = w; viewH_ = h; }
+    int viewportWidth() const { return viewW_; }
+    int viewportHeight() const { return viewH_; }
+    Vec3 screenToWorld(Vec2 px) const;
+    Vec2 worldToScreen(Vec3 w) const;
+    bool pointerHeld() const { return pointerHeld_; }
+    Vec2 pointerScreen() const { return pointer_; }
+    bool backReleased() const { return backReleased_; }
+    GameObject* objectUnder(Vec3 worldPoint) const;
+
+    // --- camera and drawing --------------------------------------------------------------
+    CameraView& camera() { return camera_; }
+    const CameraView& camera() const { return camera_; }
+    void collectDrawList(DrawList& out) const;
+
+    // --- services ------------------------------------------------------------------------
+    Log& log() const { return *services_.log; }
+    Prefs& prefs() const { return *services_.prefs; }
+    Device& device() const { return *services_.device; }
+    AudioOutput& audio() const { return *services_.audio; }
+    Random& random() { return random_; }
+    // Runs when the application quits (the quitting event).
+    std::vector<std::function<void()>> onQuit;
+
+    // internal, for handles
+    GameObject* slotObject(uint32_t slot, uint32_t gen) const {
+        return slot < slots_.size() && slots_[slot].gen == gen ? slots_[slot].obj.get() : nullptr;
+    }
+    uint64_t nextSerial() { return ++serial_; }
+    void componentAdded(Component& c);
+
+private:
+    struct Slot {
+        std::unique_ptr<GameObject> obj;
+        uint32_t gen = 1;
+    };
+    struct Timer {
+        ObjectHandle target;
+        std::string step;
+        double due;
+        uint64_t frame;
+    };
+    struct Running {
+        ComponentHandle owner;
+        Sequence seq;
+        double wake;
+        uint64_t frame;
+    };
+    struct StrHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using NameIndex = std::unordered_map<std::string, std::vector<GameObject*>, StrHash, std::equal_to<>>;
+
+    friend class GameObject;
+    void indexName(GameObject& obj);
+    void unindexName(GameObject& obj);
+    void markDestroyed(GameObject& obj);
+    void dispatchInput(const InputEvents& input);
+    void runStartsAndUpdates();
+    void runTimersAndSequences();
+    void runTriggers();
+    void endOfFrame();
+    void clearSceneObjects();
+    bool buildScene(int index, std::string* error);
+
+    Services services_;
+    Random random_;
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> freeSlots_;
+    size_t liveCount_ = 0;
+    NameIndex names_;
+    std::vector<ComponentHandle> pendingStart_;
+    bool destroyPending_ = false;
+    TweenEngine tweens_{*this};
+    std::vector<Timer> timers_;
+    std::vector<Running> sequences_;
+    uint64_t serial_ = 0;
+
+    double time_ = 0, sceneStart_ = 0;
+    float dt_ = 0;
+    uint64_t frames_ = 0;
+
+    SceneSource* scenes_ = nullptr;
+    int sceneIndex_ = -1;
+    std::string sceneName_;
+    int requestedScene_ = -1;
+    std::string loadError_;
+
+    CameraView camera_;
+    int viewW_ = 1280, viewH_ = 720;
+    Vec2 pointer_{};
+    bool pointerHeld_ = false;
+    bool backReleased_ = false;
+    ObjectHandle pressed_;
+    std::vector<std::pair<uint64_t, uint64_t>> contacts_;  // trigger pairs touching last frame
+};
+
+// A component class with its type name and copy for object duplication:
+//   class Packing : public plat::Behaviour<Packing> { public: static constexpr auto kType = "Packing"; };
+template <class T>
+class Behaviour : public Component {
+public:
+    std::string_view typeName() const override { return T::kType; }
+    Component* cloneFor(GameObject&) const override {
+        if constexpr (std::is_copy_constructible_v<T>) return new T(static_cast<const T&>(*this));
+        else return nullptr;
+    }
+
+protected:
+    Behaviour() = default;
+    Behaviour(const Behaviour& o) : Component() { (void)o; }
+};
+
+}  // namespace plat

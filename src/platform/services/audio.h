@@ -1,0 +1,20 @@
+#pragma once
+// Sound output as the scenes need it. The model decides what plays; a back end makes it
+// heard. Every clip is synthesised in code, so its length is known without a device.
+#include <cstdint>
+#include <string>
+
+namespace plat {
+
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    // Length of a named clip in seconds; 0 for a clip that does not exist.
+    virtual double clipLength(const std::string& clip) const = 0;
+    virtual bool hasClip(const std::string& clip) const = 0;
+    // Starts (or restarts from the beginning) the clip for one audio source.
+    virtual void play(uint64_t source, const std::string& clip, bool loop, float volume) = 0;
+    virtual void stop(uint64_t source) = 0;
+};
+
+}  // namespace plat

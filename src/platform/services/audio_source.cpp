@@ -1,0 +1,38 @@
+#include "platform/services/audio_source.h"
+
+#include "platform/services/audio.h"
+
+namespace plat {
+
+void AudioSource::Start() {
+    if (playOnAwake && !playing_) play();
+}
+
+void AudioSource::play() {
+    AudioOutput& out = world().audio();
+    if (!out.hasClip(clip)) {
+        world().log().warning("the audio source of \"" + gameObject().name() + "\" has no clip \"" + clip + "\"");
+        return;
+    }
+    playing_ = true;
+    startedAt_ = world().time();
+    out.play(serial(), clip, loop, volume);
+}
+
+void AudioSource::stop() {
+    if (!playing_) return;
+    playing_ = false;
+    world().audio().stop(serial());
+}
+
+bool AudioSource::isPlaying() const {
+    if (!playing_) return false;
+    if (loop) return true;
+    return world().time() - startedAt_ < world().audio().clipLength(clip);
+}
+
+void AudioSource::OnDestroy() { stop(); }
+
+void AudioSource::OnDisable() { stop(); }
+
+}  // namespace plat

@@ -1,0 +1,33 @@
+#pragma once
+// An audio source on a named object: play (from the start), stop, is playing.
+#include <string>
+
+#include "platform/scene/world.h"
+
+namespace plat {
+
+class AudioSource : public Behaviour<AudioSource> {
+public:
+    static constexpr const char* kType = "AudioSource";
+
+    std::string clip;
+    bool loop = false;
+    bool playOnAwake = false;
+    float volume = 1;
+
+    void Start() override;
+    void OnDestroy() override;
+    void OnDisable() override;
+
+    void play();
+    void stop();
+    // Playing until the clip's end in scene time (for ever when looping), so the headless
+    // player and the window agree.
+    bool isPlaying() const;
+
+private:
+    bool playing_ = false;
+    double startedAt_ = 0;
+};
+
+}  // namespace plat

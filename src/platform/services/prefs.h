@@ -1,0 +1,36 @@
+#pragma once
+// Preferences: integers under string keys, default 0, kept across launches.
+#include <map>
+#include <string>
+
+namespace plat {
+
+class Prefs {
+public:
+    virtual ~Prefs() = default;
+    virtual int getInt(const std::string& key, int def = 0) const = 0;
+    // Durable at once; a failed write is reported and leaves the stored file as it was.
+    virtual bool setInt(const std::string& key, int value) = 0;
+    virtual bool hasKey(const std::string& key) const = 0;
+    virtual std::map<std::string, int> all() const = 0;
+};
+
+// Kept in memory only (tests, and the fallback when no data dir can be used).
+class MemoryPrefs final : public Prefs {
+public:
+    int getInt(const std::string& key, int def = 0) const override {
+        auto it = values_.find(key);
+        return it == values_.end() ? def : it->second;
+    }
+    bool setInt(const std::string& key, int value) override {
+        values_[key] = value;
+        return true;
+    }
+    bool hasKey(const std::string& key) const override { return values_.count(key) != 0; }
+    std::map<std::string, int> all() const override { return values_; }
+
+private:
+    std::map<std::string, int> values_;
+};
+
+}  // namespace plat

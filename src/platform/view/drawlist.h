@@ -1,0 +1,45 @@
+#pragma once
+// What one frame shows: the model side fills a draw list, a back end draws it. Items come
+// in the order they must be drawn (back to front).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/view/picture.h"
+
+namespace plat {
+
+struct DrawItem {
+    PicturePtr picture;      // what to draw (a text mesh carries a Text picture made for it)
+    Vec3 position{};         // world centre
+    float rotation = 0;      // degrees about z, counter-clockwise
+    Vec2 scale{1, 1};        // world scale of the object
+    Color tint{1, 1, 1, 1};  // multiplies the picture's colours; alpha clamped only when drawn
+    bool clipped = false;
+    Rect clip{};             // world rectangle outside which nothing of this item shows
+    float fill = 1;          // UI image fill amount, from the left edge (1 = whole)
+};
+
+struct CameraView {
+    float orthoSize = 3;      // half the visible height in world units
+    float aspect = 0;         // 0: follow the window; otherwise the view is letter-boxed to it
+    Vec2 center{};
+    Color background{0.53f, 0.81f, 0.92f, 1};
+};
+
+struct DrawList {
+    CameraView camera;
+    std::vector<DrawItem> items;
+};
+
+}  // namespace plat
+
+namespace plat {
+struct Drawn {
+    int order = 0;     // sorting order: higher on top
+    float z = 0;       // then nearer (smaller z) on top
+    uint64_t seq = 0;  // then later-created on top
+    DrawItem item;
+};
+}  // namespace plat

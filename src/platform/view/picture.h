@@ -1,0 +1,47 @@
+#pragma once
+// Pictures are data: an emoji glyph, a shape, a text, or a group of these, sized in world
+// units. Scene files define them by name; sprites show one of them as their frame.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace plat {
+
+enum class PictureKind { Glyph, Rect, RoundRect, Ellipse, Polygon, Gradient, Text, Group };
+
+struct Outline {
+    Color color{0, 0, 0, 0};
+    float width = 0;  // world units; 0 = none
+};
+
+struct Picture;
+
+struct PicturePart {
+    std::shared_ptr<const Picture> picture;
+    Vec2 at{};          // offset of the part's centre from the group's centre
+    float rotation = 0;  // degrees
+    Vec2 scale{1, 1};
+};
+
+struct Picture {
+    PictureKind kind = PictureKind::Rect;
+    std::string name;        // for messages and caches
+    // Glyph: the emoji as UTF-8 (one emoji, possibly several code points). Text: the words.
+    std::string text;
+    // Size in world units: w x h of the shape's box; for a glyph and a text, h is the height
+    // and w is 0 (the width follows the glyph's own proportions) unless given.
+    float w = 1, h = 1;
+    float radius = 0;                // RoundRect corner radius
+    Color color{1, 1, 1, 1};         // fill (Text: the letters)
+    Color color2{1, 1, 1, 1};        // Gradient: bottom colour (color is the top)
+    Outline outline;
+    std::vector<Vec2> points;        // Polygon: corners around the centre, world units
+    std::vector<PicturePart> parts;  // Group
+    bool flipX = false;              // Glyph: mirror (a traveller walking the other way)
+};
+
+using PicturePtr = std::shared_ptr<const Picture>;
+
+}  // namespace plat

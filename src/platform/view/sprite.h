@@ -1,0 +1,79 @@
+#pragma once
+// The model side of what the scenes show: sprites with named frames, text meshes and
+// buttons bound to a step. Drawing happens in a back end from the draw list.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/scene/world.h"
+#include "platform/view/picture.h"
+
+namespace plat {
+
+// One picture drawn at an object's place, turned and scaled with it.
+Drawn drawnFor(const GameObject& o, const PicturePtr& pic, Color tint, int order, uint64_t seq);
+
+// A sprite: one of its own named frames, tinted, with a sorting order and an optional clip
+// rectangle in the sprite's own unit square (0, 0, 1, 1 shows all of it).
+class SpriteRenderer : public Behaviour<SpriteRenderer> {
+public:
+    static constexpr const char* kType = "Sprite";
+
+    std::vector<std::pair<std::string, PicturePtr>> frames;  // the sprite's collection
+    size_t current = 0;
+    Color color{1, 1, 1, 1};
+    int sortingOrder = 0;
+    bool clipped = false;
+    Rect clip{0, 0, 1, 1};
+
+    // Shows the frame of that name; a name the collection lacks is a set-up fault (warned).
+    bool setFrame(std::string_view name);
+    const std::string& frameName() const;
+    PicturePtr picture() const { return current < frames.size() ? frames[current].second : nullptr; }
+    void setAlpha(float a) { color.a = a; }
+
+    void emit(std::vector<Drawn>& out) const override;
+    bool sortingOrderOf(int& order) const override {
+        order = sortingOrder;
+        return true;
+    }
+};
+
+// A line of text drawn in the world (the keyboard's typed text, captions).
+class TextMesh : public Behaviour<TextMesh> {
+public:
+    static constexpr const char* kType = "Text";
+
+    float size = 0.5f;  // letter height, world units
+    Color color{1, 1, 1, 1};
+    Color fillColor{0.2f, 0.2f, 0.3f, 1};
+    int sortingOrder = 100;
+
+    const std::string& text() const { return text_; }
+    void setText(std::string t);
+
+    void emit(std::vector<Drawn>& out) const override;
+    bool sortingOrderOf(int& order) const override {
+        order = sortingOrder;
+        return true;
+    }
+
+private:
+    std::string text_;
+    mutable PicturePtr picture_;
+};
+
+// A sprite-toolkit button: a tap on its object calls the bound step while it is enabled.
+class Button : public Behaviour<Button> {
+public:
+    static constexpr const char* kType = "Button";
+
+    ObjectHandle target;  // where the step is called; none: this object
+    std::string step;
+    bool hasArg = false;
+    int arg = 0;
+
+    void OnClick() override;
+};
+
+}  // namespace plat

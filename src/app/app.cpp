@@ -15,7 +15,7 @@
 #include "platform/services/file_prefs.h"
 #include "platform/services/headless_device.h"
 #include "platform/services/silent_audio.h"
-#include "shell/game_manager.h"
+#include "state/game_manager.h"
 
 namespace app {
 
@@ -141,6 +141,7 @@ bool Game::start(std::string& error) {
     }
 
     registerAllComponents(registry_);
+    if (opts_.extraComponents) opts_.extraComponents(registry_);
     scenes_ = std::make_unique<plat::SceneLibrary>(opts_.assetsDir + "/scenes", registry_);
     if (!scenes_->open(error)) return false;
 

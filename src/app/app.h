@@ -1,6 +1,7 @@
 #pragma once
 // One launch of the game: its services, its scenes and its world, driven either by the
 // window's loop or by the headless player's script.
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -28,6 +29,8 @@ struct Options {
     bool dumpState = false;
     std::string assetsDir;     // empty: the built-in assets folder
     uint32_t seed = 12345;
+    // More component types for scene files (tests add their stand-ins here).
+    std::function<void(plat::Registry&)> extraComponents;
 };
 
 // Parses the command line; false with a message (and exit code 2) when it is wrong.

@@ -1,8 +1,13 @@
 #include "app/components.h"
 
+#include "interaction/register.h"
+
 namespace app {
 
-void registerAllComponents(plat::Registry& r) { plat::registerPlatformComponents(r); }
+void registerAllComponents(plat::Registry& r) {
+    plat::registerPlatformComponents(r);
+    game::registerInteractionComponents(r);
+}
 
 void launchStartUp(plat::World& world) { (void)world; }
 

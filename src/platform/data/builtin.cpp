@@ -155,6 +155,51 @@ void readClips(Animator& a, const json& v, LoadContext& ctx) {
     }
 }
 
+// Frames first, then the frame to show, whatever order the file lists them in.
+void readSprite(SpriteRenderer& s, const json& v, LoadContext& ctx) {
+    if (v.contains("frames") && v.contains("picture")) ctx.fail("a sprite has frames or a picture, not both");
+    if (v.contains("frames")) {
+        const json& f = v["frames"];
+        if (f.is_string()) {
+            s.frames = {{f.get<std::string>(), readPicture(f, ctx, "frames")}};
+        } else {
+            if (!f.is_array() || f.empty()) ctx.fail("frames: a picture name or a list of them");
+            for (auto& n : f) s.frames.emplace_back(readString(n, ctx, "frames"), readPicture(n, ctx, "frames"));
+        }
+    } else if (v.contains("picture")) {
+        s.frames = {{s.gameObject().name(), readPicture(v["picture"], ctx, "picture")}};
+    } else {
+        ctx.fail("a sprite needs frames or a picture");
+    }
+    for (auto& [k, f] : v.items()) {
+        if (k == "frames" || k == "picture" || k == "enabled" || k == "type") continue;
+        if (k == "frame") {
+            std::string name = readString(f, ctx, "frame");
+            bool found = false;
+            for (size_t i = 0; i < s.frames.size(); ++i)
+                if (s.frames[i].first == name) {
+                    s.current = i;
+                    found = true;
+                }
+            if (!found) ctx.fail("frame: \"" + name + "\" is not one of the sprite's frames");
+        } else if (k == "color") {
+            float a = s.color.a;
+            s.color = readColor(f, ctx, k);
+            if (f.is_array() && f.size() == 3) s.color.a = a;
+        } else if (k == "alpha") {
+            s.color.a = readFloat(f, ctx, k);
+        } else if (k == "order") {
+            s.sortingOrder = readInt(f, ctx, k);
+        } else if (k == "clip") {
+            if (!f.is_array() || f.size() != 4) ctx.fail("clip: [x, y, width, height] in the sprite's unit square");
+            s.clipped = true;
+            s.clip = {readFloat(f[0], ctx, k), readFloat(f[1], ctx, k), readFloat(f[2], ctx, k), readFloat(f[3], ctx, k)};
+        } else {
+            ctx.fail("a sprite has frames, picture, frame, color, alpha, order, clip; not \"" + k + "\"");
+        }
+    }
+}
+
 template <class B>
 void bindingFields(TypeBuilder<B>& t) {
     t.field("target", &B::target)
@@ -168,44 +213,7 @@ void bindingFields(TypeBuilder<B>& t) {
 }  // namespace
 
 void registerPlatformComponents(Registry& r) {
-    r.add<SpriteRenderer>("Sprite")
-        .custom("frames",
-                [](SpriteRenderer& s, const json& v, LoadContext& ctx) {
-                    if (v.is_string()) {
-                        s.frames = {{v.get<std::string>(), readPicture(v, ctx, "frames")}};
-                        return;
-                    }
-                    if (!v.is_array() || v.empty()) ctx.fail("frames: a picture name or a list of them");
-                    s.frames.clear();
-                    for (auto& f : v) s.frames.emplace_back(readString(f, ctx, "frames"), readPicture(f, ctx, "frames"));
-                })
-        .custom("picture",
-                [](SpriteRenderer& s, const json& v, LoadContext& ctx) {
-                    s.frames = {{s.gameObject().name(), readPicture(v, ctx, "picture")}};
-                })
-        .custom("frame",
-                [](SpriteRenderer& s, const json& v, LoadContext& ctx) {
-                    std::string name = readString(v, ctx, "frame");
-                    for (size_t i = 0; i < s.frames.size(); ++i)
-                        if (s.frames[i].first == name) {
-                            s.current = i;
-                            return;
-                        }
-                    ctx.fail("frame: \"" + name + "\" is not one of the sprite's frames (give frames first)");
-                })
-        .field("color", &SpriteRenderer::color)
-        .custom("alpha", [](SpriteRenderer& s, const json& v, LoadContext& ctx) { s.color.a = readFloat(v, ctx, "alpha"); })
-        .field("order", &SpriteRenderer::sortingOrder)
-        .custom("clip",
-                [](SpriteRenderer& s, const json& v, LoadContext& ctx) {
-                    if (!v.is_array() || v.size() != 4) ctx.fail("clip: [x, y, width, height] in the sprite's unit square");
-                    s.clipped = true;
-                    s.clip = {readFloat(v[0], ctx, "clip"), readFloat(v[1], ctx, "clip"), readFloat(v[2], ctx, "clip"),
-                              readFloat(v[3], ctx, "clip")};
-                })
-        .finish([](SpriteRenderer& s, LoadContext& ctx) {
-            if (s.frames.empty()) ctx.fail("a sprite needs frames or a picture");
-        });
+    r.add<SpriteRenderer>("Sprite").whole(readSprite);
 
     r.add<TextMesh>("Text")
         .custom("text", [](TextMesh& t, const json& v, LoadContext& ctx) { t.setText(readString(v, ctx, "text")); })

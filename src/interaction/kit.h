@@ -1,0 +1,52 @@
+#pragma once
+// The small things every scene's steps are made of: named objects, showing and hiding by
+// alpha, cues (a sound restarts, particles start), the hint arrow, and attaching effects.
+#include <string>
+#include <string_view>
+
+#include "platform/scene/world.h"
+#include "platform/view/sprite.h"
+
+namespace game {
+
+// The object of that name, or null (a fault of the scene set-up, warned once per call).
+plat::GameObject* obj(plat::World& w, std::string_view name);
+plat::SpriteRenderer* sprite(plat::World& w, std::string_view name);
+
+// White with alpha 1 shows, white with alpha 0 hides; the object and its collider stay.
+void show(plat::World& w, std::string_view name);
+void hide(plat::World& w, std::string_view name);
+void tint(plat::World& w, std::string_view name, plat::Color c);
+void setFrame(plat::World& w, std::string_view name, std::string_view frame);
+void setOrder(plat::World& w, std::string_view name, int order);
+
+// Cues never wait for the sound to end.
+void sound(plat::World& w, std::string_view name);
+void stopSound(plat::World& w, std::string_view name);
+void particles(plat::World& w, std::string_view name);
+void stopParticles(plat::World& w, std::string_view name);
+
+// Tween control on all tweens of a named object.
+void stopTweens(plat::World& w, std::string_view name);
+void pauseTweens(plat::World& w, std::string_view name);
+void resumeTweens(plat::World& w, std::string_view name);
+
+// Enable or disable the sprite-toolkit button of a named object.
+void enableButton(plat::World& w, std::string_view name, bool on);
+
+// Places the hint arrow "Arrow" at world (pX, pY) and starts it bobbing.
+void downArrow(plat::World& w, float pX, float pY);
+
+// The level-end of a level whose "Next" was pressed: stores the next level's key once,
+// then goes back to level selection through the loading screen.
+void finishLevel(plat::World& w, const std::string& nextLevelKey);
+
+// Number-suffixed names: "Bag" and 3 give "Bag3".
+inline std::string named(std::string_view prefix, int n) { return std::string(prefix) + std::to_string(n); }
+
+// Scene indices the code fixes.
+constexpr int kMainMenu = 0;
+constexpr int kLevelSelection = 1;
+constexpr int kLoading = 2;
+
+}  // namespace game

@@ -1,0 +1,61 @@
+#include "support/player.h"
+
+#include <atomic>
+#include <filesystem>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "app/app.h"
+#include "support/recorder.h"
+
+namespace testing_support {
+
+std::string freshDir(const std::string& tag) {
+    static std::atomic<int> n{0};
+    auto p = std::filesystem::temp_directory_path() /
+             ("airport-trip-test-" + std::to_string(getpid()) + "-" + tag + "-" + std::to_string(n++));
+    std::filesystem::remove_all(p);
+    std::filesystem::create_directories(p);
+    return p.string();
+}
+
+std::string fixtures() { return std::string(AT_TESTS_DIR) + "/fixtures"; }
+
+std::vector<nlohmann::json> PlayResult::prints() const {
+    std::vector<nlohmann::json> v;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty() && line[0] == '{') v.push_back(nlohmann::json::parse(line));
+    return v;
+}
+
+PlayResult play(const std::string& script, const PlayOptions& o) {
+    PlayResult r;
+    app::Options opts;
+    opts.headless = true;
+    opts.assetsDir = o.assetsDir;
+    opts.dataDir = o.dataDir.empty() ? freshDir("data") : o.dataDir;
+    opts.scene = o.scene;
+    r.dataDir = opts.dataDir;
+    if (o.withRecorder) opts.extraComponents = registerRecorder;
+    app::Game game(opts);
+    std::string error;
+    if (!game.start(error)) {
+        r.code = 1;
+        r.err = error;
+        r.warnings = game.log().warnings();
+        return r;
+    }
+    std::ostringstream out, err;
+    r.code = app::runScript(game, script, out, err);
+    game.quit();
+    r.out = out.str();
+    r.err = err.str();
+    r.state = game.dumpState();
+    r.warnings = game.log().warnings();
+    return r;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,34 @@
+#pragma once
+// Drives the real game through the headless player, in this process.
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace testing_support {
+
+struct PlayOptions {
+    std::string assetsDir;  // empty: the game's own assets
+    std::string dataDir;    // empty: a fresh folder for this run
+    int scene = -1;
+    bool withRecorder = true;  // adds the "StepRecorder" stand-in controller to the registry
+};
+
+struct PlayResult {
+    int code = 0;                       // the script's exit code (0, 1 or 2), or 1 if it did not start
+    std::string out, err;               // what print wrote, and the reasons of failures
+    nlohmann::json state;               // the --dump-state object
+    std::vector<std::string> warnings;  // faults of the scene set-up; scene tests want none
+    std::string dataDir;
+    std::vector<nlohmann::json> prints() const;  // the lines of `print`, parsed
+};
+
+PlayResult play(const std::string& script, const PlayOptions& o = {});
+
+// A fresh empty folder under the system's temporary folder.
+std::string freshDir(const std::string& tag);
+
+// The fixtures folder of the tests (tests/fixtures).
+std::string fixtures();
+
+}  // namespace testing_support

@@ -1,0 +1,39 @@
+#pragma once
+// Every sound of the game is made here, in code: reward chimes, kitchen noises, clicks and the
+// background tune. A clip is rendered on demand to 16-bit signed PCM at any sample rate, mono
+// or stereo (interleaved left, right). Rendering is deterministic: the same name, rate and
+// channel count always give the same samples.
+//
+// Every clip stays below `kPeakLimit` of full scale, starts and ends at (or, for a loop, near)
+// silence, and a looping clip joins its end to its start without a step.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plat::synth {
+
+struct ClipInfo {
+    std::string name;
+    double seconds;  // exact length; the rendered clip has round(seconds * rate) frames
+    bool loops;      // meant to be played on repeat: the end runs on into the start
+};
+
+// The highest absolute sample value of any clip, as a fraction of full scale.
+inline constexpr double kPeakLimit = 0.8;
+
+// Every clip the game can play, in a fixed order.
+const std::vector<ClipInfo>& clips();
+
+// The clip of that name, or nullptr.
+const ClipInfo* find(const std::string& name);
+
+// Renders the clip: round(seconds * sampleRate) frames of `channels` samples each (1 or 2).
+// An unknown name, a rate below 8000 or another channel count give an empty vector.
+std::vector<int16_t> render(const std::string& name, int sampleRate, int channels);
+
+// A RIFF/WAVE file image of interleaved 16-bit PCM (for listening to a clip outside the game).
+std::vector<uint8_t> wavBytes(const std::vector<int16_t>& pcm, int sampleRate, int channels);
+// Writes wavBytes() to `path`; false when the file cannot be written.
+bool writeWav(const std::string& path, const std::vector<int16_t>& pcm, int sampleRate, int channels);
+
+}  // namespace plat::synth

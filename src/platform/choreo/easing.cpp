@@ -86,9 +86,12 @@ float ease(Ease e, float p) {
         case Ease::easeInSine: return 1 - std::cos(p * kPiF / 2);
         case Ease::easeOutSine: return std::sin(p * kPiF / 2);
         case Ease::easeInOutSine: return -0.5f * (std::cos(kPiF * p) - 1);
-        case Ease::easeInExpo: return std::pow(2.0f, 10 * (p - 1));
-        case Ease::easeOutExpo: return 1 - std::pow(2.0f, -10 * p);
+        // The exponentials never quite reach their ends: the ends are given exactly.
+        case Ease::easeInExpo: return p <= 0 ? 0 : std::pow(2.0f, 10 * (p - 1));
+        case Ease::easeOutExpo: return p >= 1 ? 1 : 1 - std::pow(2.0f, -10 * p);
         case Ease::easeInOutExpo: {
+            if (p <= 0) return 0;
+            if (p >= 1) return 1;
             float q = p * 2;
             if (q < 1) return 0.5f * std::pow(2.0f, 10 * (q - 1));
             q -= 1;

@@ -43,6 +43,50 @@ std::string defaultDataDir() {
     return s;
 }
 
+void flatten(const nlohmann::json& j, const std::string& prefix, plat::World& w) {
+    if (j.is_object()) {
+        for (auto& [k, v] : j.items()) flatten(v, prefix.empty() ? k : prefix + "." + k, w);
+    } else if (j.is_array()) {
+        w.setSetting(prefix + ".count", std::to_string(j.size()));
+        for (size_t i = 0; i < j.size(); ++i) flatten(j[i], prefix + "." + std::to_string(i), w);
+    } else if (j.is_string()) {
+        w.setSetting(prefix, j.get<std::string>());
+    } else {
+        w.setSetting(prefix, j.dump());
+    }
+}
+
+// The deployment's settings; a broken file is an error naming the file and the place.
+bool loadSettings(const std::string& path, plat::World& w, std::string& error) {
+    std::ifstream in(path);
+    if (!in) return true;  // a deployment without settings (test fixtures)
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    std::string text = ss.str();
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        size_t line = 1, col = 1;
+        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                col = 1;
+            } else {
+                ++col;
+            }
+        }
+        error = path + ": line " + std::to_string(line) + ", column " + std::to_string(col) + ": syntax error";
+        return false;
+    }
+    if (!j.is_object()) {
+        error = path + ": expected one JSON object of settings";
+        return false;
+    }
+    flatten(j, "", w);
+    return true;
+}
+
 nlohmann::json gameStateJson() {
     auto& g = game::GameManager::Instance();
     return nlohmann::json{{"SelectionJ", g.SelectionJ},
@@ -148,6 +192,7 @@ bool Game::start(std::string& error) {
     world_ = std::make_unique<plat::World>(plat::Services{&log_, prefs_.get(), device_.get(), audio_.get()});
     world_->random().seed(opts_.seed);
     world_->setSceneSource(scenes_.get());
+    if (!loadSettings(opts_.assetsDir + "/settings/deployment.json", *world_, error)) return false;
     launchStartUp(*world_);
     int first = opts_.scene >= 0 ? opts_.scene : 0;
     if (first >= scenes_->sceneCount()) {

@@ -1,12 +1,14 @@
 #include "app/components.h"
 
 #include "interaction/register.h"
+#include "shell/register.h"
 
 namespace app {
 
 void registerAllComponents(plat::Registry& r) {
     plat::registerPlatformComponents(r);
     game::registerInteractionComponents(r);
+    game::registerShellComponents(r);
 }
 
 void launchStartUp(plat::World& world) { (void)world; }

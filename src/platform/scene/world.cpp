@@ -23,6 +23,10 @@ World::~World() {
     for (auto& s : slots_)
         if (s.obj)
             for (auto& c : s.obj->components_) c->destroyed_ = true;
+    // Everything goes: let each component let go of what it holds (sounds, singletons).
+    for (auto& s : slots_)
+        if (s.obj)
+            for (auto& c : s.obj->components_) c->OnDestroy();
     for (auto& s : slots_) s.obj.reset();
 }
 

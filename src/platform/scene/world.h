@@ -127,6 +127,13 @@ public:
     Device& device() const { return *services_.device; }
     AudioOutput& audio() const { return *services_.audio; }
     Random& random() { return random_; }
+    // Deployment settings (store addresses, ad ids, ...) as text under dotted keys such as
+    // "store.page"; empty when not set.
+    std::string setting(std::string_view key) const {
+        auto it = settings_.find(std::string(key));
+        return it == settings_.end() ? std::string() : it->second;
+    }
+    void setSetting(std::string key, std::string value) { settings_[std::move(key)] = std::move(value); }
     // Runs when the application quits (the quitting event).
     std::vector<std::function<void()>> onQuit;
 
@@ -195,6 +202,7 @@ private:
     int requestedScene_ = -1;
     std::string loadError_;
 
+    std::unordered_map<std::string, std::string> settings_;
     CameraView camera_;
     int viewW_ = 1280, viewH_ = 720;
     Vec2 pointer_{};

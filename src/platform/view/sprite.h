@@ -25,6 +25,7 @@ public:
     int sortingOrder = 0;
     bool clipped = false;
     Rect clip{0, 0, 1, 1};
+    Vec2 textureOffset{};  // a scrolling background's offset, in picture widths
 
     // Shows the frame of that name; a name the collection lacks is a set-up fault (warned).
     bool setFrame(std::string_view name);

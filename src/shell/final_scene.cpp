@@ -1,0 +1,65 @@
+#include "shell/final_scene.h"
+
+#include "interaction/kit.h"
+#include "platform/services/device.h"
+#include "platform/view/animator.h"
+#include "state/game_manager.h"
+
+namespace game {
+
+using plat::Ease;
+namespace Tween = plat::Tween;
+
+const plat::StepTableBase* FinalScene::steps() const {
+    static const plat::StepTable<FinalScene> t{{"DoorOpen", &FinalScene::DoorOpen}, {"NeweO", &FinalScene::NeweO},
+                                               {"BtnCome", &FinalScene::BtnCome},   {"clickHome", &FinalScene::clickHome},
+                                               {"clickReply", &FinalScene::clickReply}};
+    return &t;
+}
+
+void FinalScene::Start() {
+    plat::World& w = world();
+    if (auto* d1 = obj(w, "D1")) w.tween(*d1, Tween::move().x(-1.33f).time(0.5f).ease(Ease::linear));
+    if (auto* d2 = obj(w, "D2"))
+        w.tween(*d2, Tween::move().x(1.51f).time(0.5f).ease(Ease::linear).then("DoorOpen", gameObject().handle()));
+}
+
+void FinalScene::Update() { world().device().setOrientation(plat::Orientation::LandscapeLeft); }
+
+void FinalScene::DoorOpen() {
+    plat::World& w = world();
+    plat::GameObject* ch = obj(w, "CharacterBack");
+    if (!ch) return;
+    w.tween(*ch, Tween::move().x(-0.07f).y(0.33f).local().time(6).ease(Ease::linear).then("NeweO", gameObject().handle()));
+    if (auto* a = ch->getComponent<plat::Animator>()) {
+        a->setEnabled(true);
+        a->play("CharacterBack1");
+    }
+}
+
+void FinalScene::NeweO() {
+    if (auto* c = Ch.get()) c->setActive(false);
+    world().runAfter(gameObject(), "BtnCome", 1.3);
+}
+
+void FinalScene::BtnCome() {
+    plat::World& w = world();
+    if (auto* d1 = obj(w, "D1")) w.tween(*d1, Tween::move().x(-0.52f).local().time(0.5f).ease(Ease::linear));
+    if (auto* d2 = obj(w, "D2")) w.tween(*d2, Tween::move().x(0.66f).local().time(0.5f).ease(Ease::linear));
+    if (auto* home = obj(w, "Home")) w.tween(*home, Tween::move().y(-2.1f).time(0.2f).ease(Ease::linear));
+    if (auto* rate = obj(w, "Rate")) w.tween(*rate, Tween::move().y(-2.1f).time(0.2f).ease(Ease::linear));
+    sound(w, "task3");
+    sound(w, "task");
+    particles(w, "Particle3");
+    particles(w, "Particle4");
+    auto& g = GameManager::Instance();
+    g.BagsCounter = 0;
+    g.itemsCounter2 = 0;
+    g.ItemssCount2 = 0;
+}
+
+void FinalScene::clickHome() { world().loadScene(kMainMenu); }
+
+void FinalScene::clickReply() { world().loadScene(kLevelSelection); }
+
+}  // namespace game

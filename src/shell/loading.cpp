@@ -1,0 +1,90 @@
+#include "shell/loading.h"
+
+#include "interaction/kit.h"
+#include "monetisation/ad_facade.h"
+#include "platform/services/device.h"
+#include "platform/view/ui.h"
+#include "state/game_manager.h"
+
+namespace game {
+
+namespace {
+plat::UIImage* imageOf(const plat::ObjectHandle& h) {
+    plat::GameObject* o = h.get();
+    return o ? o->getComponent<plat::UIImage>() : nullptr;
+}
+}  // namespace
+
+const plat::StepTableBase* Loading::steps() const {
+    static const plat::StepTable<Loading> t{{"FillBarFilling", &Loading::FillBarFilling},
+                                            {"ComplateLoading", &Loading::ComplateLoading}};
+    return &t;
+}
+
+void Loading::Start() {
+    plat::World& w = world();
+    w.camera().aspect = 1.5f;
+    if (w.device().reachability() != plat::Reachability::NotReachable) {
+        if (auto* ad = imageOf(loadingAd)) ad->setEnabled(true);
+        if (auto* plain = imageOf(loading)) plain->setEnabled(false);
+    }
+    FillBarFilling();
+    TamskAdHandler::showBanner();
+    TamskAdHandler::showMREC();
+}
+
+void Loading::Update() { world().device().setOrientation(plat::Orientation::LandscapeLeft); }
+
+void Loading::FillBarFilling() {
+    plat::UIImage* bar = imageOf(fillBar);
+    if (!bar) {
+        world().log().warning("the loading screen has no fill bar");
+        return;
+    }
+    bar->fill = 0;
+    // The second half starts before the interstitial is asked for, so the bar keeps time.
+    world().tweens().fill(bar->handle(), 0.5f, 2.0f, handle(), [this] {
+        ComplateLoading();
+        TamskAdHandler::showSuccessInterstitial();
+    });
+}
+
+void Loading::ComplateLoading() {
+    plat::UIImage* bar = imageOf(fillBar);
+    if (!bar) return;
+    world().tweens().fill(bar->handle(), 1.0f, 2.0f, handle(), [this] {
+        TamskAdHandler::hideMREC();
+        world().loadScene(GameManager::Instance().SelectionJ);
+    });
+}
+
+const plat::StepTableBase* NextSceneCalling::steps() const {
+    static const plat::StepTable<NextSceneCalling> t{
+        {{"CAllingnextScene2", &NextSceneCalling::CAllingnextScene2}, {"rate_us", &NextSceneCalling::rate_us}},
+        {{"SelectAscene", &NextSceneCalling::SelectAscene}}};
+    return &t;
+}
+
+void NextSceneCalling::Start() { Analytics::LogGamePlay(world().sceneName()); }
+
+void NextSceneCalling::SelectAscene(int temp) {
+    GameManager::Instance().SelectionJ = temp;
+    world().runAfter(gameObject(), "CAllingnextScene2", 0.5);
+}
+
+void NextSceneCalling::CAllingnextScene2() { world().loadScene(kLoading); }
+
+void NextSceneCalling::rate_us() {
+    world().log().debug("rate");
+    std::string url = world().setting("store.rateUs");
+    if (!url.empty()) world().device().openUrl(url);
+}
+
+void SplashPanel::Start() {
+    world().startSequence(*this, [](plat::World& w) -> plat::Sequence {
+        co_await plat::waitSeconds(3);
+        w.loadScene(kLevelSelection);
+    }(world()));
+}
+
+}  // namespace game

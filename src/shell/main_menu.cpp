@@ -1,0 +1,87 @@
+#include "shell/main_menu.h"
+
+#include "interaction/kit.h"
+#include "monetisation/ad_facade.h"
+#include "platform/services/audio_source.h"
+#include "platform/services/device.h"
+#include "platform/view/ui.h"
+
+namespace game {
+
+using plat::Ease;
+namespace Tween = plat::Tween;
+
+const plat::StepTableBase* MainMenu::steps() const {
+    static const plat::StepTable<MainMenu> t{{"ShowBanner", &MainMenu::ShowBanner}, {"clickPlay", &MainMenu::clickPlay},
+                                             {"clickRate", &MainMenu::clickRate},   {"Yes", &MainMenu::Yes},
+                                             {"No", &MainMenu::No},                 {"PrivacyPolicy", &MainMenu::PrivacyPolicy},
+                                             {"CloseBtn", &MainMenu::CloseBtn}};
+    return &t;
+}
+
+void MainMenu::Start() {
+    plat::World& w = world();
+    w.device().setFullScreen(false);
+    if (plat::GameObject* music = obj(w, "bgS"))
+        if (auto* a = music->getComponent<plat::AudioSource>(); a && !a->isPlaying()) a->play();
+    check = true;
+    w.runAfter(gameObject(), "ShowBanner", 1.0);
+    TamskAdHandler::initializeSDK(true);
+}
+
+void MainMenu::Update() {
+    plat::World& w = world();
+    w.device().setOrientation(plat::Orientation::LandscapeLeft);
+    if (check && w.backReleased()) {
+        check = false;
+        if (plat::GameObject* pop = obj(w, "pop"))
+            w.tween(*pop, Tween::move().x(0).y(0).time(1.5f).ease(Ease::easeOutElastic));
+        menuButtons(false);
+    }
+}
+
+void MainMenu::menuButtons(bool on) {
+    plat::World& w = world();
+    enableButton(w, "play", on);
+    enableButton(w, "rate", on);
+    if (plat::GameObject* p = obj(w, "PrivacyPolicies"))
+        if (auto* b = p->getComponent<plat::UIButton>()) b->interactable = on;
+}
+
+void MainMenu::ShowBanner() { TamskAdHandler::showBanner(); }
+
+void MainMenu::clickPlay() {
+    Analytics::LogLevelStart("MainMenu");
+    world().loadScene(kLevelSelection);
+}
+
+void MainMenu::clickRate() {
+    std::string url = world().setting("store.page");
+    if (url.empty() || !world().device().openUrl(url)) world().log().debug("the store page could not be opened");
+}
+
+void MainMenu::Yes() { world().device().quit(); }
+
+void MainMenu::No() {
+    plat::World& w = world();
+    check = true;
+    if (plat::GameObject* pop = obj(w, "pop"))
+        w.tween(*pop, Tween::move().x(10.6f).y(0).time(1.5f).ease(Ease::easeOutElastic));
+    menuButtons(true);
+}
+
+void MainMenu::PrivacyPolicy() {
+    if (auto* p = Policy.get()) p->setActive(true);
+    if (auto* c = CloseBtns.get()) c->setActive(true);
+    check = false;
+    menuButtons(false);
+}
+
+void MainMenu::CloseBtn() {
+    if (auto* p = Policy.get()) p->setActive(false);
+    if (auto* c = CloseBtns.get()) c->setActive(false);
+    menuButtons(true);
+    check = true;
+}
+
+}  // namespace game

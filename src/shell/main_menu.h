@@ -1,0 +1,33 @@
+#pragma once
+// Scene 0: the main menu. Music, the banner, the ad services once per launch, play, rate,
+// the privacy panel, and the exit pop-up on the Back key.
+#include "platform/scene/world.h"
+
+namespace game {
+
+class MainMenu : public plat::Behaviour<MainMenu> {
+public:
+    static constexpr const char* kType = "MainMenu";
+
+    plat::ObjectHandle Policy;     // the privacy panel, inactive until opened
+    plat::ObjectHandle CloseBtns;  // its close button
+    bool check = false;            // the Back key may open the exit pop-up
+
+    void Start() override;
+    void Update() override;
+
+    void ShowBanner();
+    void clickPlay();
+    void clickRate();
+    void Yes();
+    void No();
+    void PrivacyPolicy();
+    void CloseBtn();
+
+    const plat::StepTableBase* steps() const override;
+
+private:
+    void menuButtons(bool on);
+};
+
+}  // namespace game

@@ -1,0 +1,53 @@
+#include "shell/register.h"
+
+#include "shell/ambient.h"
+#include "shell/final_scene.h"
+#include "shell/loading.h"
+#include "shell/main_menu.h"
+#include "shell/selection.h"
+#include "shell/sound.h"
+
+namespace game {
+
+void registerShellComponents(plat::Registry& r) {
+    r.add<MainMenu>("MainMenu").field("Policy", &MainMenu::Policy).field("CloseBtns", &MainMenu::CloseBtns);
+    {
+        auto t = r.add<SelectionS>("SelectionS");
+        for (int n = 1; n <= 5; ++n) {
+            size_t i = static_cast<size_t>(n - 1);
+            std::string d = std::to_string(n);
+            auto ref = [i](std::array<plat::ObjectHandle, 5> SelectionS::*arr) {
+                return [i, arr](SelectionS& s, const nlohmann::json& v, plat::LoadContext& ctx) {
+                    (s.*arr)[i] = plat::readObject(v, ctx, "level button reference");
+                };
+            };
+            t.custom("Lock" + d, ref(&SelectionS::Lock));
+            t.custom("lock" + d + "Image", ref(&SelectionS::lockImage));
+            t.custom("Lock" + d + d, ref(&SelectionS::overlay));
+        }
+    }
+    r.add<Loading>("Loading")
+        .field("fillBar", &Loading::fillBar)
+        .field("loading", &Loading::loading)
+        .field("loadingAd", &Loading::loadingAd);
+    r.add<NextSceneCalling>("NextSceneCalling");
+    r.add<SplashPanel>("SplashPanel");
+    r.add<FinalScene>("FinalScene").field("Ch", &FinalScene::Ch);
+    r.add<BgSoundController>("BgSoundController");
+    r.add<SoundController>("SoundController");
+    r.add<BlinkEffect>("BlinkEffect");
+    r.add<ReadyEffect>("ReadyEffect");
+    r.add<LoopRotate>("LoopRotate");
+    r.add<Rotation>("Rotation");
+    r.add<ScrollScript>("ScrollScript").field("speed", &ScrollScript::speed).field("direction", &ScrollScript::direction);
+    r.add<Done_BGScroller>("Done_BGScroller")
+        .field("scrollSpeed", &Done_BGScroller::scrollSpeed)
+        .field("tileSizeZ", &Done_BGScroller::tileSizeZ);
+    r.add<bgScrollling>("bgScrollling").field("speed", &bgScrollling::speed);
+    r.add<RotateAxix>("RotateAxix");
+    r.add<click>("click");
+    r.add<Drag>("Drag");
+    r.add<CollisionScript>("CollisionScript");
+}
+
+}  // namespace game

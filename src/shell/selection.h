@@ -1,0 +1,26 @@
+#pragma once
+// Scene 1: level selection. Six level buttons; level n + 1 opens when its key "L<n+1>"
+// holds 1. An open button stores its scene index and goes through the loading screen.
+#include <array>
+
+#include "platform/scene/world.h"
+
+namespace game {
+
+class SelectionS : public plat::Behaviour<SelectionS> {
+public:
+    static constexpr const char* kType = "SelectionS";
+
+    // Level buttons of levels 2..6, their lock pictures and their second overlays.
+    std::array<plat::ObjectHandle, 5> Lock;       // Lock1 .. Lock5
+    std::array<plat::ObjectHandle, 5> lockImage;  // lock1Image .. lock5Image
+    std::array<plat::ObjectHandle, 5> overlay;    // Lock11 .. Lock55
+
+    void Start() override;
+    void Update() override;
+    void LoadingScene(int i);
+
+    const plat::StepTableBase* steps() const override;
+};
+
+}  // namespace game

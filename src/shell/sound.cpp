@@ -1,0 +1,49 @@
+#include "shell/sound.h"
+
+#include "platform/services/audio_source.h"
+
+namespace game {
+
+BgSoundController* BgSoundController::instance = nullptr;
+SoundController* SoundController::inst = nullptr;
+
+void BgSoundController::Start() {
+    if (instance && instance != this && &instance->world() == &world() && &instance->gameObject() != &gameObject()) {
+        // A later visit of the menu brought a second copy: the first one keeps playing.
+        world().destroy(gameObject());
+        return;
+    }
+    instance = this;
+    world().keepAcrossLoads(gameObject());
+}
+
+void BgSoundController::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+SoundController& SoundController::Inst(plat::World& w) {
+    if (!inst || &inst->world() != &w) {
+        plat::GameObject& o = w.create("SoundController");
+        w.keepAcrossLoads(o);
+        inst = o.addComponent<SoundController>();
+    }
+    return *inst;
+}
+
+void SoundController::SoundPlaying(const std::string& SName) {
+    plat::GameObject* o = world().find(SName);
+    if (!o) return;
+    if (auto* a = o->getComponent<plat::AudioSource>(); a && !a->isPlaying()) a->play();
+}
+
+void SoundController::SoundStop(const std::string& SName) {
+    plat::GameObject* o = world().find(SName);
+    if (!o) return;
+    if (auto* a = o->getComponent<plat::AudioSource>(); a && a->isPlaying()) a->stop();
+}
+
+void SoundController::OnDestroy() {
+    if (inst == this) inst = nullptr;
+}
+
+}  // namespace game

@@ -31,6 +31,43 @@ std::vector<nlohmann::json> PlayResult::prints() const {
     return v;
 }
 
+Session::Session(const PlayOptions& o) {
+    app::Options opts;
+    opts.headless = true;
+    opts.assetsDir = o.assetsDir;
+    opts.dataDir = o.dataDir.empty() ? freshDir("data") : o.dataDir;
+    opts.scene = o.scene;
+    if (o.withRecorder) opts.extraComponents = registerRecorder;
+    dataDir_ = opts.dataDir;
+    game_ = std::make_unique<app::Game>(opts);
+    started_ = game_->start(error_);
+}
+
+Session::~Session() {
+    if (started_) game_->quit();
+}
+
+int Session::run(const std::string& script) {
+    if (!started_) return 1;
+    std::ostringstream out, err;
+    int code = app::runScript(*game_, script, out, err);
+    out_ += out.str();
+    err_ += err.str();
+    return code;
+}
+
+plat::World& Session::world() { return game_->world(); }
+
+const std::vector<std::string>& Session::warnings() const { return game_->log().warnings(); }
+
+nlohmann::json Session::lastPrint() const {
+    std::istringstream in(out_);
+    std::string line, last;
+    while (std::getline(in, line))
+        if (!line.empty() && line[0] == '{') last = line;
+    return last.empty() ? nlohmann::json() : nlohmann::json::parse(last);
+}
+
 PlayResult play(const std::string& script, const PlayOptions& o) {
     PlayResult r;
     app::Options opts;

@@ -3,7 +3,16 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include <nlohmann/json.hpp>
+
+namespace app {
+class Game;
+}
+namespace plat {
+class World;
+}
 
 namespace testing_support {
 
@@ -24,6 +33,29 @@ struct PlayResult {
 };
 
 PlayResult play(const std::string& script, const PlayOptions& o = {});
+
+// A launch that stays open between scripts, for tests that look inside the world.
+class Session {
+public:
+    explicit Session(const PlayOptions& o = {});
+    ~Session();
+    bool started() const { return started_; }
+    const std::string& startError() const { return error_; }
+    // Runs more script; answers the exit code. Output collects in out() and err().
+    int run(const std::string& script);
+    app::Game& game() { return *game_; }
+    plat::World& world();
+    const std::string& out() const { return out_; }
+    const std::string& err() const { return err_; }
+    const std::vector<std::string>& warnings() const;
+    nlohmann::json lastPrint() const;  // the last `print` line
+    const std::string& dataDir() const { return dataDir_; }
+
+private:
+    std::unique_ptr<app::Game> game_;
+    bool started_ = false;
+    std::string error_, out_, err_, dataDir_;
+};
 
 // A fresh empty folder under the system's temporary folder.
 std::string freshDir(const std::string& tag);

@@ -1,0 +1,300 @@
+#include "platform/backend/sdl/picture_cache.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace plat::sdl {
+namespace {
+
+constexpr int kMaxSide = 2048;    // largest texture side we make
+constexpr int kMaxGroupDepth = 8;  // groups inside groups; deeper is a scene fault
+
+Raster emptyRaster() { return {}; }
+
+}  // namespace
+
+PictureCache::~PictureCache() { clear(); }
+
+void PictureCache::init(SDL_Renderer* renderer, Fonts* fonts, WarnFn warn) {
+    clear();
+    renderer_ = renderer;
+    fonts_ = fonts;
+    warn_ = std::move(warn);
+}
+
+int PictureCache::bucketFor(float texelsPerUnit) {
+    const float t = std::clamp(texelsPerUnit, 4.0f, 4096.0f);
+    return static_cast<int>(std::ceil(2.0f * std::log2(t) - 1e-4f));
+}
+
+float PictureCache::densityOf(int bucket) { return std::exp2(static_cast<float>(bucket) * 0.5f); }
+
+const CachedPicture& PictureCache::get(const PicturePtr& picture, float texelsPerUnit) {
+    if (!picture) return none_;
+    const Key key{picture.get(), bucketFor(texelsPerUnit)};
+    auto it = entries_.find(key);
+    if (it != entries_.end()) {
+        if (!it->second.owner.expired()) return it->second.view;
+        release(it->second);  // a dead picture's address came back with a new picture
+        entries_.erase(it);
+    }
+    // Texts that change make new pictures all the time; sweep out the dead ones now and then.
+    if (++missesSinceSweep_ >= 64) {
+        missesSinceSweep_ = 0;
+        purgeUnused();
+    }
+    return entries_.emplace(key, make(picture, key.bucket)).first->second.view;
+}
+
+PictureCache::Entry PictureCache::make(const PicturePtr& picture, int bucket) {
+    Entry e;
+    e.owner = picture;
+    auto bound = rawBindings_.find(picture.get());
+    if (bound != rawBindings_.end() && !bound->second.owner.expired()) {
+        auto raw = raw_.find(bound->second.id);
+        if (raw != raw_.end()) {
+            e.rawId = raw->first;
+            e.view.texture = raw->second.texture;
+            e.view.texW = raw->second.w;
+            e.view.texH = raw->second.h;
+            e.view.worldW = picture->w;
+            e.view.worldH = picture->h;
+            return e;
+        }
+    }
+    ++rasterisations_;
+    Raster r = rasterise(*picture, densityOf(bucket));
+    if (r.img.empty()) return e;
+    std::vector<uint32_t> straight;
+    toStraightArgb(r.img, straight);
+    SDL_Texture* tex = renderer_ ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                                     r.img.w, r.img.h)
+                                 : nullptr;
+    if (!tex) {
+        warnOnce(*picture, std::string("cannot make a texture: ") + SDL_GetError());
+        return e;
+    }
+    SDL_UpdateTexture(tex, nullptr, straight.data(), r.img.w * 4);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    e.view = {tex, r.img.w, r.img.h, r.worldW, r.worldH, r.center};
+    return e;
+}
+
+void PictureCache::release(Entry& e) {
+    if (e.view.texture && e.rawId == 0) SDL_DestroyTexture(e.view.texture);
+    e.view.texture = nullptr;
+}
+
+void PictureCache::purgeUnused() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.owner.expired()) {
+            release(it->second);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = rawBindings_.begin(); it != rawBindings_.end();)
+        it = it->second.owner.expired() ? rawBindings_.erase(it) : std::next(it);
+}
+
+void PictureCache::clear() {
+    for (auto& [key, e] : entries_) release(e);
+    entries_.clear();
+    for (auto& [id, raw] : raw_)
+        if (raw.texture) SDL_DestroyTexture(raw.texture);
+    raw_.clear();
+    rawBindings_.clear();
+    glyphs_.clear();
+}
+
+int PictureCache::addRawTexture(int w, int h, const uint8_t* rgba) {
+    if (!renderer_ || w <= 0 || h <= 0 || !rgba) return 0;
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!tex) return 0;
+    SDL_UpdateTexture(tex, nullptr, rgba, w * 4);  // ABGR8888 packed = R, G, B, A bytes in memory
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    const int id = nextRawId_++;
+    raw_[id] = {tex, w, h};
+    return id;
+}
+
+bool PictureCache::attachRawTexture(const PicturePtr& picture, int id) {
+    if (!picture || raw_.find(id) == raw_.end()) return false;
+    rawBindings_[picture.get()] = {picture, id};
+    for (auto it = entries_.begin(); it != entries_.end();) {  // drop what it showed before
+        if (it->first.picture == picture.get()) {
+            release(it->second);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return true;
+}
+
+void PictureCache::removeRawTexture(int id) {
+    auto raw = raw_.find(id);
+    if (raw == raw_.end()) return;
+    for (auto it = entries_.begin(); it != entries_.end();)
+        it = it->second.rawId == id ? entries_.erase(it) : std::next(it);
+    for (auto it = rawBindings_.begin(); it != rawBindings_.end();)
+        it = it->second.id == id ? rawBindings_.erase(it) : std::next(it);
+    SDL_DestroyTexture(raw->second.texture);
+    raw_.erase(raw);
+}
+
+void PictureCache::warnOnce(const Picture& p, const std::string& what) {
+    const std::string line = "picture \"" + p.name + "\": " + what;
+    if (warn_) warn_(line);
+    else SDL_Log("%s", line.c_str());
+}
+
+Raster PictureCache::rasterise(const Picture& picture, float density) {
+    return rasteriseAt(picture, density, 0);
+}
+
+Raster PictureCache::rasteriseAt(const Picture& p, float density, int depth) {
+    switch (p.kind) {
+        case PictureKind::Glyph: return rasteriseGlyph(p, density);
+        case PictureKind::Group: return rasteriseGroup(p, density, depth);
+        case PictureKind::Text: {
+            if (!fonts_ || p.h <= 0 || p.text.empty()) return emptyRaster();
+            float d = std::min(density, static_cast<float>(kMaxSide) / p.h);
+            std::string error;
+            Raster r;
+            r.img = fonts_->renderText(p.text, p.h * d, p.color, p.outline.width * d, p.outline.color, error);
+            if (r.img.empty()) {
+                if (!error.empty()) warnOnce(p, error);
+                return r;
+            }
+            r.worldW = static_cast<float>(r.img.w) / d;
+            r.worldH = static_cast<float>(r.img.h) / d;
+            if (p.w > 0 && r.worldW > p.w) {  // a box width: shrink the words to fit it
+                r.worldH *= p.w / r.worldW;
+                r.worldW = p.w;
+            }
+            return r;
+        }
+        default: break;
+    }
+    // Shapes.
+    ShapeSpec s;
+    float boxW = p.w, boxH = p.h;
+    switch (p.kind) {
+        case PictureKind::Rect: s.kind = ShapeKind::Rect; break;
+        case PictureKind::RoundRect: s.kind = ShapeKind::RoundRect; break;
+        case PictureKind::Ellipse: s.kind = ShapeKind::Ellipse; break;
+        case PictureKind::Gradient: s.kind = p.radius > 0 ? ShapeKind::RoundRect : ShapeKind::Rect; break;
+        case PictureKind::Polygon: {
+            s.kind = ShapeKind::Polygon;
+            if (p.points.size() < 3) {
+                warnOnce(p, "a polygon needs at least three corners");
+                return emptyRaster();
+            }
+            float hx = 0, hy = 0;
+            for (const Vec2& q : p.points) {
+                hx = std::max(hx, std::fabs(q.x));
+                hy = std::max(hy, std::fabs(q.y));
+            }
+            boxW = 2 * hx;
+            boxH = 2 * hy;
+            break;
+        }
+        default: break;
+    }
+    if (boxW <= 0 || boxH <= 0) return emptyRaster();
+    const float d = std::min(density, static_cast<float>(kMaxSide - 2) / std::max(boxW, boxH));
+    // The box covers whole pixels, so straight edges fall on pixel borders.
+    s.w = std::max(1.0f, std::round(boxW * d));
+    s.h = std::max(1.0f, std::round(boxH * d));
+    s.radius = p.radius * d;
+    for (const Vec2& q : p.points) s.points.push_back({q.x * s.w / boxW, q.y * s.h / boxH});
+    s.top = p.color;
+    s.bottom = p.kind == PictureKind::Gradient ? p.color2 : p.color;
+    s.outline = p.outline.color;
+    s.outlineWidth = p.outline.width * d;
+    Raster r;
+    // Curved and slanted edges get a clear margin to fade into; a plain rectangle ends
+    // exactly at its box so that floors and walls meet the screen edge and each other.
+    const bool plain = s.kind == ShapeKind::Rect;
+    r.img = rasterShape(s, plain ? 0 : 1);
+    // The box maps to s.w x s.h pixels; the image adds the rounding and a clear margin.
+    r.worldW = static_cast<float>(r.img.w) * boxW / s.w;
+    r.worldH = static_cast<float>(r.img.h) * boxH / s.h;
+    return r;
+}
+
+Raster PictureCache::rasteriseGlyph(const Picture& p, float density) {
+    Raster r;
+    if (!fonts_ || p.h <= 0 || p.text.empty()) return r;
+    auto it = glyphs_.find(p.text);
+    if (it == glyphs_.end()) {
+        std::string error;
+        Image img = fonts_->renderGlyph(p.text, error);
+        if (img.empty()) warnOnce(p, error);
+        it = glyphs_.emplace(p.text, std::move(img)).first;
+    }
+    if (it->second.empty()) return r;
+    const float wantH = p.h * density;
+    r.img = shrinkTowards(it->second, static_cast<int>(std::ceil(wantH)));
+    if (p.flipX) mirrorX(r.img);
+    multiply(r.img, p.color);
+    r.worldH = p.h;
+    r.worldW = p.w > 0 ? p.w : p.h * static_cast<float>(r.img.w) / static_cast<float>(r.img.h);
+    return r;
+}
+
+Raster PictureCache::rasteriseGroup(const Picture& p, float density, int depth) {
+    if (depth >= kMaxGroupDepth) {
+        warnOnce(p, "groups nested too deep");
+        return emptyRaster();
+    }
+    struct Placed {
+        Raster r;
+        Vec2 center;  // the part's texture centre in the group, world units
+        float sx, sy, rotation;
+    };
+    std::vector<Placed> placed;
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (const PicturePart& part : p.parts) {
+        if (!part.picture || part.scale.x == 0 || part.scale.y == 0) continue;
+        const float s = std::max(std::fabs(part.scale.x), std::fabs(part.scale.y));
+        Raster r = rasteriseAt(*part.picture, density * s, depth + 1);
+        if (r.img.empty()) continue;
+        const float c = std::cos(part.rotation * kDeg2Rad), sn = std::sin(part.rotation * kDeg2Rad);
+        const float ox = r.center.x * part.scale.x, oy = r.center.y * part.scale.y;
+        const Vec2 center{part.at.x + c * ox - sn * oy, part.at.y + sn * ox + c * oy};
+        const float hw = r.worldW * std::fabs(part.scale.x) * 0.5f, hh = r.worldH * std::fabs(part.scale.y) * 0.5f;
+        const float ex = std::fabs(c) * hw + std::fabs(sn) * hh, ey = std::fabs(sn) * hw + std::fabs(c) * hh;
+        minX = std::min(minX, center.x - ex);
+        maxX = std::max(maxX, center.x + ex);
+        minY = std::min(minY, center.y - ey);
+        maxY = std::max(maxY, center.y + ey);
+        placed.push_back({std::move(r), center, part.scale.x, part.scale.y, part.rotation});
+    }
+    if (placed.empty()) return emptyRaster();
+    const float bw = maxX - minX, bh = maxY - minY;
+    const float d = std::min(density, static_cast<float>(kMaxSide - 2) / std::max({bw, bh, 1e-3f}));
+    if (d < density * 0.999f) return rasteriseGroup(p, d, depth);  // too big: once more, coarser
+    Raster out;
+    out.img = Image(static_cast<int>(std::ceil(bw * d)) + 2, static_cast<int>(std::ceil(bh * d)) + 2);
+    out.worldW = static_cast<float>(out.img.w) / d;
+    out.worldH = static_cast<float>(out.img.h) / d;
+    // Centre the bounds in the image; the image centre sits here from the group's origin.
+    out.center = {(minX + maxX) * 0.5f, (minY + maxY) * 0.5f};
+    const float icx = static_cast<float>(out.img.w) * 0.5f, icy = static_cast<float>(out.img.h) * 0.5f;
+    for (const Placed& q : placed) {
+        const float px = icx + (q.center.x - out.center.x) * d;
+        const float py = icy - (q.center.y - out.center.y) * d;
+        const float fx = q.r.worldW * d / static_cast<float>(q.r.img.w) * q.sx;
+        const float fy = q.r.worldH * d / static_cast<float>(q.r.img.h) * q.sy;
+        drawTransformed(out.img, q.r.img, px, py, fx, fy, q.rotation);
+    }
+    multiply(out.img, p.color);
+    return out;
+}
+
+}  // namespace plat::sdl

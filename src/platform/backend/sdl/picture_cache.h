@@ -1,0 +1,114 @@
+#pragma once
+// Every picture becomes a texture once: on first use at a pixel density (rounded up to a step
+// of the square root of two, so a resized window or a bigger sprite rasterises it at most a
+// few times), and then it is only copied. Keys are the picture's address and the density
+// step; the cache holds a weak reference to tell a picture that died from a new one that
+// happens to reuse its address.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/backend/sdl/fonts.h"
+#include "platform/backend/sdl/raster.h"
+#include "platform/view/picture.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace plat::sdl {
+
+struct CachedPicture {
+    SDL_Texture* texture = nullptr;  // null: nothing to draw (an empty or faulty picture)
+    int texW = 0, texH = 0;
+    float worldW = 0, worldH = 0;    // the texture's size in world units at scale 1
+    Vec2 center{};                   // the texture's centre from the picture's origin, world units
+};
+
+// A picture drawn into pixels, before upload.
+struct Raster {
+    Image img;
+    float worldW = 0, worldH = 0;
+    Vec2 center{};
+};
+
+class PictureCache {
+public:
+    using WarnFn = std::function<void(const std::string&)>;
+
+    PictureCache() = default;
+    PictureCache(const PictureCache&) = delete;
+    PictureCache& operator=(const PictureCache&) = delete;
+    ~PictureCache();
+
+    void init(SDL_Renderer* renderer, Fonts* fonts, WarnFn warn);
+
+    // The picture's texture for drawing at about texelsPerUnit pixels per world unit.
+    const CachedPicture& get(const PicturePtr& picture, float texelsPerUnit);
+
+    // Draws a picture into pixels at density pixels per world unit (no texture involved).
+    Raster rasterise(const Picture& picture, float density);
+
+    // Drops the textures of pictures nobody holds any more (call after a scene change).
+    void purgeUnused();
+    void clear();
+    size_t size() const { return entries_.size(); }
+    size_t rasterisations() const { return rasterisations_; }
+
+    // Pictures from elsewhere (a downloaded image): RGBA bytes, row by row. Returns an id > 0,
+    // or 0 when the texture cannot be made.
+    int addRawTexture(int w, int h, const uint8_t* rgba);
+    // From now on the picture shows the raw texture, stretched over its w x h box.
+    bool attachRawTexture(const PicturePtr& picture, int id);
+    void removeRawTexture(int id);
+
+    static int bucketFor(float texelsPerUnit);
+    static float densityOf(int bucket);
+
+private:
+    struct Key {
+        const Picture* picture;
+        int bucket;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const noexcept {
+            return std::hash<const void*>()(k.picture) ^ (static_cast<size_t>(k.bucket) * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    struct Entry {
+        CachedPicture view;
+        std::weak_ptr<const Picture> owner;
+        int rawId = 0;  // > 0: the texture belongs to the raw table
+    };
+    struct RawTexture {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+    };
+    struct RawBinding {
+        std::weak_ptr<const Picture> owner;
+        int id = 0;
+    };
+
+    Entry make(const PicturePtr& picture, int bucket);
+    void release(Entry& e);
+    Raster rasteriseGlyph(const Picture& p, float density);
+    Raster rasteriseGroup(const Picture& p, float density, int depth);
+    Raster rasteriseAt(const Picture& p, float density, int depth);
+    void warnOnce(const Picture& p, const std::string& what);
+
+    SDL_Renderer* renderer_ = nullptr;
+    Fonts* fonts_ = nullptr;
+    WarnFn warn_;
+    std::unordered_map<Key, Entry, KeyHash> entries_;
+    std::unordered_map<std::string, Image> glyphs_;  // emoji at the font's own size
+    std::unordered_map<int, RawTexture> raw_;
+    std::unordered_map<const Picture*, RawBinding> rawBindings_;
+    int nextRawId_ = 1;
+    size_t rasterisations_ = 0;
+    int missesSinceSweep_ = 0;
+    CachedPicture none_;
+};
+
+}  // namespace plat::sdl

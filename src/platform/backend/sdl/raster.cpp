@@ -1,0 +1,245 @@
+#include "platform/backend/sdl/raster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace plat::sdl {
+namespace {
+
+struct Px {
+    float a = 0, r = 0, g = 0, b = 0;  // premultiplied, 0..1
+};
+
+float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+
+uint32_t pack(const Px& p) {
+    auto ch = [](float v) { return static_cast<uint32_t>(clamp01(v) * 255.0f + 0.5f); };
+    const uint32_t a = ch(p.a);
+    // Premultiplied: a colour channel never exceeds alpha.
+    const uint32_t r = std::min(ch(p.r), a), g = std::min(ch(p.g), a), b = std::min(ch(p.b), a);
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+Px unpack(uint32_t v) {
+    constexpr float k = 1.0f / 255.0f;
+    return {static_cast<float>(v >> 24) * k, static_cast<float>((v >> 16) & 255) * k,
+            static_cast<float>((v >> 8) & 255) * k, static_cast<float>(v & 255) * k};
+}
+
+Px premul(Color c, float coverage) {
+    const float a = clamp01(c.a) * coverage;
+    return {a, clamp01(c.r) * a, clamp01(c.g) * a, clamp01(c.b) * a};
+}
+
+Color lerp(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+// Coverage of a pixel whose centre is at signed distance d (pixels, negative inside).
+float coverage(float d) { return clamp01(0.5f - d); }
+
+float roundBoxDistance(float px, float py, float hw, float hh, float r) {
+    const float qx = std::fabs(px) - (hw - r), qy = std::fabs(py) - (hh - r);
+    const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+}
+
+float ellipseDistance(float px, float py, float a, float b) {
+    if (a <= 0 || b <= 0) return 1e9f;
+    const float k0 = std::sqrt((px / a) * (px / a) + (py / b) * (py / b));
+    const float k1 = std::sqrt((px / (a * a)) * (px / (a * a)) + (py / (b * b)) * (py / (b * b)));
+    if (k1 <= 0) return -std::min(a, b);
+    return k0 * (k0 - 1.0f) / k1;
+}
+
+float polygonDistance(float px, float py, const std::vector<Vec2>& pts) {
+    const size_t n = pts.size();
+    if (n < 3) return 1e9f;
+    float best = 1e18f;
+    bool inside = false;
+    for (size_t i = 0, j = n - 1; i < n; j = i++) {
+        const Vec2 a = pts[j], b = pts[i];
+        const float ex = b.x - a.x, ey = b.y - a.y;
+        const float wx = px - a.x, wy = py - a.y;
+        const float len2 = ex * ex + ey * ey;
+        const float t = len2 > 0 ? clamp01((wx * ex + wy * ey) / len2) : 0.0f;
+        const float dx = wx - ex * t, dy = wy - ey * t;
+        best = std::min(best, dx * dx + dy * dy);
+        if ((a.y > py) != (b.y > py)) {
+            const float xCross = a.x + (py - a.y) / (b.y - a.y) * (b.x - a.x);
+            if (px < xCross) inside = !inside;
+        }
+    }
+    const float d = std::sqrt(best);
+    return inside ? -d : d;
+}
+
+Px sampleBilinear(const Image& img, float x, float y) {
+    // x, y in pixel units where pixel centres sit at +0.5.
+    const float fx = x - 0.5f, fy = y - 0.5f;
+    const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+    const float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
+    auto get = [&](int xx, int yy) -> Px {
+        if (xx < 0 || yy < 0 || xx >= img.w || yy >= img.h) return {};
+        return unpack(img.at(xx, yy));
+    };
+    const Px p00 = get(x0, y0), p10 = get(x0 + 1, y0), p01 = get(x0, y0 + 1), p11 = get(x0 + 1, y0 + 1);
+    auto mix = [&](float c00, float c10, float c01, float c11) {
+        return (c00 * (1 - tx) + c10 * tx) * (1 - ty) + (c01 * (1 - tx) + c11 * tx) * ty;
+    };
+    return {mix(p00.a, p10.a, p01.a, p11.a), mix(p00.r, p10.r, p01.r, p11.r),
+            mix(p00.g, p10.g, p01.g, p11.g), mix(p00.b, p10.b, p01.b, p11.b)};
+}
+
+}  // namespace
+
+Image rasterShape(const ShapeSpec& s, int margin) {
+    const int cw = std::max(1, static_cast<int>(std::ceil(s.w - 1e-3f)));
+    const int ch = std::max(1, static_cast<int>(std::ceil(s.h - 1e-3f)));
+    Image img(cw + 2 * margin, ch + 2 * margin);
+    const float cx = static_cast<float>(img.w) * 0.5f, cy = static_cast<float>(img.h) * 0.5f;
+    const float hw = s.w * 0.5f, hh = s.h * 0.5f;
+    const float radius = std::clamp(s.kind == ShapeKind::RoundRect ? s.radius : 0.0f, 0.0f,
+                                    std::min(hw, hh));
+    const float ow = std::max(0.0f, s.outlineWidth);
+    const bool flat = s.top == s.bottom;
+    for (int y = 0; y < img.h; ++y) {
+        const float py = cy - (static_cast<float>(y) + 0.5f);  // y up
+        const Color fill = flat ? s.top : lerp(s.top, s.bottom, clamp01((hh - py) / std::max(s.h, 1e-6f)));
+        for (int x = 0; x < img.w; ++x) {
+            const float px = static_cast<float>(x) + 0.5f - cx;
+            float d;
+            switch (s.kind) {
+                case ShapeKind::Ellipse: d = ellipseDistance(px, py, hw, hh); break;
+                case ShapeKind::Polygon: d = polygonDistance(px, py, s.points); break;
+                default: d = roundBoxDistance(px, py, hw, hh, radius); break;
+            }
+            const float outer = coverage(d);
+            if (outer <= 0) continue;
+            const float inner = ow > 0 ? coverage(d + ow) : outer;
+            const Px f = premul(fill, inner);
+            const Px o = premul(s.outline, outer - inner);
+            img.px[static_cast<size_t>(y) * img.w + x] = pack({f.a + o.a, f.r + o.r, f.g + o.g, f.b + o.b});
+        }
+    }
+    return img;
+}
+
+Image fromStraightArgb(const uint32_t* pixels, int w, int h, int pitchPixels) {
+    Image img(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint32_t v = pixels[static_cast<size_t>(y) * pitchPixels + x];
+            const uint32_t a = v >> 24;
+            if (a == 0) continue;
+            auto m = [a](uint32_t c) { return (c * a + 127) / 255; };
+            img.px[static_cast<size_t>(y) * w + x] =
+                (a << 24) | (m((v >> 16) & 255) << 16) | (m((v >> 8) & 255) << 8) | m(v & 255);
+        }
+    }
+    return img;
+}
+
+void toStraightArgb(const Image& img, std::vector<uint32_t>& out) {
+    out.resize(img.px.size());
+    for (size_t i = 0; i < img.px.size(); ++i) {
+        const uint32_t v = img.px[i];
+        const uint32_t a = v >> 24;
+        if (a == 0) {
+            out[i] = 0;
+            continue;
+        }
+        auto u = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+        out[i] = (a << 24) | (u((v >> 16) & 255) << 16) | (u((v >> 8) & 255) << 8) | u(v & 255);
+    }
+}
+
+void multiply(Image& img, Color c) {
+    if (c == Color{1, 1, 1, 1}) return;
+    const float a = clamp01(c.a);
+    for (uint32_t& v : img.px) {
+        const Px p = unpack(v);
+        v = pack({p.a * a, p.r * clamp01(c.r) * a, p.g * clamp01(c.g) * a, p.b * clamp01(c.b) * a});
+    }
+}
+
+void mirrorX(Image& img) {
+    for (int y = 0; y < img.h; ++y) {
+        auto row = img.px.begin() + static_cast<std::ptrdiff_t>(y) * img.w;
+        std::reverse(row, row + img.w);
+    }
+}
+
+Image shrinkTowards(const Image& src, int targetH) {
+    Image img = src;
+    while (targetH > 0 && img.h >= 2 * targetH && img.w >= 2 && img.h >= 2) {
+        Image half(img.w / 2, img.h / 2);
+        for (int y = 0; y < half.h; ++y) {
+            for (int x = 0; x < half.w; ++x) {
+                uint32_t sum[4] = {0, 0, 0, 0};
+                for (int k = 0; k < 4; ++k) {
+                    const uint32_t v = img.at(2 * x + (k & 1), 2 * y + (k >> 1));
+                    sum[0] += v >> 24;
+                    sum[1] += (v >> 16) & 255;
+                    sum[2] += (v >> 8) & 255;
+                    sum[3] += v & 255;
+                }
+                half.px[static_cast<size_t>(y) * half.w + x] = (((sum[0] + 2) / 4) << 24) |
+                                                               (((sum[1] + 2) / 4) << 16) |
+                                                               (((sum[2] + 2) / 4) << 8) | ((sum[3] + 2) / 4);
+            }
+        }
+        img = std::move(half);
+    }
+    return img;
+}
+
+Image crop(const Image& img, int x, int y, int w, int h) {
+    Image out(std::max(w, 0), std::max(h, 0));
+    for (int yy = 0; yy < out.h; ++yy) {
+        const int sy = y + yy;
+        if (sy < 0 || sy >= img.h) continue;
+        for (int xx = 0; xx < out.w; ++xx) {
+            const int sx = x + xx;
+            if (sx < 0 || sx >= img.w) continue;
+            out.px[static_cast<size_t>(yy) * out.w + xx] = img.at(sx, sy);
+        }
+    }
+    return out;
+}
+
+void drawTransformed(Image& dst, const Image& src, float cx, float cy, float sx, float sy,
+                     float angleDeg) {
+    if (src.empty() || dst.empty() || sx == 0 || sy == 0) return;
+    const float c = std::cos(angleDeg * kDeg2Rad), s = std::sin(angleDeg * kDeg2Rad);
+    // Bounds of the turned box in dst pixels.
+    const float hw = static_cast<float>(src.w) * 0.5f * std::fabs(sx);
+    const float hh = static_cast<float>(src.h) * 0.5f * std::fabs(sy);
+    const float ex = std::fabs(c) * hw + std::fabs(s) * hh, ey = std::fabs(s) * hw + std::fabs(c) * hh;
+    const int x0 = std::max(0, static_cast<int>(std::floor(cx - ex - 1)));
+    const int x1 = std::min(dst.w, static_cast<int>(std::ceil(cx + ex + 1)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(cy - ey - 1)));
+    const int y1 = std::min(dst.h, static_cast<int>(std::ceil(cy + ey + 1)));
+    const float scx = static_cast<float>(src.w) * 0.5f, scy = static_cast<float>(src.h) * 0.5f;
+    for (int y = y0; y < y1; ++y) {
+        const float dy = cy - (static_cast<float>(y) + 0.5f);  // y up
+        for (int x = x0; x < x1; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - cx;
+            // Undo the turn, then the scale.
+            const float ux = (c * dx + s * dy) / sx;
+            const float uy = (-s * dx + c * dy) / sy;
+            const float srcX = scx + ux, srcY = scy - uy;
+            if (srcX < -1 || srcY < -1 || srcX > static_cast<float>(src.w) + 1 ||
+                srcY > static_cast<float>(src.h) + 1)
+                continue;
+            const Px p = sampleBilinear(src, srcX, srcY);
+            if (p.a <= 0) continue;
+            uint32_t& out = dst.px[static_cast<size_t>(y) * dst.w + x];
+            const Px d = unpack(out);
+            const float k = 1 - p.a;
+            out = pack({p.a + d.a * k, p.r + d.r * k, p.g + d.g * k, p.b + d.b * k});
+        }
+    }
+}
+
+}  // namespace plat::sdl

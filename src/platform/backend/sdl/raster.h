@@ -1,0 +1,58 @@
+#pragma once
+// Software drawing of the shape pictures into plain pixel buffers, done once per picture and
+// pixel density and then uploaded as a texture. Edges are anti-aliased by their exact
+// distance to the pixel centre, so corners and curves come out soft without supersampling.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace plat::sdl {
+
+// Premultiplied ARGB pixels, one uint32_t each (0xAARRGGBB), rows top to bottom.
+struct Image {
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;
+
+    Image() = default;
+    Image(int w_, int h_) : w(w_), h(h_), px(static_cast<size_t>(w_) * h_, 0u) {}
+    bool empty() const { return w <= 0 || h <= 0; }
+    uint32_t at(int x, int y) const { return px[static_cast<size_t>(y) * w + x]; }
+};
+
+enum class ShapeKind { Rect, RoundRect, Ellipse, Polygon };
+
+struct ShapeSpec {
+    ShapeKind kind = ShapeKind::Rect;
+    float w = 0, h = 0;           // the box, pixels
+    float radius = 0;             // RoundRect corner, pixels
+    std::vector<Vec2> points;     // Polygon corners, pixels, y up, around the box centre
+    Color top{1, 1, 1, 1};        // fill at the top edge
+    Color bottom{1, 1, 1, 1};     // fill at the bottom edge (same as top: a flat fill)
+    Color outline{0, 0, 0, 0};
+    float outlineWidth = 0;       // pixels, drawn inside the edge
+};
+
+// Draws the shape centred in an image of size (ceil(w) + 2 margin) x (ceil(h) + 2 margin).
+Image rasterShape(const ShapeSpec& spec, int margin);
+
+// Straight-alpha 8-bit RGBA or ARGB rows in, premultiplied image out, and back.
+Image fromStraightArgb(const uint32_t* pixels, int w, int h, int pitchPixels);
+void toStraightArgb(const Image& img, std::vector<uint32_t>& out);
+
+// Multiplies every pixel by a colour (its alpha too).
+void multiply(Image& img, Color c);
+// Mirrors left to right.
+void mirrorX(Image& img);
+// Halves the size (2x2 box filter) until the height is below twice targetH.
+Image shrinkTowards(const Image& img, int targetH);
+// Cuts out a part; parts outside the image are transparent.
+Image crop(const Image& img, int x, int y, int w, int h);
+
+// Draws src over dst: src's centre lands at (cx, cy) in dst pixels, after scaling src by
+// (sx, sy) (negative mirrors) and turning it by angleDeg counter-clockwise (y up).
+// Sampling is bilinear.
+void drawTransformed(Image& dst, const Image& src, float cx, float cy, float sx, float sy,
+                     float angleDeg);
+
+}  // namespace plat::sdl

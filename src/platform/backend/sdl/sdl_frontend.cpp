@@ -1,0 +1,327 @@
+#include "platform/backend/sdl/sdl_frontend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/log.h"
+
+namespace plat {
+namespace {
+
+Uint8 channel(float v) {
+    const float c = v < 0 ? 0 : (v > 1 ? 1 : v);
+    return static_cast<Uint8>(c * 255.0f + 0.5f);
+}
+
+void setDrawColor(SDL_Renderer* r, Color c) {
+    SDL_SetRenderDrawColor(r, channel(c.r), channel(c.g), channel(c.b), 255);
+}
+
+SDL_Rect toSdl(const PixelRect& p) {
+    const int x0 = static_cast<int>(std::lround(p.x)), y0 = static_cast<int>(std::lround(p.y));
+    const int x1 = static_cast<int>(std::lround(p.x + p.w)), y1 = static_cast<int>(std::lround(p.y + p.h));
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+}  // namespace
+
+SdlFrontEnd::~SdlFrontEnd() { close(); }
+
+bool SdlFrontEnd::open(const SdlOptions& o, std::string& error) {
+    close();
+    if (o.headless) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);  // keep a driver the caller chose
+    if (o.landscape) SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, o.vsync && !o.headless ? "1" : "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return false;
+    }
+    videoInit_ = true;
+    if (TTF_Init() != 0) {
+        error = std::string("cannot start SDL_ttf: ") + TTF_GetError();
+        close();
+        return false;
+    }
+    ttfInit_ = true;
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
+        error = std::string("cannot start SDL_image for PNG: ") + IMG_GetError();
+        close();
+        return false;
+    }
+    imgInit_ = true;
+    if (!fonts_.open(o.emojiFont, o.textFont, error)) {
+        close();
+        return false;
+    }
+
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= o.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    if (o.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(1, o.width), std::max(1, o.height), flags);
+    if (!window_) {
+        error = std::string("cannot open the window: ") + SDL_GetError();
+        close();
+        return false;
+    }
+    fullScreen_ = o.fullScreen;
+    const bool accelerated = o.renderer == SdlOptions::Renderer::Accelerated ||
+                             (o.renderer == SdlOptions::Renderer::Auto && !o.headless);
+    if (accelerated) {
+        Uint32 rflags = SDL_RENDERER_ACCELERATED | (o.vsync && !o.headless ? SDL_RENDERER_PRESENTVSYNC : 0);
+        renderer_ = SDL_CreateRenderer(window_, -1, rflags);
+    }
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        error = std::string("cannot make a renderer: ") + SDL_GetError();
+        close();
+        return false;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) rendererName_ = info.name;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+
+    Log* log = o.log;
+    cache_.init(renderer_, &fonts_, [log](const std::string& line) {
+        if (log) log->warning(line);
+        else SDL_Log("%s", line.c_str());
+    });
+    holder_ = Holder::None;
+    return true;
+}
+
+void SdlFrontEnd::close() {
+    cache_.clear();
+    fonts_.close();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (imgInit_) IMG_Quit();
+    imgInit_ = false;
+    if (ttfInit_) TTF_Quit();
+    ttfInit_ = false;
+    if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    videoInit_ = false;
+}
+
+int SdlFrontEnd::width() const {
+    int w = 0, h = 0;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int SdlFrontEnd::height() const {
+    int w = 0, h = 0;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+void SdlFrontEnd::pointer(InputEvents& out, InputKind kind, float x, float y) {
+    lastX_ = x;
+    lastY_ = y;
+    out.push_back({kind, x, y});
+}
+
+void SdlFrontEnd::poll(InputEvents& out) {
+    if (!window_) return;
+    // Mouse positions come in window points; drawing (and a touch) is in pixels.
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const float pw = static_cast<float>(width()), ph = static_cast<float>(height());
+    const float kx = pw / static_cast<float>(std::max(ww, 1)), ky = ph / static_cast<float>(std::max(wh, 1));
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+            case SDL_APP_TERMINATING: out.push_back({InputKind::Quit, 0, 0}); break;
+            case SDL_KEYUP:
+                if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)
+                    out.push_back({InputKind::BackKey, 0, 0});
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                if (holder_ != Holder::None) break;
+                holder_ = Holder::Mouse;
+                pointer(out, InputKind::PointerDown, static_cast<float>(e.button.x) * kx,
+                        static_cast<float>(e.button.y) * ky);
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || holder_ != Holder::Mouse) break;
+                pointer(out, InputKind::PointerMove, static_cast<float>(e.motion.x) * kx,
+                        static_cast<float>(e.motion.y) * ky);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                if (holder_ != Holder::Mouse) break;
+                holder_ = Holder::None;
+                pointer(out, InputKind::PointerUp, static_cast<float>(e.button.x) * kx,
+                        static_cast<float>(e.button.y) * ky);
+                break;
+            case SDL_FINGERDOWN:
+                if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || holder_ != Holder::None) break;
+                holder_ = Holder::Touch;
+                fingerId_ = e.tfinger.fingerId;
+                pointer(out, InputKind::PointerDown, e.tfinger.x * pw, e.tfinger.y * ph);
+                break;
+            case SDL_FINGERMOTION:
+                if (holder_ != Holder::Touch || e.tfinger.fingerId != fingerId_) break;
+                pointer(out, InputKind::PointerMove, e.tfinger.x * pw, e.tfinger.y * ph);
+                break;
+            case SDL_FINGERUP:
+                if (holder_ != Holder::Touch || e.tfinger.fingerId != fingerId_) break;
+                holder_ = Holder::None;
+                pointer(out, InputKind::PointerUp, e.tfinger.x * pw, e.tfinger.y * ph);
+                break;
+            case SDL_WINDOWEVENT:
+                // Losing the window mid-drag lets go, so no drag is left hanging.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && holder_ != Holder::None) {
+                    holder_ = Holder::None;
+                    pointer(out, InputKind::PointerUp, lastX_, lastY_);
+                }
+                break;
+            default: break;
+        }
+    }
+}
+
+void SdlFrontEnd::render(const DrawList& list) {
+    if (!renderer_) return;
+    SDL_Renderer* r = renderer_;
+    const Viewport vp = viewport(list.camera);
+    const SDL_Rect view = toSdl(vp.rect);
+    SDL_RenderSetClipRect(r, nullptr);
+    if (vp.boxed) {
+        setDrawColor(r, kViewBarColor);
+        SDL_RenderClear(r);
+        setDrawColor(r, list.camera.background);
+        SDL_RenderFillRect(r, &view);
+        SDL_RenderSetClipRect(r, &view);
+    } else {
+        setDrawColor(r, list.camera.background);
+        SDL_RenderClear(r);
+    }
+    const SDL_Rect* baseClip = vp.boxed ? &view : nullptr;
+
+    SpriteCommand cmd;
+    for (const DrawItem& it : list.items) {
+        if (!command(it, vp, cmd)) continue;
+        if (cmd.clipped) SDL_RenderSetClipRect(r, &cmd.clip);
+        SDL_SetTextureColorMod(cmd.texture, cmd.r, cmd.g, cmd.b);
+        SDL_SetTextureAlphaMod(cmd.texture, cmd.a);
+        const SDL_Rect* src = cmd.wholeTexture ? nullptr : &cmd.src;
+        if (cmd.angle == 0 && cmd.flip == SDL_FLIP_NONE) SDL_RenderCopyF(r, cmd.texture, src, &cmd.dst);
+        else SDL_RenderCopyExF(r, cmd.texture, src, &cmd.dst, cmd.angle, nullptr, cmd.flip);
+        if (cmd.clipped) SDL_RenderSetClipRect(r, baseClip);
+    }
+    SDL_RenderSetClipRect(r, nullptr);
+}
+
+bool SdlFrontEnd::command(const DrawItem& it, const Viewport& vp, SpriteCommand& cmd) {
+    if (!it.picture) return false;
+    const Uint8 alpha = channel(it.tint.a);
+    if (alpha == 0) return false;
+    const float sx = it.scale.x, sy = it.scale.y;
+    if (sx == 0 || sy == 0) return false;
+    const float fill = it.fill >= 1 ? 1.0f : it.fill;
+    if (!(fill > 0)) return false;
+    // Texture detail follows the size on screen, but no finer steps than half size: a sprite
+    // that grows in from nothing rasterises a few times at most.
+    const float s = std::max({std::fabs(sx), std::fabs(sy), 0.5f});
+    const sdl::CachedPicture& pic = cache_.get(it.picture, vp.pixelsPerUnit * s);
+    if (!pic.texture) return false;
+
+    // Local box of what shows (a partly filled bar keeps its left part).
+    float w = pic.worldW, cx = pic.center.x;
+    cmd.wholeTexture = fill >= 1;
+    cmd.src = {0, 0, pic.texW, pic.texH};
+    if (!cmd.wholeTexture) {
+        cmd.src.w = std::max(1, static_cast<int>(std::lround(static_cast<float>(pic.texW) * fill)));
+        const float shown = w * static_cast<float>(cmd.src.w) / static_cast<float>(pic.texW);
+        cx -= (w - shown) * 0.5f;
+        w = shown;
+    }
+    // Centre: scale and turn the local centre, then move it to the item.
+    float c = 1, sn = 0;
+    if (it.rotation != 0) {
+        const float rad = it.rotation * kDeg2Rad;
+        c = std::cos(rad);
+        sn = std::sin(rad);
+    }
+    const float lx = cx * sx, ly = pic.center.y * sy;
+    const Vec2 centre = vp.worldToScreen(Vec2{it.position.x + c * lx - sn * ly, it.position.y + sn * lx + c * ly});
+    const float dw = w * std::fabs(sx) * vp.pixelsPerUnit, dh = pic.worldH * std::fabs(sy) * vp.pixelsPerUnit;
+    cmd.dst = {centre.x - dw * 0.5f, centre.y - dh * 0.5f, dw, dh};
+
+    cmd.clipped = it.clipped;
+    if (it.clipped) {
+        const SDL_Rect clip = toSdl(vp.worldRectToScreen(it.clip));
+        if (vp.boxed) {
+            const SDL_Rect view = toSdl(vp.rect);
+            if (!SDL_IntersectRect(&clip, &view, &cmd.clip)) return false;
+        } else {
+            cmd.clip = clip;
+        }
+        if (cmd.clip.w <= 0 || cmd.clip.h <= 0) return false;
+    }
+    cmd.texture = pic.texture;
+    cmd.r = channel(it.tint.r);
+    cmd.g = channel(it.tint.g);
+    cmd.b = channel(it.tint.b);
+    cmd.a = alpha;
+    // SDL turns clockwise on a y-down screen; the world turns counter-clockwise.
+    cmd.angle = -static_cast<double>(it.rotation);
+    cmd.flip = static_cast<SDL_RendererFlip>((sx < 0 ? SDL_FLIP_HORIZONTAL : 0) | (sy < 0 ? SDL_FLIP_VERTICAL : 0));
+    return true;
+}
+
+void SdlFrontEnd::present() {
+    if (renderer_) SDL_RenderPresent(renderer_);
+}
+
+void SdlFrontEnd::draw(const DrawList& list) {
+    render(list);
+    present();
+}
+
+bool SdlFrontEnd::screenshot(const DrawList& list, const std::string& pngPath, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!renderer_) return fail("the window is not open");
+    render(list);
+    const int w = width(), h = height();
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+    if (!shot) return fail(std::string("cannot make the screenshot: ") + SDL_GetError());
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) == 0;
+    std::string why = ok ? "" : std::string("cannot read the frame: ") + SDL_GetError();
+    if (ok && IMG_SavePNG(shot, pngPath.c_str()) != 0) {
+        ok = false;
+        why = "cannot write " + pngPath + ": " + IMG_GetError();
+    }
+    SDL_FreeSurface(shot);
+    present();
+    return ok ? true : fail(why);
+}
+
+void SdlFrontEnd::setFullScreen(bool on) {
+    fullScreen_ = on;
+    if (window_) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void SdlFrontEnd::setCursorVisible(bool on) {
+    cursorVisible_ = on;
+    SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SdlFrontEnd::setOrientationLandscape() {
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+}
+
+}  // namespace plat

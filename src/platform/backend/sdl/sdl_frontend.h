@@ -1,0 +1,122 @@
+#pragma once
+// The window, the drawing of a frame's draw list, and raw input. One finger: the mouse's left
+// button and the first touch are the same pointer. Frame timing belongs to the caller.
+//
+//   plat::SdlFrontEnd fe;
+//   std::string error;
+//   if (!fe.open(options, error)) { print error; exit 1 }
+//   while (running) {
+//       plat::InputEvents events;
+//       fe.poll(events);             // window pixels; fe.viewport(camera).screenToWorld(...)
+//       ... update the game, fill a DrawList ...
+//       fe.draw(list);               // draws and presents (waits for vsync when on)
+//   }
+//   fe.screenshot(list, "shot.png");
+#include <cstdint>
+#include <string>
+
+#include "platform/backend/sdl/fonts.h"
+#include "platform/backend/sdl/picture_cache.h"
+#include "platform/input/input_event.h"
+#include "platform/view/drawlist.h"
+#include "platform/view/viewport.h"
+
+#include <SDL_rect.h>
+#include <SDL_render.h>
+
+namespace plat {
+
+class Log;
+
+struct SdlOptions {
+    int width = 1280, height = 720;
+    std::string title = "Airport Trip";
+    // No window on screen: SDL's offscreen video driver (unless SDL_VIDEODRIVER says otherwise)
+    // and the software renderer, so screenshots work without a display.
+    bool headless = false;
+    bool vsync = true;
+    bool fullScreen = false;
+    bool landscape = true;      // ask the device for landscape (left or right)
+    // Auto: accelerated with a software fall-back, software when headless.
+    enum class Renderer { Auto, Software, Accelerated } renderer = Renderer::Auto;
+    std::string emojiFont, textFont;  // font files; empty: look them up
+    Log* log = nullptr;               // where warnings about unusable pictures go
+};
+
+// One sprite as SDL draws it: what render() issues for a draw item.
+struct SpriteCommand {
+    SDL_Texture* texture = nullptr;
+    SDL_Rect src{};             // the part of the texture (a partly filled bar shows less)
+    bool wholeTexture = true;   // src is the whole texture
+    SDL_FRect dst{};
+    double angle = 0;           // SDL's clockwise degrees
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    bool clipped = false;
+    SDL_Rect clip{};
+};
+
+class SdlFrontEnd {
+public:
+    SdlFrontEnd() = default;
+    SdlFrontEnd(const SdlFrontEnd&) = delete;
+    SdlFrontEnd& operator=(const SdlFrontEnd&) = delete;
+    ~SdlFrontEnd();
+
+    bool open(const SdlOptions& options, std::string& error);
+    void close();
+    bool isOpen() const { return renderer_ != nullptr; }
+
+    // Appends this frame's input: pointer down, move (only while held) and up in window
+    // pixels, the Back key (Escape or the Android back key, on release), Quit on closing.
+    void poll(InputEvents& out);
+
+    // Draws the list; draw() also presents it.
+    void render(const DrawList& list);
+    void present();
+    void draw(const DrawList& list);
+    // Draws the list and writes the frame to a PNG file.
+    bool screenshot(const DrawList& list, const std::string& pngPath, std::string* error = nullptr);
+
+    // Size of the drawing area in pixels (the pointer's coordinates are in the same pixels).
+    int width() const;
+    int height() const;
+    Viewport viewport(const CameraView& camera) const { return computeViewport(camera, width(), height()); }
+
+    void setFullScreen(bool on);
+    bool fullScreen() const { return fullScreen_; }
+    void setCursorVisible(bool on);
+    bool cursorVisible() const { return cursorVisible_; }
+    void setOrientationLandscape();
+
+    // Downloaded pictures: see PictureCache::addRawTexture and attachRawTexture.
+    int addRawTexture(int w, int h, const uint8_t* rgba) { return cache_.addRawTexture(w, h, rgba); }
+    bool attachRawTexture(const PicturePtr& picture, int id) { return cache_.attachRawTexture(picture, id); }
+    void removeRawTexture(int id) { cache_.removeRawTexture(id); }
+
+    // What render() would issue for one item; false when the item shows nothing.
+    bool command(const DrawItem& item, const Viewport& view, SpriteCommand& out);
+
+    sdl::PictureCache& pictures() { return cache_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    SDL_Window* window() const { return window_; }
+    const std::string& rendererName() const { return rendererName_; }
+
+private:
+    void pointer(InputEvents& out, InputKind kind, float x, float y);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    sdl::Fonts fonts_;
+    sdl::PictureCache cache_;
+    std::string rendererName_;
+    bool videoInit_ = false, ttfInit_ = false, imgInit_ = false;
+    bool fullScreen_ = false, cursorVisible_ = true;
+    // The one finger.
+    enum class Holder { None, Mouse, Touch };
+    Holder holder_ = Holder::None;
+    int64_t fingerId_ = 0;
+    float lastX_ = 0, lastY_ = 0;
+};
+
+}  // namespace plat

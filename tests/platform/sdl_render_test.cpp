@@ -1,0 +1,355 @@
+// Draws a small scene through SDL's offscreen driver and reads the PNG back.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "platform/backend/sdl/sdl_frontend.h"
+#include "platform/core/log.h"
+
+namespace plat {
+namespace {
+
+PicturePtr shape(PictureKind kind, float w, float h, Color color) {
+    auto p = std::make_shared<Picture>();
+    p->kind = kind;
+    p->name = "shape";
+    p->w = w;
+    p->h = h;
+    p->color = color;
+    return p;
+}
+
+DrawItem item(PicturePtr p, float x, float y) {
+    DrawItem it;
+    it.picture = std::move(p);
+    it.position = {x, y};
+    return it;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+// A screenshot read back from its PNG, addressed in world units (1280x720: 120 px a unit).
+class Shot {
+public:
+    explicit Shot(const std::string& path) {
+        if (SDL_Surface* s = IMG_Load(path.c_str())) {
+            surface_ = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB24, 0);
+            SDL_FreeSurface(s);
+        }
+    }
+    ~Shot() {
+        if (surface_) SDL_FreeSurface(surface_);
+    }
+    bool ok() const { return surface_ && surface_->w == 1280 && surface_->h == 720; }
+    Rgb px(int x, int y) const {
+        const auto* p = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch + x * 3;
+        return {p[0], p[1], p[2]};
+    }
+    Rgb at(float wx, float wy) const {
+        return px(static_cast<int>(640 + wx * 120), static_cast<int>(360 - wy * 120));
+    }
+    // Share of pixels in a world box that differ from a colour.
+    float differing(float cx, float cy, float half, Rgb from) const {
+        int n = 0, total = 0;
+        for (int y = static_cast<int>(360 - (cy + half) * 120); y < static_cast<int>(360 - (cy - half) * 120); ++y)
+            for (int x = static_cast<int>(640 + (cx - half) * 120); x < static_cast<int>(640 + (cx + half) * 120); ++x) {
+                const Rgb c = px(x, y);
+                n += std::abs(c.r - from.r) + std::abs(c.g - from.g) + std::abs(c.b - from.b) > 30;
+                ++total;
+            }
+        return static_cast<float>(n) / static_cast<float>(total);
+    }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+};
+
+void expectColor(Rgb got, Rgb want, const char* what) {
+    EXPECT_NEAR(got.r, want.r, 4) << what;
+    EXPECT_NEAR(got.g, want.g, 4) << what;
+    EXPECT_NEAR(got.b, want.b, 4) << what;
+}
+
+const Color kBackground{0.2f, 0.4f, 0.6f, 1};
+const Rgb kBg{51, 102, 153};
+
+class SdlRender : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        front_ = new SdlFrontEnd;
+        SdlOptions o;
+        o.headless = true;
+        o.log = &log_;
+        std::string error;
+        ASSERT_TRUE(front_->open(o, error)) << error;
+    }
+    static void TearDownTestSuite() {
+        delete front_;
+        front_ = nullptr;
+    }
+    static std::string tempPng(const char* name) {
+        return (std::filesystem::temp_directory_path() / (std::string("at_render_") + name + ".png")).string();
+    }
+
+    static inline SdlFrontEnd* front_ = nullptr;
+    static inline Log log_;
+};
+
+TEST_F(SdlRender, DrawsEveryKindOfPictureWhereItBelongs) {
+    ASSERT_EQ(front_->width(), 1280);
+    ASSERT_EQ(front_->height(), 720);
+    DrawList list;
+    list.camera.background = kBackground;
+    auto& items = list.items;
+    // Top row: one of each picture kind.
+    items.push_back(item(shape(PictureKind::Rect, 1, 1, {1, 0, 0, 1}), -4.5f, 2));
+    auto round = std::const_pointer_cast<Picture>(shape(PictureKind::RoundRect, 1, 1, {0, 1, 0, 1}));
+    round->radius = 0.4f;
+    items.push_back(item(round, -3, 2));
+    items.push_back(item(shape(PictureKind::Ellipse, 1.2f, 0.8f, {0, 0, 1, 1}), -1.5f, 2));
+    auto tri = std::const_pointer_cast<Picture>(shape(PictureKind::Polygon, 0, 0, {1, 1, 0, 1}));
+    tri->points = {{-0.5f, -0.4f}, {0.5f, -0.4f}, {0, 0.5f}};
+    items.push_back(item(tri, 0, 2));
+    auto grad = std::const_pointer_cast<Picture>(shape(PictureKind::Gradient, 1, 1.6f, {1, 0, 0, 1}));
+    grad->color2 = {0, 0, 1, 1};
+    items.push_back(item(grad, 1.5f, 2));
+    auto glyph = std::const_pointer_cast<Picture>(shape(PictureKind::Glyph, 0, 1, {1, 1, 1, 1}));
+    glyph->text = "🍔";
+    items.push_back(item(glyph, 3, 2));
+    auto text = std::const_pointer_cast<Picture>(shape(PictureKind::Text, 0, 0.8f, {0, 0, 0, 1}));
+    text->text = "Hi";
+    items.push_back(item(text, 4.6f, 2));
+
+    // Middle row: a group turned a quarter counter-clockwise, the same group mirrored, a
+    // clipped sprite and a half-filled bar.
+    auto group = std::make_shared<Picture>();
+    group->kind = PictureKind::Group;
+    group->parts = {{shape(PictureKind::Rect, 0.4f, 0.4f, {1, 0, 1, 1}), {0, 0}, 0, {1, 1}},
+                    {shape(PictureKind::Rect, 0.4f, 0.4f, {0, 1, 1, 1}), {0.6f, 0}, 0, {1, 1}}};
+    DrawItem turned = item(group, -4, 0);
+    turned.rotation = 90;
+    items.push_back(turned);
+    DrawItem mirrored = item(group, -2, 0);
+    mirrored.scale = {-1, 1};
+    items.push_back(mirrored);
+    DrawItem clipped = item(shape(PictureKind::Rect, 2, 1, {0, 1, 0, 1}), 0.5f, 0);
+    clipped.clipped = true;
+    clipped.clip = {-0.5f, -0.5f, 1, 1};  // the left half only
+    items.push_back(clipped);
+    DrawItem bar = item(shape(PictureKind::Rect, 2, 0.5f, {1, 1, 0, 1}), 3, 0);
+    bar.fill = 0.5f;
+    items.push_back(bar);
+
+    // Bottom row: tints. Alpha 0 and below hide, above 1 counts as 1, a tint multiplies.
+    auto white = shape(PictureKind::Rect, 1, 1, {1, 1, 1, 1});
+    DrawItem hidden = item(white, -4, -2);
+    hidden.tint = {1, 1, 1, 0};
+    items.push_back(hidden);
+    DrawItem below = item(white, -4, -2);
+    below.tint = {1, 1, 1, -1};
+    items.push_back(below);
+    DrawItem green = item(white, -2, -2);
+    green.tint = {0, 1, 0, 5};
+    items.push_back(green);
+    auto outlined = std::const_pointer_cast<Picture>(shape(PictureKind::Rect, 1, 1, {1, 1, 1, 1}));
+    outlined->outline = {{0, 0, 0, 1}, 0.1f};
+    items.push_back(item(outlined, 0, -2));
+    DrawItem half = item(white, 2, -2);
+    half.tint = {1, 1, 1, 0.5f};
+    items.push_back(half);
+
+    const std::string path = tempPng("kinds");
+    std::string error;
+    ASSERT_TRUE(front_->screenshot(list, path, &error)) << error;
+    Shot shot(path);
+    ASSERT_TRUE(shot.ok());
+
+    expectColor(shot.px(0, 0), kBg, "background at the corner");
+    expectColor(shot.at(-4.5f, 2), {255, 0, 0}, "rect");
+    expectColor(shot.at(-3, 2), {0, 255, 0}, "round rect");
+    expectColor(shot.at(-3.48f, 2.48f), kBg, "round rect's cut corner");
+    expectColor(shot.at(-1.5f, 2), {0, 0, 255}, "ellipse");
+    expectColor(shot.at(-1.5f + 0.55f, 2 + 0.35f), kBg, "outside the ellipse, inside its box");
+    expectColor(shot.at(0, 2), {255, 255, 0}, "polygon");
+    expectColor(shot.at(-0.4f, 2.4f), kBg, "beside the triangle's tip");
+    const Rgb top = shot.at(1.5f, 2.75f), bottom = shot.at(1.5f, 1.25f);
+    EXPECT_GT(top.r, 220);
+    EXPECT_LT(top.b, 35);
+    EXPECT_GT(bottom.b, 220);
+    EXPECT_LT(bottom.r, 35);
+    EXPECT_GT(shot.differing(3, 2, 0.4f, kBg), 0.6f) << "the glyph";
+    EXPECT_GT(shot.differing(4.6f, 2, 0.3f, kBg), 0.1f) << "the text";
+
+    expectColor(shot.at(-4, 0), {255, 0, 255}, "group centre");
+    expectColor(shot.at(-4, 0.6f), {0, 255, 255}, "turned part above");
+    expectColor(shot.at(-3.4f, 0), kBg, "nothing left where it was before the turn");
+    expectColor(shot.at(-2.6f, 0), {0, 255, 255}, "mirrored part on the left");
+    expectColor(shot.at(-1.4f, 0), kBg, "mirrored: nothing on the right");
+    expectColor(shot.at(0, 0), {0, 255, 0}, "inside the clip");
+    expectColor(shot.at(1, 0), kBg, "clipped away");
+    expectColor(shot.at(2.5f, 0), {255, 255, 0}, "filled half of the bar");
+    expectColor(shot.at(3.5f, 0), kBg, "empty half of the bar");
+
+    expectColor(shot.at(-4, -2), kBg, "alpha 0 and below");
+    expectColor(shot.at(-2, -2), {0, 255, 0}, "tint, alpha above 1");
+    expectColor(shot.at(0, -2), {255, 255, 255}, "outlined rect's fill");
+    expectColor(shot.at(0.45f, -2), {0, 0, 0}, "its outline");
+    expectColor(shot.at(2, -2), {(51 + 255) / 2, (102 + 255) / 2, (153 + 255) / 2}, "half alpha");
+
+    // A second frame draws from the cache only.
+    const size_t made = front_->pictures().rasterisations();
+    front_->render(list);
+    EXPECT_EQ(front_->pictures().rasterisations(), made);
+    EXPECT_TRUE(log_.warnings().empty()) << log_.warnings().front();
+    std::filesystem::remove(path);
+}
+
+TEST_F(SdlRender, FixedAspectShowsBarsAndKeepsItemsOutOfThem) {
+    DrawList list;
+    list.camera.background = kBackground;
+    list.camera.aspect = 1;  // 720 x 720 in the middle of 1280 x 720
+    list.items.push_back(item(shape(PictureKind::Rect, 1, 1, {1, 0, 0, 1}), -3.5f, 0));  // beyond the left edge
+    list.items.push_back(item(shape(PictureKind::Rect, 1, 1, {1, 0, 0, 1}), 0, 0));
+    const std::string path = tempPng("boxed");
+    ASSERT_TRUE(front_->screenshot(list, path));
+    Shot shot(path);
+    ASSERT_TRUE(shot.ok());
+    const Rgb bar{static_cast<int>(kViewBarColor.r * 255 + 0.5f), static_cast<int>(kViewBarColor.g * 255 + 0.5f),
+                  static_cast<int>(kViewBarColor.b * 255 + 0.5f)};
+    expectColor(shot.px(100, 360), bar, "bar");
+    expectColor(shot.px(220, 360), bar, "an item beyond the view stays out of the bar");
+    expectColor(shot.px(300, 100), kBg, "view");
+    expectColor(shot.px(640, 360), {255, 0, 0}, "item in the view");
+    std::filesystem::remove(path);
+}
+
+TEST_F(SdlRender, FaultyPicturesWarnOnceAndDrawNothing) {
+    log_.clear();
+    DrawList list;
+    list.camera.background = kBackground;
+    auto notEmoji = std::const_pointer_cast<Picture>(shape(PictureKind::Glyph, 0, 1, {1, 1, 1, 1}));
+    notEmoji->name = "letter";
+    notEmoji->text = "A";
+    list.items.push_back(item(notEmoji, 0, 0));
+    front_->render(list);
+    front_->render(list);
+    ASSERT_EQ(log_.warnings().size(), 1u);
+    EXPECT_NE(log_.warnings()[0].find("letter"), std::string::npos);
+}
+
+TEST_F(SdlRender, DeadPicturesLeaveTheCache) {
+    front_->pictures().purgeUnused();  // what earlier frames left behind
+    const PicturePtr kept = shape(PictureKind::Ellipse, 1, 1, {1, 0, 0, 1});
+    DrawList list;
+    list.items.push_back(item(kept, 0, 0));
+    list.items.push_back(item(shape(PictureKind::Ellipse, 1, 1, {0, 1, 0, 1}), 1, 0));
+    front_->render(list);
+    EXPECT_EQ(front_->pictures().size(), 2u);
+    list.items.pop_back();  // the only owner of the green one lets go
+    front_->pictures().purgeUnused();
+    EXPECT_EQ(front_->pictures().size(), 1u);
+    const size_t made = front_->pictures().rasterisations();
+    front_->render(list);
+    EXPECT_EQ(front_->pictures().rasterisations(), made);
+}
+
+TEST_F(SdlRender, GrowingSpriteRasterisesOnlyAFewTimes) {
+    DrawList list;
+    list.items.push_back(item(shape(PictureKind::RoundRect, 1, 1, {1, 0, 0, 1}), 0, 0));
+    const size_t before = front_->pictures().rasterisations();
+    for (int frame = 0; frame <= 30; ++frame) {  // a pop-in from nothing to a little over full size
+        const float s = 1.2f * static_cast<float>(frame) / 30.0f;
+        list.items[0].scale = {s, s};
+        front_->render(list);
+    }
+    EXPECT_LE(front_->pictures().rasterisations() - before, 4u);
+}
+
+TEST_F(SdlRender, MouseAndTouchAreTheOneFinger) {
+    InputEvents drained;
+    front_->poll(drained);  // whatever the window said on opening
+    auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
+    auto mouse = [&](Uint32 type, int x, int y, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.which = which;
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.which = which;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        push(e);
+    };
+    auto finger = [&](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        push(e);
+    };
+    auto key = [&](Uint32 type, SDL_Scancode code) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.scancode = code;
+        push(e);
+    };
+    mouse(SDL_MOUSEMOTION, 5, 5);                      // not held: no move
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 200);
+    mouse(SDL_MOUSEMOTION, 110, 210);
+    finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f);             // a second finger while the mouse holds
+    mouse(SDL_MOUSEBUTTONUP, 120, 220);
+    mouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_TOUCH_MOUSEID);  // the copy SDL makes of a touch
+    finger(SDL_FINGERDOWN, 3, 0.25f, 0.5f);
+    finger(SDL_FINGERDOWN, 4, 0.9f, 0.9f);             // second finger: ignored
+    finger(SDL_FINGERMOTION, 4, 0.8f, 0.8f);
+    finger(SDL_FINGERMOTION, 3, 0.5f, 0.25f);
+    finger(SDL_FINGERUP, 3, 0.5f, 0.25f);
+    key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);              // the Back key counts on release
+    key(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+    key(SDL_KEYUP, SDL_SCANCODE_AC_BACK);
+    key(SDL_KEYUP, SDL_SCANCODE_A);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+
+    InputEvents got;
+    front_->poll(got);
+    struct Want {
+        InputKind kind;
+        float x, y;
+    };
+    const Want want[] = {{InputKind::PointerDown, 100, 200}, {InputKind::PointerMove, 110, 210},
+                         {InputKind::PointerUp, 120, 220},   {InputKind::PointerDown, 320, 360},
+                         {InputKind::PointerMove, 640, 180}, {InputKind::PointerUp, 640, 180},
+                         {InputKind::BackKey, 0, 0},         {InputKind::BackKey, 0, 0},
+                         {InputKind::Quit, 0, 0}};
+    ASSERT_EQ(got.size(), std::size(want));
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].kind, want[i].kind) << "event " << i;
+        EXPECT_FLOAT_EQ(got[i].x, want[i].x) << "event " << i;
+        EXPECT_FLOAT_EQ(got[i].y, want[i].y) << "event " << i;
+    }
+}
+
+TEST_F(SdlRender, MissingEmojiFontNamesThePackage) {
+    sdl::Fonts fonts;
+    std::string error;
+    EXPECT_FALSE(fonts.open("/nonexistent/NotoColorEmoji.ttf", "", error));
+    EXPECT_NE(error.find("fonts-noto-color-emoji"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace plat

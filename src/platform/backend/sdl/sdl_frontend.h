@@ -101,6 +101,8 @@ public:
     SDL_Renderer* renderer() const { return renderer_; }
     SDL_Window* window() const { return window_; }
     const std::string& rendererName() const { return rendererName_; }
+    // Whether present() waits for the display; when not, the caller paces its frames.
+    bool vsync() const { return vsync_; }
 
 private:
     void pointer(InputEvents& out, InputKind kind, float x, float y);
@@ -111,7 +113,7 @@ private:
     sdl::PictureCache cache_;
     std::string rendererName_;
     bool videoInit_ = false, ttfInit_ = false, imgInit_ = false;
-    bool fullScreen_ = false, cursorVisible_ = true;
+    bool fullScreen_ = false, cursorVisible_ = true, vsync_ = false;
     // The one finger.
     enum class Holder { None, Mouse, Touch };
     Holder holder_ = Holder::None;

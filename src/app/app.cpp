@@ -278,6 +278,11 @@ int Game::runWindow() {
         world_->frame(dt, input);
         world_->collectDrawList(list);
         screen.draw(list);
+        // Without vsync the loop paces itself to about 60 frames a second.
+        if (!screen.vsync()) {
+            double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
+            if (spent < kFrame) SDL_Delay(static_cast<Uint32>((kFrame - spent) * 1000.0));
+        }
     }
     quit();
     return 0;

@@ -258,6 +258,10 @@ int Game::runWindow() {
         d->onFullScreen = [&screen](bool on) { screen.setFullScreen(on); };
         d->onCursorVisible = [&screen](bool on) { screen.setCursorVisible(on); };
     }
+    // AIRPORT_TRIP_EXIT_AFTER_FRAMES=N stops after N drawn frames (start-up measurements).
+    long exitAfter = 0;
+    if (const char* n = std::getenv("AIRPORT_TRIP_EXIT_AFTER_FRAMES"); n && *n) exitAfter = std::strtol(n, nullptr, 10);
+    long drawn = 0;
     plat::InputEvents input;
     plat::DrawList list;
     auto last = std::chrono::steady_clock::now();
@@ -278,6 +282,7 @@ int Game::runWindow() {
         world_->frame(dt, input);
         world_->collectDrawList(list);
         screen.draw(list);
+        if (exitAfter > 0 && ++drawn >= exitAfter) break;
         // Without vsync the loop paces itself to about 60 frames a second.
         if (!screen.vsync()) {
             double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();

@@ -37,7 +37,10 @@ Session::Session(const PlayOptions& o) {
     opts.assetsDir = o.assetsDir;
     opts.dataDir = o.dataDir.empty() ? freshDir("data") : o.dataDir;
     opts.scene = o.scene;
-    if (o.withRecorder) opts.extraComponents = registerRecorder;
+    opts.extraComponents = [recorder = o.withRecorder, extra = o.extraComponents](plat::Registry& reg) {
+        if (recorder) registerRecorder(reg);
+        if (extra) extra(reg);
+    };
     dataDir_ = opts.dataDir;
     game_ = std::make_unique<app::Game>(opts);
     started_ = game_->start(error_);
@@ -76,7 +79,10 @@ PlayResult play(const std::string& script, const PlayOptions& o) {
     opts.dataDir = o.dataDir.empty() ? freshDir("data") : o.dataDir;
     opts.scene = o.scene;
     r.dataDir = opts.dataDir;
-    if (o.withRecorder) opts.extraComponents = registerRecorder;
+    opts.extraComponents = [recorder = o.withRecorder, extra = o.extraComponents](plat::Registry& reg) {
+        if (recorder) registerRecorder(reg);
+        if (extra) extra(reg);
+    };
     app::Game game(opts);
     std::string error;
     if (!game.start(error)) {

@@ -1,5 +1,6 @@
 #pragma once
 // Drives the real game through the headless player, in this process.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@ namespace app {
 class Game;
 }
 namespace plat {
+class Registry;
 class World;
 }
 
@@ -21,6 +23,7 @@ struct PlayOptions {
     std::string dataDir;    // empty: a fresh folder for this run
     int scene = -1;
     bool withRecorder = true;  // adds the "StepRecorder" stand-in controller to the registry
+    std::function<void(plat::Registry&)> extraComponents;  // a test's own components, after the recorder
 };
 
 struct PlayResult {

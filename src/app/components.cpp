@@ -1,6 +1,7 @@
 #include "app/components.h"
 
 #include "interaction/register.h"
+#include "levels/airport/register.h"
 #include "shell/register.h"
 
 namespace app {
@@ -9,6 +10,7 @@ void registerAllComponents(plat::Registry& r) {
     plat::registerPlatformComponents(r);
     game::registerInteractionComponents(r);
     game::registerShellComponents(r);
+    game::registerAirportComponents(r);
 }
 
 void launchStartUp(plat::World& world) { (void)world; }

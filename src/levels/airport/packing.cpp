@@ -1,0 +1,90 @@
+#include "levels/airport/packing.h"
+
+#include "interaction/arrangement_drag.h"
+#include "interaction/effects.h"
+#include "interaction/kit.h"
+#include "platform/services/device.h"
+
+namespace game {
+
+using plat::Ease;
+namespace Tween = plat::Tween;
+
+namespace {
+constexpr const char* kFoldables[] = {"item2", "item3", "item4", "item8"};
+}
+
+const plat::StepTableBase* Packing::steps() const {
+    static const plat::StepTable<Packing> t{
+        {"clickS1", &Packing::clickS1},       {"clickS2", &Packing::clickS2},   {"clickS3", &Packing::clickS3},
+        {"clickS4", &Packing::clickS4},       {"DragOn", &Packing::DragOn},     {"AddDragItems", &Packing::AddDragItems},
+        {"BagClose", &Packing::BagClose},     {"clickBag", &Packing::clickBag}, {"clickNext", &Packing::clickNext}};
+    return &t;
+}
+
+void Packing::Start() {
+    t1 = t2 = t3 = t4 = false;
+    for (const char* item : kFoldables) enableButton(world(), item, true);
+}
+
+void Packing::Update() { world().device().setOrientation(plat::Orientation::LandscapeLeft); }
+
+void Packing::fold(const char* item, bool& flag) {
+    plat::World& w = world();
+    sound(w, "task");
+    particles(w, "Particle1");
+    enableButton(w, item, false);
+    stopTweens(w, item);
+    setFrame(w, item, item);  // each piece's folded look carries its own name
+    flag = true;
+    w.runAfter(gameObject(), "DragOn", 0.5);
+}
+
+void Packing::clickS1() { fold("item2", t1); }
+void Packing::clickS2() { fold("item3", t2); }
+void Packing::clickS3() { fold("item4", t3); }
+void Packing::clickS4() { fold("item8", t4); }
+
+void Packing::DragOn() {
+    if (t1 && t2 && t3 && t4) {
+        // Cleared at once: a late tap on a folded piece cannot start the packing twice.
+        t1 = t2 = t3 = t4 = false;
+        world().runAfter(gameObject(), "AddDragItems", 0.5);
+    } else {
+        world().log().debug("Contineo Folding");
+    }
+}
+
+void Packing::AddDragItems() {
+    plat::World& w = world();
+    for (int i = 1; i <= 12; ++i) {
+        plat::GameObject* item = obj(w, named("item", i));
+        if (!item) continue;
+        item->addComponent<PackingDrag>();
+        item->addComponent<ScaleBtnEffect>();
+    }
+}
+
+void Packing::BagClose() {
+    enableButton(world(), "Bag", true);
+    show(world(), "Arrow1");
+}
+
+void Packing::clickBag() {
+    plat::World& w = world();
+    enableButton(w, "Bag", false);
+    hide(w, "Arrow1");
+    for (int i = 1; i <= 12; ++i) hide(w, named("item", i) + "a");
+    sound(w, "task");
+    particles(w, "Particle3");
+    sound(w, "task4");
+    setFrame(w, "Bag", "CloseBag");
+    if (plat::GameObject* next = obj(w, "Next"))
+        w.tween(*next, Tween::move().x(3.8f).y(-2.33f).time(1).ease(Ease::easeOutElastic));
+}
+
+void Packing::clickNext() { finishLevel(world(), "L2"); }
+
+void Packing::downArrow(float pX, float pY) { game::downArrow(world(), pX, pY); }
+
+}  // namespace game

@@ -1,0 +1,33 @@
+#pragma once
+// Level 1: fold the four clothes by tapping them, pack the twelve things into the open
+// suitcase, tap the suitcase shut, and press "Next".
+#include "platform/scene/world.h"
+
+namespace game {
+
+class Packing : public plat::Behaviour<Packing> {
+public:
+    static constexpr const char* kType = "Packing";
+
+    bool t1 = false, t2 = false, t3 = false, t4 = false;  // "item2", "item3", "item4", "item8" folded
+
+    void Start() override;
+    void Update() override;
+    void clickS1();
+    void clickS2();
+    void clickS3();
+    void clickS4();
+    void DragOn();
+    void AddDragItems();
+    void BagClose();
+    void clickBag();
+    void clickNext();
+    void downArrow(float pX, float pY);
+
+    const plat::StepTableBase* steps() const override;
+
+private:
+    void fold(const char* item, bool& flag);
+};
+
+}  // namespace game

@@ -1,0 +1,95 @@
+// The packing level, played through the headless player.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/app.h"
+#include "platform/scene/world.h"
+#include "platform/view/sprite.h"
+#include "platform/view/ui.h"
+#include "support/player.h"
+
+using testing_support::play;
+using testing_support::Session;
+
+namespace {
+
+std::string playthrough() {
+    std::ifstream in(std::string(AT_TESTS_DIR) + "/scenes/packing_playthrough.script");
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+int countLines(const nlohmann::json& log, const std::string& line) {
+    int n = 0;
+    for (auto& l : log) n += l.get<std::string>() == line;
+    return n;
+}
+
+const char* kFolds = "wait 0.5\ntap-object item2\ntap-object item3\ntap-object item4\ntap-object item8\nwait 1.2\n";
+
+// The twelve items onto their places, as the playthrough does it.
+std::string packAll() {
+    std::string s = playthrough();
+    auto from = s.find("drag-object item2");
+    auto to = s.find("expect-log");
+    return s.substr(from, to - from);
+}
+
+float alphaOf(plat::World& w, const std::string& name) { return w.find(name)->getComponent<plat::SpriteRenderer>()->color.a; }
+
+}  // namespace
+
+TEST(PackingLevel, PlaythroughFromTheMenuOpensLevelTwo) {
+    std::string dir = testing_support::freshDir("packing");
+    auto first = play(playthrough(), {.dataDir = dir});
+    ASSERT_EQ(first.code, 0) << first.err;
+    EXPECT_EQ(first.state["scene"], 1);
+    EXPECT_EQ(first.state["prefs"]["L2"], 1);
+    EXPECT_EQ(countLines(first.state["log"], "kuch"), 1);
+    EXPECT_TRUE(first.warnings.empty()) << first.warnings.front();
+
+    // Finishing it again lands on level selection too, but stores nothing and logs nothing.
+    Session again({.dataDir = dir});
+    std::string script = playthrough();
+    script.erase(script.find("expect-log kuch\n"), std::string("expect-log kuch\n").size());
+    ASSERT_EQ(again.run(script), 0) << again.err();
+    auto state = again.game().dumpState();
+    EXPECT_EQ(countLines(state["log"], "kuch"), 0);
+    EXPECT_TRUE(again.world().find("L2")->getComponent<plat::UIButton>()->interactable);
+}
+
+TEST(PackingLevel, ThreeFoldsAreNotEnoughToStartPacking) {
+    Session s({.scene = 3});
+    ASSERT_EQ(s.run("wait 0.5\ntap-object item2\ntap-object item3\ntap-object item8\nwait 2\n"), 0);
+    EXPECT_EQ(countLines(s.game().dumpState()["log"], "Contineo Folding"), 3);
+    for (int i = 1; i <= 12; ++i)
+        EXPECT_EQ(s.world().find("item" + std::to_string(i))->getComponent("PackingDrag"), nullptr) << i;
+    // A second tap on a folded piece does nothing: its button is off.
+    ASSERT_EQ(s.run("tap-object item2\nwait 1\n"), 0);
+    EXPECT_EQ(countLines(s.game().dumpState()["log"], "Contineo Folding"), 3);
+    EXPECT_EQ(s.world().find("item2")->getComponent<plat::SpriteRenderer>()->frameName(), "item2");
+}
+
+TEST(PackingLevel, SuitcaseClosesOnlyAfterTheTwelfthItem) {
+    Session s({.scene = 3});
+    ASSERT_EQ(s.run(std::string(kFolds) + "tap-object Bag\nwait 0.2\n"), 0);
+    plat::World& w = s.world();
+    EXPECT_EQ(w.find("Bag")->getComponent<plat::SpriteRenderer>()->frameName(), "OpenBag");
+
+    ASSERT_EQ(s.run(packAll() + "wait 0.2\n"), 0) << s.err();
+    EXPECT_EQ(countLines(s.game().dumpState()["log"], "step BagClose"), 0);  // the real controller answers
+    for (int i = 1; i <= 12; ++i) EXPECT_FLOAT_EQ(alphaOf(w, "item" + std::to_string(i) + "a"), 1.0f) << i;
+    EXPECT_FLOAT_EQ(alphaOf(w, "Arrow1"), 1.0f);
+
+    ASSERT_EQ(s.run("tap-object Bag\nwait 1.1\nprint Next\n"), 0);
+    for (int i = 1; i <= 12; ++i) EXPECT_FLOAT_EQ(alphaOf(w, "item" + std::to_string(i) + "a"), 0.0f) << i;
+    EXPECT_EQ(w.find("Bag")->getComponent<plat::SpriteRenderer>()->frameName(), "CloseBag");
+    EXPECT_FLOAT_EQ(alphaOf(w, "Arrow1"), 0.0f);
+    auto next = s.lastPrint();
+    EXPECT_FLOAT_EQ(next["position"][0].get<float>(), 3.8f);
+    EXPECT_FLOAT_EQ(next["position"][1].get<float>(), -2.33f);
+    EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
+}

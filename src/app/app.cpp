@@ -181,7 +181,8 @@ bool Game::start(std::string& error) {
         audio_ = std::make_unique<plat::SilentAudio>();
     } else {
         device_ = std::make_unique<plat::DesktopDevice>();
-        audio_ = std::make_unique<plat::SdlAudio>();
+        // No sound device is no fault: the game plays on silently and says so once.
+        audio_ = std::make_unique<plat::SdlAudio>([](const std::string& line) { std::cerr << "airport-trip: " << line << "\n"; });
     }
 
     registerAllComponents(registry_);

@@ -8,13 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace app {
-class Game;
-}
-namespace plat {
-class Registry;
-class World;
-}
+#include "app/app.h"
+#include "platform/data/registry.h"
+#include "platform/scene/world.h"
 
 namespace testing_support {
 

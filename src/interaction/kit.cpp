@@ -91,7 +91,8 @@ void downArrow(plat::World& w, float pX, float pY) {
 
 void finishLevel(plat::World& w, const std::string& key) {
     if (w.prefs().getInt(key, 0) == 0) {
-        w.prefs().setInt(key, 1);
+        // A write that fails leaves the old file as it was; the child plays on, and we say so.
+        if (!w.prefs().setInt(key, 1)) w.log().error("the progress \"" + key + "\" could not be saved");
         w.log().debug("kuch");
     }
     GameManager::Instance().SelectionJ = kLevelSelection;

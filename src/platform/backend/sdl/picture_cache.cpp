@@ -10,6 +10,18 @@ namespace {
 
 constexpr int kMaxSide = 2048;    // largest texture side we make
 constexpr int kMaxGroupDepth = 8;  // groups inside groups; deeper is a scene fault
+// A stretched plain box: its width in texels, and the most rows a gradient gets. Linear
+// filtering between rows reproduces a straight gradient; only the outermost half rows hold
+// their colour, within half a step of 1/256 of the colour change.
+constexpr int kStretchWidth = 4;
+constexpr int kGradientRows = 256;
+
+// A box of one colour, or of a straight top-to-bottom gradient, whose every pixel is fully
+// covered: it looks the same drawn small and stretched.
+bool plainBox(const Picture& p) {
+    const bool box = p.kind == PictureKind::Rect || (p.kind == PictureKind::Gradient && p.radius <= 0);
+    return box && p.outline.width <= 0 && p.w > 0 && p.h > 0;
+}
 
 Raster emptyRaster() { return {}; }
 
@@ -65,10 +77,9 @@ PictureCache::Entry PictureCache::make(const PicturePtr& picture, int bucket) {
         }
     }
     ++rasterisations_;
-    Raster r = rasterise(*picture, densityOf(bucket));
+    Raster r = rasteriseForTexture(*picture, densityOf(bucket));
     if (r.img.empty()) return e;
-    std::vector<uint32_t> straight;
-    toStraightArgb(r.img, straight);
+    toStraightArgb(r.img);
     SDL_Texture* tex = renderer_ ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                                      r.img.w, r.img.h)
                                  : nullptr;
@@ -76,9 +87,10 @@ PictureCache::Entry PictureCache::make(const PicturePtr& picture, int bucket) {
         warnOnce(*picture, std::string("cannot make a texture: ") + SDL_GetError());
         return e;
     }
-    SDL_UpdateTexture(tex, nullptr, straight.data(), r.img.w * 4);
+    SDL_UpdateTexture(tex, nullptr, r.img.px.data(), r.img.w * 4);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    e.view = {tex, r.img.w, r.img.h, r.worldW, r.worldH, r.center};
+    if (r.uniformX) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    e.view = {tex, r.img.w, r.img.h, r.worldW, r.worldH, r.center, r.uniformX};
     return e;
 }
 
@@ -154,6 +166,26 @@ void PictureCache::warnOnce(const Picture& p, const std::string& what) {
 
 Raster PictureCache::rasterise(const Picture& picture, float density) {
     return rasteriseAt(picture, density, 0);
+}
+
+Raster PictureCache::rasteriseForTexture(const Picture& p, float density) {
+    if (!plainBox(p)) return rasteriseAt(p, density, 0);
+    // The rows the full-size box would have, at most; one colour needs only a few.
+    const float d = std::min(density, static_cast<float>(kMaxSide - 2) / std::max(p.w, p.h));
+    const float fullH = std::max(1.0f, std::round(p.h * d));
+    const bool flat = p.kind == PictureKind::Rect || p.color == p.color2;
+    ShapeSpec s;
+    s.kind = ShapeKind::Rect;
+    s.w = static_cast<float>(kStretchWidth);
+    s.h = std::min(fullH, static_cast<float>(flat ? kStretchWidth : kGradientRows));
+    s.top = p.color;
+    s.bottom = p.kind == PictureKind::Gradient ? p.color2 : p.color;
+    Raster r;
+    r.img = rasterShape(s, 0);
+    r.worldW = p.w;
+    r.worldH = p.h;
+    r.uniformX = true;
+    return r;
 }
 
 Raster PictureCache::rasteriseAt(const Picture& p, float density, int depth) {

@@ -24,6 +24,9 @@ struct CachedPicture {
     int texW = 0, texH = 0;
     float worldW = 0, worldH = 0;    // the texture's size in world units at scale 1
     Vec2 center{};                   // the texture's centre from the picture's origin, world units
+    // Every column of the texture is the same (a plain box drawn small and stretched): any
+    // narrower share of the picture is the whole texture drawn narrower.
+    bool uniformX = false;
 };
 
 // A picture drawn into pixels, before upload.
@@ -31,6 +34,7 @@ struct Raster {
     Image img;
     float worldW = 0, worldH = 0;
     Vec2 center{};
+    bool uniformX = false;
 };
 
 class PictureCache {
@@ -49,6 +53,10 @@ public:
 
     // Draws a picture into pixels at density pixels per world unit (no texture involved).
     Raster rasterise(const Picture& picture, float density);
+    // What a texture needs: a plain box (a rect or a straight gradient without an outline)
+    // comes out a few pixels wide and only as tall as its colours need, to be stretched
+    // with linear filtering; anything else as rasterise().
+    Raster rasteriseForTexture(const Picture& picture, float density);
 
     // Drops the textures of pictures nobody holds any more (call after a scene change).
     void purgeUnused();

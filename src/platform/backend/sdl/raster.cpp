@@ -103,10 +103,18 @@ Image rasterShape(const ShapeSpec& s, int margin) {
                                     std::min(hw, hh));
     const float ow = std::max(0.0f, s.outlineWidth);
     const bool flat = s.top == s.bottom;
+    // A box or an ellipse is convex: between two pixels of a row that lie wholly inside the
+    // fill, every pixel does too, so only the edges of a row need their distance worked out.
+    // (The ellipse's distance is an estimate that keeps this only while the outline leaves
+    // most of the ellipse to the fill.)
+    const bool convex = s.kind == ShapeKind::Rect || s.kind == ShapeKind::RoundRect ||
+                        (s.kind == ShapeKind::Ellipse && 3.0f * (ow + 0.5f) < std::min(hw, hh));
     for (int y = 0; y < img.h; ++y) {
         const float py = cy - (static_cast<float>(y) + 0.5f);  // y up
         const Color fill = flat ? s.top : lerp(s.top, s.bottom, clamp01((hh - py) / std::max(s.h, 1e-6f)));
-        for (int x = 0; x < img.w; ++x) {
+        uint32_t* row = img.px.data() + static_cast<size_t>(y) * img.w;
+        // The pixel's value; `whole` tells that it lies wholly inside the fill.
+        auto shade = [&](int x, bool& whole) {
             const float px = static_cast<float>(x) + 0.5f - cx;
             float d;
             switch (s.kind) {
@@ -114,13 +122,27 @@ Image rasterShape(const ShapeSpec& s, int margin) {
                 case ShapeKind::Polygon: d = polygonDistance(px, py, s.points); break;
                 default: d = roundBoxDistance(px, py, hw, hh, radius); break;
             }
+            whole = d + ow <= -0.5f;
             const float outer = coverage(d);
-            if (outer <= 0) continue;
+            if (outer <= 0) return 0u;
             const float inner = ow > 0 ? coverage(d + ow) : outer;
             const Px f = premul(fill, inner);
             const Px o = premul(s.outline, outer - inner);
-            img.px[static_cast<size_t>(y) * img.w + x] = pack({f.a + o.a, f.r + o.r, f.g + o.g, f.b + o.b});
+            return pack({f.a + o.a, f.r + o.r, f.g + o.g, f.b + o.b});
+        };
+        bool whole = false;
+        int left = 0;
+        for (; left < img.w; ++left) {
+            row[left] = shade(left, whole);
+            if (whole && convex) break;
         }
+        if (left >= img.w) continue;
+        int right = img.w - 1;
+        for (; right > left; --right) {
+            row[right] = shade(right, whole);
+            if (whole) break;
+        }
+        if (right > left + 1) std::fill(row + left + 1, row + right, row[left]);
     }
     return img;
 }
@@ -140,19 +162,22 @@ Image fromStraightArgb(const uint32_t* pixels, int w, int h, int pitchPixels) {
     return img;
 }
 
+// Pixel by pixel, so `out` may be img.px itself.
 void toStraightArgb(const Image& img, std::vector<uint32_t>& out) {
     out.resize(img.px.size());
     for (size_t i = 0; i < img.px.size(); ++i) {
         const uint32_t v = img.px[i];
         const uint32_t a = v >> 24;
-        if (a == 0) {
-            out[i] = 0;
+        if (a == 0 || a == 255) {  // nothing to undo
+            out[i] = a ? v : 0;
             continue;
         }
         auto u = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
         out[i] = (a << 24) | (u((v >> 16) & 255) << 16) | (u((v >> 8) & 255) << 8) | u(v & 255);
     }
 }
+
+void toStraightArgb(Image& img) { toStraightArgb(img, img.px); }
 
 void multiply(Image& img, Color c) {
     if (c == Color{1, 1, 1, 1}) return;

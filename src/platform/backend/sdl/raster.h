@@ -39,6 +39,7 @@ Image rasterShape(const ShapeSpec& spec, int margin);
 // Straight-alpha 8-bit RGBA or ARGB rows in, premultiplied image out, and back.
 Image fromStraightArgb(const uint32_t* pixels, int w, int h, int pitchPixels);
 void toStraightArgb(const Image& img, std::vector<uint32_t>& out);
+void toStraightArgb(Image& img);  // in place: the pixels become straight-alpha ARGB
 
 // Multiplies every pixel by a colour (its alpha too).
 void multiply(Image& img, Color c);

@@ -241,9 +241,13 @@ bool SdlFrontEnd::command(const DrawItem& it, const Viewport& vp, SpriteCommand&
 
     // Local box of what shows (a partly filled bar keeps its left part).
     float w = pic.worldW, cx = pic.center.x;
-    cmd.wholeTexture = fill >= 1;
+    cmd.wholeTexture = fill >= 1 || pic.uniformX;
     cmd.src = {0, 0, pic.texW, pic.texH};
-    if (!cmd.wholeTexture) {
+    if (fill < 1 && pic.uniformX) {  // every column alike: the whole texture, narrower
+        const float shown = w * fill;
+        cx -= (w - shown) * 0.5f;
+        w = shown;
+    } else if (!cmd.wholeTexture) {
         cmd.src.w = std::max(1, static_cast<int>(std::lround(static_cast<float>(pic.texW) * fill)));
         const float shown = w * static_cast<float>(cmd.src.w) / static_cast<float>(pic.texW);
         cx -= (w - shown) * 0.5f;

@@ -111,13 +111,14 @@ void over(Image& dst, const Image& src, int x, int y) {
 
 }  // namespace
 
+// The packages' own paths come first: asking fontconfig costs its whole start-up (some
+// milliseconds and megabytes) on every launch.
 std::string findEmojiFont(std::string& error) {
-    std::string path = fontconfigMatch("Noto Color Emoji", "Noto Color Emoji", false);
-    if (path.empty())
-        path = firstExisting({"/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
-                              "/usr/share/fonts/noto/NotoColorEmoji.ttf",
-                              "/usr/share/fonts/google-noto-emoji/NotoColorEmoji.ttf",
-                              "/usr/local/share/fonts/NotoColorEmoji.ttf"});
+    std::string path = firstExisting({"/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
+                                      "/usr/share/fonts/noto/NotoColorEmoji.ttf",
+                                      "/usr/share/fonts/google-noto-emoji/NotoColorEmoji.ttf",
+                                      "/usr/local/share/fonts/NotoColorEmoji.ttf"});
+    if (path.empty()) path = fontconfigMatch("Noto Color Emoji", "Noto Color Emoji", false);
     if (path.empty())
         error = "the colour emoji font Noto Color Emoji (NotoColorEmoji.ttf) was not found; "
                 "install the Debian package fonts-noto-color-emoji";
@@ -125,10 +126,10 @@ std::string findEmojiFont(std::string& error) {
 }
 
 std::string findTextFont(std::string& error) {
-    std::string path = fontconfigMatch("Quicksand:bold", "Quicksand", true);
-    if (path.empty()) path = firstExisting({"/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf"});
-    if (path.empty()) path = fontconfigMatch("DejaVu Sans:bold", "DejaVu Sans", true);
+    std::string path = firstExisting({"/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf"});
+    if (path.empty()) path = fontconfigMatch("Quicksand:bold", "Quicksand", true);
     if (path.empty()) path = firstExisting({"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
+    if (path.empty()) path = fontconfigMatch("DejaVu Sans:bold", "DejaVu Sans", true);
     if (path.empty())
         error = "no text font found (Quicksand Bold or DejaVu Sans Bold); install the Debian package "
                 "fonts-quicksand (or fonts-dejavu-core)";

@@ -1,0 +1,254 @@
+// Start-up against a bare SDL program: wall time from spawning to exit after the first drawn
+// menu frame, and peak memory, of the game (airport-trip next to this program, run with
+// AIRPORT_TRIP_EXIT_AFTER_FRAMES=1) and of a bare program that opens the same 1280x720 window
+// and renderer and the emoji font, draws one glyph, presents once and exits (this program
+// again, started with --bare). Both are real child processes with the same environment
+// (offscreen video, dummy audio, a fresh data folder each run), run in pairs that take turns
+// at going first. Prints the medians and the two ratios at the end.
+//
+//   build/startup_bench                       # 40 pairs
+//   AT_STARTUP_PAIRS=100 build/startup_bench
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kEmojiFont = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+constexpr int kEmojiPoints = 109;
+
+// The bare program: what any SDL game must do before its first frame, and its tidy exit.
+int bareMain() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "bare: SDL_Init: %s\n", SDL_GetError());
+        return 1;
+    }
+    if (TTF_Init() != 0) {
+        std::fprintf(stderr, "bare: TTF_Init: %s\n", TTF_GetError());
+        return 1;
+    }
+    TTF_Font* font = TTF_OpenFont(kEmojiFont, kEmojiPoints);
+    if (!font) {
+        std::fprintf(stderr, "bare: TTF_OpenFont: %s\n", TTF_GetError());
+        return 1;
+    }
+    // The game's window and renderer: accelerated with vsync, software when there is none.
+    SDL_Window* window = SDL_CreateWindow("Airport Trip", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+    if (!window) {
+        std::fprintf(stderr, "bare: SDL_CreateWindow: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        std::fprintf(stderr, "bare: SDL_CreateRenderer: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_Surface* glyph = TTF_RenderUTF8_Blended(font, "\xF0\x9F\xA7\xB3", SDL_Color{255, 255, 255, 255});
+    if (!glyph) {
+        std::fprintf(stderr, "bare: TTF_RenderUTF8_Blended: %s\n", TTF_GetError());
+        return 1;
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, glyph);
+    SDL_FreeSurface(glyph);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+    SDL_SetRenderDrawColor(renderer, 135, 206, 235, 255);
+    SDL_RenderClear(renderer);
+    const SDL_Rect dst{540, 260, 200, 200};
+    SDL_RenderCopy(renderer, texture, nullptr, &dst);
+    SDL_RenderPresent(renderer);
+
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    TTF_CloseFont(font);
+    TTF_Quit();
+    SDL_Quit();
+    return 0;
+}
+
+std::string selfPath() {
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/exe", ec).string();
+}
+
+struct Run {
+    double ms = 0;
+    long maxRssKb = 0;
+};
+
+// One child from spawn to exit; its standard error goes to a file shown when it fails.
+bool runChild(const std::vector<std::string>& args, char** env, Run& out, std::string& error) {
+    char errTemplate[] = "/tmp/startup_bench_err_XXXXXX";
+    const int errFd = mkstemp(errTemplate);
+    if (errFd < 0) {
+        error = "cannot make a temporary file";
+        return false;
+    }
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&fa, errFd, 2);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    const auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), env);
+    posix_spawn_file_actions_destroy(&fa);
+    bool ok = false;
+    if (rc != 0) {
+        error = "cannot start " + args[0] + ": " + std::strerror(rc);
+    } else {
+        int status = 0;
+        rusage ru{};
+        pid_t w;
+        do {
+            w = wait4(pid, &status, 0, &ru);
+        } while (w < 0 && errno == EINTR);
+        out.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        out.maxRssKb = ru.ru_maxrss;
+        ok = w == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (!ok) {
+            std::ifstream in(errTemplate);
+            std::stringstream ss;
+            ss << in.rdbuf();
+            error = args[0] + " failed (status " + std::to_string(status) + "): " + ss.str();
+        }
+    }
+    close(errFd);
+    unlink(errTemplate);
+    return ok;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+struct Samples {
+    std::vector<double> bareMs, gameMs, bareRss, gameRss;
+};
+Samples g_samples;
+
+void BM_StartupPair(benchmark::State& state) {
+    const std::string self = selfPath();
+    const std::string game = (std::filesystem::path(self).parent_path() / "airport-trip").string();
+    if (!std::filesystem::exists(game)) {
+        state.SkipWithError(("no game binary at " + game).c_str());
+        return;
+    }
+    // The same environment for both: ours, with the drivers and the frame count pinned.
+    std::vector<std::string> envText;
+    for (char** e = environ; *e; ++e) {
+        const std::string s = *e;
+        if (s.rfind("SDL_VIDEODRIVER=", 0) == 0 || s.rfind("SDL_AUDIODRIVER=", 0) == 0 ||
+            s.rfind("AIRPORT_TRIP_EXIT_AFTER_FRAMES=", 0) == 0)
+            continue;
+        envText.push_back(s);
+    }
+    envText.push_back("SDL_VIDEODRIVER=offscreen");
+    envText.push_back("SDL_AUDIODRIVER=dummy");
+    envText.push_back("AIRPORT_TRIP_EXIT_AFTER_FRAMES=1");
+    std::vector<char*> env;
+    for (std::string& s : envText) env.push_back(s.data());
+    env.push_back(nullptr);
+
+    g_samples = {};
+    int turn = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            const bool bare = (k == 0) == (turn % 2 == 0);
+            char dirTemplate[] = "/tmp/startup_bench_data_XXXXXX";
+            if (!mkdtemp(dirTemplate)) {
+                state.SkipWithError("cannot make a data folder");
+                return;
+            }
+            const std::vector<std::string> args = bare ? std::vector<std::string>{self, "--bare", "--data-dir", dirTemplate}
+                                                       : std::vector<std::string>{game, "--data-dir", dirTemplate};
+            Run r;
+            std::string error;
+            const bool ok = runChild(args, env.data(), r, error);
+            std::error_code ec;
+            std::filesystem::remove_all(dirTemplate, ec);
+            if (!ok) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            (bare ? g_samples.bareMs : g_samples.gameMs).push_back(r.ms);
+            (bare ? g_samples.bareRss : g_samples.gameRss).push_back(double(r.maxRssKb));
+        }
+        ++turn;
+    }
+    const double bm = median(g_samples.bareMs), gm = median(g_samples.gameMs);
+    const double br = median(g_samples.bareRss), gr = median(g_samples.gameRss);
+    state.counters["bare_ms"] = bm;
+    state.counters["game_ms"] = gm;
+    state.counters["time_ratio"] = bm > 0 ? gm / bm : 0;
+    state.counters["bare_rss_kb"] = br;
+    state.counters["game_rss_kb"] = gr;
+    state.counters["rss_ratio"] = br > 0 ? gr / br : 0;
+}
+
+int pairs() {
+    if (const char* n = std::getenv("AT_STARTUP_PAIRS"); n && std::atoi(n) > 0) return std::atoi(n);
+    return 40;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--bare") == 0) return bareMain();
+
+    benchmark::RegisterBenchmark("BM_StartupPair", BM_StartupPair)
+        ->Iterations(pairs())
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    const Samples& s = g_samples;
+    if (s.bareMs.empty() || s.gameMs.empty()) return 1;
+    const double bm = median(s.bareMs), gm = median(s.gameMs);
+    const double br = median(s.bareRss), gr = median(s.gameRss);
+    const auto range = [](const std::vector<double>& v) {
+        return std::make_pair(*std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()));
+    };
+    const auto [bmin, bmax] = range(s.bareMs);
+    const auto [gmin, gmax] = range(s.gameMs);
+    std::printf("\nStart to exit after the first drawn frame, %zu runs each (interleaved):\n", s.gameMs.size());
+    std::printf("  bare SDL + emoji font : median %7.1f ms  (min %.1f, max %.1f)  peak RSS %7.0f KB\n", bm, bmin, bmax, br);
+    std::printf("  airport-trip          : median %7.1f ms  (min %.1f, max %.1f)  peak RSS %7.0f KB\n", gm, gmin, gmax, gr);
+    std::printf("  time ratio  %.2fx  (target at most 1.50x)  %s\n", gm / bm, gm / bm <= 1.5 ? "met" : "MISSED");
+    std::printf("  memory ratio %.2fx (target at most 1.20x)  %s\n", gr / br, gr / br <= 1.2 ? "met" : "MISSED");
+    return 0;
+}

@@ -144,7 +144,7 @@ void TweenEngine::advance(double dt) {
         Running* t = &tweens_[i];
         if (t->dead) continue;
         GameObject* obj = t->target.get();
-        if (!obj) {
+        if (!obj || obj->destroyed()) {  // its tweens end with it
             t->dead = true;
             ++deadCount_;
             continue;

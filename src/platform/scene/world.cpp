@@ -123,7 +123,7 @@ void World::componentAdded(Component& c) { pendingStart_.push_back(c.handle()); 
 void World::callStep(ObjectHandle target, std::string_view step) {
     if (step.empty()) return;
     GameObject* obj = target.get();
-    if (!obj) return;  // gone with its scene: nothing to call
+    if (!obj || obj->destroyed()) return;  // gone, or going at the end of this frame: nothing to call
     if (!obj->sendStep(step))
         log().warning("no component of \"" + obj->name() + "\" has the step \"" + std::string(step) + "\"");
 }
@@ -131,7 +131,7 @@ void World::callStep(ObjectHandle target, std::string_view step) {
 void World::callStep(ObjectHandle target, std::string_view step, int arg) {
     if (step.empty()) return;
     GameObject* obj = target.get();
-    if (!obj) return;
+    if (!obj || obj->destroyed()) return;
     if (!obj->sendStep(step, arg))
         log().warning("no component of \"" + obj->name() + "\" has the step \"" + std::string(step) +
                       "\" taking a number");

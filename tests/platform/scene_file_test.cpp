@@ -1,0 +1,174 @@
+// Scene files: what a good file builds, and how a bad one is reported.
+#include <gtest/gtest.h>
+
+#include "platform/data/registry.h"
+#include "platform/data/scene_file.h"
+#include "platform/input/collider.h"
+#include "platform/view/sprite.h"
+#include "support/player.h"
+#include "support/recorder.h"
+#include "test_world.h"
+
+namespace {
+
+using plat::Vec3;
+using testing_support::TestWorld;
+
+struct SceneFileTest : ::testing::Test {
+    plat::Registry registry;
+    TestWorld tw;
+    std::unique_ptr<plat::SceneLibrary> library;
+
+    SceneFileTest() {
+        plat::registerPlatformComponents(registry);
+        testing_support::registerRecorder(registry);
+        library = std::make_unique<plat::SceneLibrary>(testing_support::fixtures() + "/core/scenes", registry);
+    }
+
+    // Builds the text; the error message, empty when it loaded.
+    std::string load(const std::string& text) {
+        std::string error;
+        bool ok = library->buildFromText(tw.world, text, "bad.json", error);
+        EXPECT_EQ(ok, error.empty());
+        return error;
+    }
+};
+
+TEST_F(SceneFileTest, AGoodFileBuildsObjectsPartsAndBindings) {
+    const std::string text = R"({
+      "name": "Good",
+      "camera": {"size": 4},
+      "pictures": {"card": {"rect": [1, 0.5], "color": "#ff000080"}},
+      "objects": [
+        {"name": "Card", "tag": "item", "pos": [1, 2], "rot": 45, "scale": [2, 3],
+         "sprite": {"picture": "card", "order": 7, "alpha": 0},
+         "collider": {"size": [1, 0.5], "offset": [0, 0.1], "trigger": true},
+         "button": {"target": "Ctrl", "step": "Pick", "arg": 2},
+         "children": [{"name": "Badge", "pos": [0.5, 0], "active": false}]},
+        {"name": "Ctrl", "components": [{"type": "StepRecorder", "steps": ["Pick"]},
+                                        {"type": "BoxCollider2D", "enabled": false}]}
+      ]
+    })";
+    ASSERT_EQ(load(text), "");
+    plat::World& w = tw.world;
+    EXPECT_EQ(w.camera().orthoSize, 4);
+
+    plat::GameObject* card = w.find("Card");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->tag, "item");
+    EXPECT_EQ(card->localPosition(), Vec3(1, 2, 0));
+    EXPECT_EQ(card->localEulerAngles(), Vec3(0, 0, 45));
+    EXPECT_EQ(card->localScale(), Vec3(2, 3, 1));
+    auto* sprite = card->getComponent<plat::SpriteRenderer>();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->sortingOrder, 7);
+    EXPECT_EQ(sprite->color.a, 0);  // alpha overrides the tint; the picture keeps its own colour
+    EXPECT_EQ(sprite->frameName(), "Card");  // a one-picture sprite's frame is named after the object
+    auto* collider = card->getComponent<plat::BoxCollider2D>();
+    ASSERT_NE(collider, nullptr);
+    EXPECT_TRUE(collider->isTrigger);
+    EXPECT_FLOAT_EQ(collider->offset.y, 0.1f);
+
+    // The button names an object further down the file.
+    auto* button = card->getComponent<plat::Button>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->target.get(), w.find("Ctrl"));
+    EXPECT_EQ(button->step, "Pick");
+    EXPECT_TRUE(button->hasArg);
+    EXPECT_EQ(button->arg, 2);
+
+    ASSERT_EQ(card->childCount(), 1);
+    plat::GameObject* badge = card->child(0);
+    EXPECT_EQ(badge->name(), "Badge");
+    EXPECT_FALSE(badge->activeSelf());
+
+    plat::GameObject* ctrl = w.find("Ctrl");
+    ASSERT_NE(ctrl, nullptr);
+    ASSERT_NE(ctrl->getComponent("StepRecorder"), nullptr);
+    EXPECT_FALSE(ctrl->getComponent<plat::BoxCollider2D>()->enabled());
+    EXPECT_TRUE(tw.log.warnings().empty());
+}
+
+TEST_F(SceneFileTest, TheSceneListGivesIndicesAndNames) {
+    std::string error;
+    ASSERT_TRUE(library->open(error)) << error;
+    EXPECT_EQ(library->sceneCount(), 2);
+    EXPECT_EQ(library->sceneName(1), "Next");
+    EXPECT_EQ(library->sceneIndex("Core"), 0);
+    EXPECT_EQ(library->sceneIndex("core"), -1);
+    tw.world.setSceneSource(library.get());
+    ASSERT_TRUE(tw.world.loadSceneNow(1, &error)) << error;
+    EXPECT_EQ(tw.world.sceneName(), "Next");
+    EXPECT_NE(tw.world.find("Next"), nullptr);
+
+    plat::SceneLibrary missing(testing_support::fixtures() + "/no-such-folder", registry);
+    EXPECT_FALSE(missing.open(error));
+    EXPECT_NE(error.find("index.json"), std::string::npos) << error;
+}
+
+std::string nested(int depth) {
+    std::string s = R"({"name": "n1"})";
+    for (int d = 2; d <= depth; ++d) s = R"({"name": "n)" + std::to_string(d) + R"(", "children": [)" + s + "]}";
+    return R"({"name": "Deep", "objects": [)" + s + "]}";
+}
+
+TEST_F(SceneFileTest, ObjectsNestUpTo24Deep) {
+    EXPECT_EQ(load(nested(24)), "");
+    EXPECT_NE(tw.world.find("n1"), nullptr);
+}
+
+struct BadCase {
+    const char* what;
+    std::string text;
+    std::string place;    // where the message points
+    std::string problem;  // what it says is wrong
+};
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.what; }
+
+class BadSceneFile : public SceneFileTest, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(BadSceneFile, NamesTheFileThePlaceAndTheFault) {
+    const BadCase& c = GetParam();
+    std::string error = load(c.text);
+    ASSERT_FALSE(error.empty()) << c.what;
+    EXPECT_EQ(error.rfind("bad.json: ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.place), std::string::npos) << c.what << "\n  message: " << error << "\n  place: " << c.place;
+    EXPECT_NE(error.find(c.problem), std::string::npos) << c.what << "\n  message: " << error << "\n  problem: " << c.problem;
+}
+
+const std::string kCtrl = R"({"name": "Ctrl", "components": [{"type": "StepRecorder", "steps": ["Pick"]}]})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BadSceneFile,
+    ::testing::Values(
+        BadCase{"syntax error", "{\n  \"name\": \"Bad\",\n  \"objects\": [\n    {\"name\": \"a\",, \"pos\": [0, 0]}\n  ]\n}",
+                "line 4, column 18", "syntax error"},
+        BadCase{"position of the wrong type", R"({"objects": [{"name": "a"}, {"name": "b", "pos": "left"}]})",
+                R"(objects > [1] "b")", "pos: expected [x, y] or [x, y, z]"},
+        BadCase{"sorting order of the wrong type",
+                R"({"pictures": {"p": {"rect": [1, 1]}}, "objects": [{"name": "a", "sprite": {"picture": "p", "order": "top"}}]})",
+                R"("a" > sprite)", "order: expected a whole number, found string"},
+        BadCase{"a child's field of the wrong type",
+                R"({"objects": [{"name": "a", "children": [{"name": "b", "active": 1}]}]})",
+                R"(objects > [0] "a" > children > [0] "b")", "active: expected true or false"},
+        BadCase{"unknown component", R"({"objects": [{"name": "a", "components": ["Packer"]}]})",
+                R"("a" > components > [0])", R"(unknown component type "Packer")"},
+        BadCase{"unknown field", R"({"objects": [{"name": "a", "components": [{"type": "StepRecorder", "step": ["A"]}]}]})",
+                R"("a" > components > [0] > step)", R"("StepRecorder" has no field "step")"},
+        BadCase{"unknown key of an object", R"({"objects": [{"name": "a", "colour": "#fff"}]})", R"(objects > [0] "a")",
+                R"(unknown key "colour")"},
+        BadCase{"reference to an object that does not exist",
+                R"({"objects": [{"name": "a", "collider": [1, 1], "button": {"target": "Ctr", "step": "Pick"}}, )" + kCtrl + "]}",
+                R"("a" > button > target)", R"(there is no object named "Ctr")"},
+        BadCase{"button bound to a step its target lacks",
+                R"({"objects": [{"name": "a", "collider": [1, 1], "button": {"target": "Ctrl", "step": "pick"}}, )" + kCtrl + "]}",
+                R"("a")", R"(button: no component of "Ctrl" has the step "pick")"},
+        BadCase{"button without a target bound to a step its own object lacks",
+                R"({"objects": [{"name": "a", "collider": [1, 1], "button": {"step": "Pick"}}]})", R"("a")",
+                R"(no component of "a" has the step "Pick")"},
+        BadCase{"missing picture", R"({"objects": [{"name": "a", "sprite": {"picture": "nope"}}]})",
+                R"("a" > sprite)", R"(there is no picture named "nope")"},
+        BadCase{"nesting deeper than 24", nested(25), R"(children > [0] "n1")", "nested more than 24 deep"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+}  // namespace

@@ -225,4 +225,18 @@ TEST(ArrangementDrag, HomeIsTakenWhenTheDragStarts) {
     EXPECT_TRUE(s.warnings().empty());
 }
 
+// A drag attached while the finger already holds the item waits for the next press.
+TEST(ArrangementDrag, AttachedMidHoldWaitsForTheNextPress) {
+    Session s(at(kArrange));
+    ASSERT_TRUE(s.started()) << s.startError();
+    ASSERT_EQ(s.run("press -2.8 -1.3\nmove -2.5 -1 0.1"), 0);
+    plat::GameObject& item = *s.world().find("item1");
+    item.addComponent<game::WaitingAd>();
+    ASSERT_EQ(s.run("move -0.1 0 0.2\nrelease"), 0);  // over its silhouette
+    EXPECT_EQ(item.position(), (plat::Vec3{-3, -1.5f, 0}));
+    EXPECT_EQ(GameManager::Instance().itemsCounter22, 0);
+    EXPECT_EQ(alpha(s, "item1a"), 0);
+    EXPECT_TRUE(s.warnings().empty());
+}
+
 }  // namespace

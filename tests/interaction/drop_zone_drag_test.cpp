@@ -406,4 +406,19 @@ TEST(ItemsThrowDrag, CheckInNamesFollowTheBagCounter) {
     EXPECT_TRUE(s.warnings().empty());
 }
 
+// A drag attached while the finger already holds the object waits for the next press: the
+// object does not jump to the finger and keeps its real home.
+TEST(ItemsThrowDrag, AttachedMidHoldWaitsForTheNextPress) {
+    Session s(zones());
+    ASSERT_TRUE(s.started()) << s.startError();
+    ASSERT_EQ(s.run("press -1.3 2.3\nmove -1 2 0.1"), 0);  // "Passport" at (-1.5, 2.4), held off-centre
+    plat::GameObject& passport = object(s, "Passport");
+    passport.addComponent<game::ItemsThrowDrag>();
+    ASSERT_EQ(s.run("move 0 0 0.2\nrelease"), 0);
+    EXPECT_EQ(passport.position(), (Vec3{-1.5f, 2.4f, 0}));
+    ASSERT_EQ(s.run("drag -1.5 2.4 0 0 0.2"), 0);
+    EXPECT_EQ(passport.position(), (Vec3{-1.5f, 2.4f, 0}));  // back home after a real drag too
+    EXPECT_TRUE(s.warnings().empty());
+}
+
 }  // namespace

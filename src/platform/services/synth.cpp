@@ -22,6 +22,53 @@ constexpr double kBrightest = 12000.0;
 // ---------------------------------------------------------------------------------------------
 // Building blocks
 
+// Struck notes already rendered in a clip, at unit level, under everything that shapes them:
+// a tune strikes the same few notes again and again. The store keeps the most recently struck
+// ones, up to a budget; a note it let go is rendered again, sample for sample the same.
+class NoteStore {
+public:
+    static constexpr size_t kBudgetBytes = size_t(2) << 20;
+
+    // The kept note, now the most recently used; nullptr if there is none.
+    const std::vector<double>* find(const std::vector<double>& key) {
+        const auto it = notes_.find(key);
+        if (it == notes_.end()) return nullptr;
+        it->second.used = ++clock_;
+        return &it->second.samples;
+    }
+
+    // Keeps a new note, letting go of the least recently used ones beyond the budget.
+    const std::vector<double>& add(std::vector<double> key, std::vector<double> samples) {
+        const size_t bytes = samples.size() * sizeof(double);
+        while (!notes_.empty() && bytes_ + bytes > kBudgetBytes) {
+            auto oldest = notes_.begin();
+            for (auto it = notes_.begin(); it != notes_.end(); ++it)
+                if (it->second.used < oldest->second.used) oldest = it;
+            bytes_ -= oldest->second.samples.size() * sizeof(double);
+            notes_.erase(oldest);
+        }
+        bytes_ += bytes;
+        Note& n = notes_[std::move(key)];
+        n.samples = std::move(samples);
+        n.used = ++clock_;
+        return n.samples;
+    }
+
+    void clear() {
+        notes_.clear();
+        bytes_ = 0;
+    }
+
+private:
+    struct Note {
+        std::vector<double> samples;
+        uint64_t used = 0;
+    };
+    std::map<std::vector<double>, Note> notes_;
+    size_t bytes_ = 0;
+    uint64_t clock_ = 0;
+};
+
 // A stereo mix being built. With `wrap` set (loops), whatever runs past the end comes back in
 // at the start, so the end of the clip runs on into its beginning.
 struct Stereo {
@@ -29,9 +76,7 @@ struct Stereo {
     int rate;
     bool wrap;
 
-    // Struck notes already rendered in this clip, at unit level, by everything that shapes them:
-    // a tune strikes the same few notes again and again.
-    std::map<std::vector<double>, std::vector<double>> notes;
+    NoteStore notes;
 
     Stereo(size_t frames, int sampleRate, bool loops) : l(frames), r(frames), rate(sampleRate), wrap(loops) {}
     size_t size() const { return l.size(); }
@@ -298,8 +343,7 @@ void shape(std::vector<double>& x, long attack, long hold, long release) {
 const std::vector<double>& strikeShape(Stereo& s, const Strike& n, const Timbre& timbre, long len) {
     std::vector<double> key = {n.freq, n.attack, n.hold, n.release, double(len)};
     for (const Partial& p : timbre) key.insert(key.end(), {p.ratio, p.amp, p.decay});
-    std::vector<double>& x = s.notes[key];
-    if (!x.empty()) return x;
+    if (const std::vector<double>* kept = s.notes.find(key)) return *kept;
 
     const int rate = s.rate;
     struct Mode {
@@ -317,7 +361,7 @@ const std::vector<double>& strikeShape(Stereo& s, const Strike& n, const Timbre&
         m.y1 = -a * std::sin(w) / r;  // the two samples before the start of a * r^n sin(n w)
         m.y2 = -a * std::sin(2.0 * w) / (r * r);
     }
-    x.resize(static_cast<size_t>(len));
+    std::vector<double> x(static_cast<size_t>(len));
     // The four resonators in plain locals: kept in registers, they run side by side.
     // Unused modes stay at zero.
     double a1 = modes[0].y1, a2 = modes[0].y2, b1 = modes[1].y1, b2 = modes[1].y2;
@@ -335,7 +379,7 @@ const std::vector<double>& strikeShape(Stereo& s, const Strike& n, const Timbre&
     }
     const long hold = long(std::min(n.hold, 1e6) * rate);
     shape(x, std::max(1L, std::lround(n.attack * rate)), hold, std::max(1L, std::lround(n.release * rate)));
-    return x;
+    return s.notes.add(std::move(key), std::move(x));
 }
 
 void strike(Stereo& s, const Strike& n, const Timbre& timbre) {
@@ -846,6 +890,7 @@ std::vector<int16_t> render(const std::string& name, int sampleRate, int channel
     const size_t frames = size_t(std::lround(r->info.seconds * sampleRate));
     Stereo s(frames, sampleRate, r->info.loops);
     r->make(s);
+    s.notes.clear();  // before the output is made: the two together are the clip's peak of memory
     if (!r->info.loops) {  // whatever the recipe did, no clip starts or stops with a step
         fadeIn(s, 0.002);
         fadeOut(s, 0.005);

@@ -215,7 +215,13 @@ private:
 
     void addComponents(const json& def, GameObject& obj) {
         Push p(*this, "\"" + obj.name() + "\"");
-        for (auto& [k, v] : def.items()) {
+        // The runtime's parts in one fixed order, whatever order the file lists them in.
+        static const char* order[] = {"sprite", "image", "rawimage", "text", "collider", "button",
+                                      "uibutton", "audio", "particles", "animator"};
+        for (const char* key : order) {
+            if (!def.contains(key)) continue;
+            const std::string k = key;
+            const json& v = def[key];
             if (const char* type = shortcutType(k)) {
                 Push q(*this, k);
                 if (k == "collider" && v.is_array()) {
@@ -243,6 +249,15 @@ private:
     }
 
     void checkBindings(const json& def, GameObject& obj);
+
+public:
+    // After a failure: nothing half-built stays in the world.
+    void discard() {
+        for (auto& [def, obj] : made_)
+            if (!obj->parent()) world.destroy(*obj);
+    }
+
+private:
 
     const Registry& registry_;
     const std::map<std::string, PicturePtr, std::less<>>& shared_;
@@ -374,6 +389,7 @@ bool SceneLibrary::buildFromText(World& world, const std::string& text, const st
     try {
         b.build(doc);
     } catch (const LoadFailure& f) {
+        b.discard();
         error = file + ": " + f.message;
         return false;
     }

@@ -166,7 +166,9 @@ void World::dispatchInput(const InputEvents& input) {
     backReleased_ = false;
     auto send = [](GameObject* obj, auto member) {
         if (!obj || obj->destroyed() || !obj->activeInHierarchy()) return;
-        for (size_t i = 0; i < obj->components_.size(); ++i) {
+        // Only the components there when the event came: one added by a handler waits for its Start.
+        const size_t n = obj->components_.size();
+        for (size_t i = 0; i < n; ++i) {
             Component* c = obj->components_[i].get();
             if (!c->destroyed() && c->enabled()) (c->*member)();
         }
@@ -347,7 +349,14 @@ void World::endOfFrame() {
         int idx = requestedScene_;
         requestedScene_ = -1;
         std::string err;
-        if (!buildScene(idx, &err)) log().error(err);
+        if (!buildScene(idx, &err)) {
+            // A broken scene must not leave the child on an empty screen: back to the first one.
+            log().error(err);
+            if (idx != 0) {
+                std::string again;
+                if (!buildScene(0, &again)) log().error(again);
+            }
+        }
     }
 }
 

@@ -27,30 +27,38 @@ std::string readFile(const std::string& path) {
     return ss.str();
 }
 
+// A fresh launch, headless, with its own data folder; null (and the reason) when it cannot start.
+std::unique_ptr<app::Game> launch(int scene, std::string& error) {
+    app::Options o;
+    o.headless = true;
+    o.dataDir = freshDir();
+    o.scene = scene;
+    auto game = std::make_unique<app::Game>(o);
+    if (!game->start(error)) return nullptr;
+    return game;
+}
+
 // The whole trip that exists so far, from the menu: the packing level and back.
 void BM_TripByScript(benchmark::State& state) {
     std::string script = readFile(std::string(AT_ASSETS_DIR) + "/../tests/scenes/packing_playthrough.script");
     double gameSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        app::Options o;
-        o.headless = true;
-        o.dataDir = freshDir();
-        app::Game game(o);
         std::string error;
-        if (!game.start(error)) {
+        auto game = launch(-1, error);
+        if (!game) {
             state.SkipWithError(error.c_str());
             return;
         }
         std::ostringstream out, err;
         state.ResumeTiming();
-        int code = app::runScript(game, script, out, err);
+        int code = app::runScript(*game, script, out, err);
         state.PauseTiming();
         if (code != 0) {
             state.SkipWithError(err.str().c_str());
             return;
         }
-        gameSeconds = game.world().time();
+        gameSeconds = game->world().time();
         state.ResumeTiming();
     }
     state.counters["game_s"] = gameSeconds;
@@ -64,16 +72,13 @@ BENCHMARK(BM_TripByScript)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // level is measured with its twelve items being dragged (all pulsing).
 void BM_SceneFrame(benchmark::State& state) {
     int scene = static_cast<int>(state.range(0));
-    app::Options o;
-    o.headless = true;
-    o.dataDir = freshDir();
-    o.scene = scene;
-    app::Game game(o);
     std::string error;
-    if (!game.start(error)) {
+    auto launched = launch(scene, error);
+    if (!launched) {
         state.SkipWithError(error.c_str());
         return;
     }
+    app::Game& game = *launched;
     std::ostringstream out, err;
     std::string settle = "wait 1\n";
     if (scene == 3) settle = "wait 0.5\ntap-object item2\ntap-object item3\ntap-object item4\ntap-object item8\nwait 1.5\n";

@@ -58,6 +58,30 @@ TEST(SdlAudio, PlaysRestartsAndStopsEachSourceOnItsOwnChannel) {
     EXPECT_EQ(audio.channelOf(100), -1);
 }
 
+TEST(SdlAudio, PlaysAskedForBeforeTheirClipIsReadyStartOnceItIs) {
+    AudioDriver driver("dummy");
+    plat::SdlAudio audio;
+    ASSERT_TRUE(audio.hasDevice());
+    // Straight after opening, the worker is still at the music; the short clips come last.
+    const bool early = !audio.clipReady("keytap");
+    audio.play(1, "bgMusic", true, 0.4f);
+    audio.play(2, "PouringSound", false, 1.0f);  // two seconds: still under way when it starts
+    audio.play(3, "keytap", false, 1.0f);
+    audio.stop(3);                               // stopped before it was ready: never sounds
+    EXPECT_TRUE(audio.isPlaying(1));
+    EXPECT_TRUE(audio.isPlaying(2));
+    EXPECT_FALSE(audio.isPlaying(3));
+
+    audio.waitForClips();
+    EXPECT_TRUE(audio.clipReady("keytap"));
+    EXPECT_GT(audio.renderMilliseconds(), 0.0);
+    EXPECT_TRUE(audio.isPlaying(1)) << (early ? "started once its clip was ready" : "");
+    EXPECT_TRUE(audio.isPlaying(2));
+    EXPECT_FALSE(audio.isPlaying(3));
+    audio.play(3, "keytap", false, 1.0f);  // ready now: sounds at once
+    EXPECT_TRUE(audio.isPlaying(3));
+}
+
 TEST(SdlAudio, WithoutASoundDeviceStaysSilentAndSaysSoOnce) {
     AudioDriver driver("no-such-driver");
     std::vector<std::string> said;

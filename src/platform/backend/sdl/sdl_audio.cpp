@@ -4,10 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <system_error>
-#include <thread>
 
 #include "platform/services/synth.h"
 
@@ -40,50 +37,142 @@ SdlAudio::SdlAudio(const std::function<void(const std::string&)>& report) {
         return;
     }
     open_ = true;
+    rate_ = rate;
+    deviceChannels_ = deviceChannels;
     channels_.resize(size_t(Mix_AllocateChannels(kStartChannels)));
-    renderClips(rate, deviceChannels);
+
+    const std::vector<synth::ClipInfo>& table = synth::clips();
+    clips_.resize(table.size());
+    for (size_t i = 0; i < table.size(); ++i) {
+        index_[table[i].name] = int(i);
+        order_.push_back(int(i));
+    }
+    // Longest first: the music is the one clip that sounds from the very start.
+    std::stable_sort(order_.begin(), order_.end(), [&table](int a, int b) { return table[size_t(a)].seconds > table[size_t(b)].seconds; });
+    pending_ = table.size();
+    renderStart_ = Clock::now();
+    try {
+        worker_ = std::thread(&SdlAudio::work, this);
+    } catch (const std::system_error&) {
+        work();  // no thread to be had: render them here and now
+    }
 }
 
 SdlAudio::~SdlAudio() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;  // the worker finishes the clip in hand and goes
+    }
+    if (worker_.joinable()) worker_.join();
     if (open_) {
         Mix_HaltChannel(-1);
-        for (auto& [name, clip] : clips_)
+        for (Channel& c : channels_)
+            if (c.partial) Mix_FreeChunk(c.partial);
+        for (Clip& clip : clips_)
             if (clip.chunk) Mix_FreeChunk(clip.chunk);  // the samples stay ours, freed with clips_
         Mix_CloseAudio();
     }
     if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-// Renders every clip, spread over a few threads: the whole table takes some tens of
-// milliseconds on one core, and start-up should not wait for it.
-void SdlAudio::renderClips(int rate, int channels) {
-    const auto t0 = std::chrono::steady_clock::now();
+void SdlAudio::work() {
     const std::vector<synth::ClipInfo>& table = synth::clips();
-    std::vector<std::vector<int16_t>> pcm(table.size());
-    std::vector<size_t> order(table.size());  // longest first, so the music is not left till last
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&table](size_t a, size_t b) { return table[a].seconds > table[b].seconds; });
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t k = next++; k < order.size(); k = next++) pcm[order[k]] = synth::render(table[order[k]].name, rate, channels);
-    };
-    std::vector<std::thread> workers;
-    const size_t want = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 6) - 1;
-    try {
-        for (size_t k = 0; k < want; ++k) workers.emplace_back(work);
-    } catch (const std::system_error&) {
-        // no more threads to be had: this one does the rest
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!stopping_) {
+        const int k = nextClip();
+        if (k < 0) return;
+        lock.unlock();
+        std::vector<int16_t> pcm = synth::render(table[size_t(k)].name, rate_, deviceChannels_);
+        lock.lock();
+        install(k, std::move(pcm));
     }
-    work();
-    for (std::thread& w : workers) w.join();
+}
 
-    for (size_t i = 0; i < table.size(); ++i) {
-        Clip& clip = clips_[table[i].name];
-        clip.pcm = std::move(pcm[i]);
-        if (clip.pcm.empty()) continue;
-        clip.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip.pcm.data()), Uint32(clip.pcm.size() * sizeof(int16_t)));
+int SdlAudio::nextClip() {
+    while (!wanted_.empty()) {
+        const int k = wanted_.front();
+        wanted_.erase(wanted_.begin());
+        if (!clips_[size_t(k)].taken) {
+            clips_[size_t(k)].taken = true;
+            return k;
+        }
     }
-    renderMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    while (nextInOrder_ < order_.size()) {
+        const int k = order_[nextInOrder_++];
+        if (!clips_[size_t(k)].taken) {
+            clips_[size_t(k)].taken = true;
+            return k;
+        }
+    }
+    return -1;
+}
+
+// The clip becomes a chunk, and the plays that waited for it start.
+void SdlAudio::install(int k, std::vector<int16_t> pcm) {
+    Clip& clip = clips_[size_t(k)];
+    clip.pcm = std::move(pcm);
+    if (!clip.pcm.empty())
+        clip.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip.pcm.data()), Uint32(clip.pcm.size() * sizeof(int16_t)));
+    clip.ready = true;
+    const Clock::time_point now = Clock::now();
+    const size_t frames = clip.pcm.size() / size_t(deviceChannels_);
+    for (size_t i = 0; i < channels_.size(); ++i) {
+        Channel& c = channels_[i];
+        if (c.waiting != k) continue;
+        c.waiting = -1;
+        if (!clip.chunk) continue;
+        if (c.loop) {  // a loop starts from its beginning
+            start(int(i), clip, true, c.volume);
+            continue;
+        }
+        // A one-shot picks up where it would be by now.
+        const size_t skip = size_t(std::chrono::duration<double>(now - c.asked).count() * rate_);
+        if (skip >= frames) continue;  // it would have ended
+        if (skip == 0) {
+            start(int(i), clip, false, c.volume);
+            continue;
+        }
+        const int16_t* from = clip.pcm.data() + skip * size_t(deviceChannels_);
+        c.partial = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(from)),
+                                      Uint32((frames - skip) * size_t(deviceChannels_) * sizeof(int16_t)));
+        if (!c.partial) continue;
+        Mix_Volume(int(i), int(std::clamp(c.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+        Mix_PlayChannel(int(i), c.partial, 0);
+    }
+    if (--pending_ == 0)
+        renderMs_ = std::chrono::duration<double, std::milli>(Clock::now() - renderStart_).count();
+    clipDone_.notify_all();
+}
+
+void SdlAudio::start(int channel, const Clip& clip, bool loop, float volume) {
+    Mix_Volume(channel, int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+    Mix_PlayChannel(channel, clip.chunk, loop ? -1 : 0);
+}
+
+// Silences the channel and forgets what it waited for.
+void SdlAudio::halt(int channel) {
+    Channel& c = channels_[size_t(channel)];
+    Mix_HaltChannel(channel);
+    if (c.partial) Mix_FreeChunk(c.partial);
+    c.partial = nullptr;
+    c.waiting = -1;
+}
+
+double SdlAudio::renderMilliseconds() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return renderMs_;
+}
+
+bool SdlAudio::clipReady(const std::string& name) const {
+    const auto found = index_.find(name);
+    if (found == index_.end()) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return clips_[size_t(found->second)].ready;
+}
+
+void SdlAudio::waitForClips() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    clipDone_.wait(lock, [this] { return pending_ == 0 || stopping_; });
 }
 
 double SdlAudio::clipLength(const std::string& clip) const {
@@ -93,40 +182,54 @@ double SdlAudio::clipLength(const std::string& clip) const {
 
 bool SdlAudio::hasClip(const std::string& clip) const { return synth::find(clip) != nullptr; }
 
-void SdlAudio::play(uint64_t source, const std::string& clip, bool loop, float volume) {
+void SdlAudio::play(uint64_t source, const std::string& name, bool loop, float volume) {
     if (!open_) return;
-    const auto found = clips_.find(clip);
-    if (found == clips_.end() || !found->second.chunk) return;
+    const auto found = index_.find(name);
+    if (found == index_.end()) return;
+    const int k = found->second;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Clip& clip = clips_[size_t(k)];
+    if (clip.ready && !clip.chunk) return;  // rendered to nothing
     const int ch = channelFor(source);
     if (ch < 0) return;
+    halt(ch);
     Channel& c = channels_[size_t(ch)];
     c.started = ++starts_;
     c.loop = loop;
-    Mix_HaltChannel(ch);
-    Mix_Volume(ch, int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
-    Mix_PlayChannel(ch, found->second.chunk, loop ? -1 : 0);
+    if (clip.ready) {
+        start(ch, clip, loop, volume);
+        return;
+    }
+    c.waiting = k;
+    c.volume = volume;
+    c.asked = Clock::now();
+    if (!clip.taken && std::find(wanted_.begin(), wanted_.end(), k) == wanted_.end()) wanted_.push_back(k);
 }
 
 void SdlAudio::stop(uint64_t source) {
     if (!open_) return;
+    std::lock_guard<std::mutex> lock(mutex_);
     const auto found = channelOf_.find(source);
-    if (found != channelOf_.end()) Mix_HaltChannel(found->second);
+    if (found != channelOf_.end()) halt(found->second);
 }
 
 bool SdlAudio::isPlaying(uint64_t source) const {
     if (!open_) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
     const auto found = channelOf_.find(source);
-    return found != channelOf_.end() && Mix_Playing(found->second) != 0;
+    if (found == channelOf_.end()) return false;
+    return channels_[size_t(found->second)].waiting >= 0 || Mix_Playing(found->second) != 0;
 }
 
 int SdlAudio::channelOf(uint64_t source) const {
+    std::lock_guard<std::mutex> lock(mutex_);
     const auto found = channelOf_.find(source);
     return found == channelOf_.end() ? -1 : found->second;
 }
 
-// The source's own channel; a new source takes a free channel, else one that has gone quiet,
-// else more channels are opened, else the oldest one-shot sound gives way (a loop only when
-// every channel loops).
+// The source's own channel; a new source takes a free channel, else one that has gone quiet
+// (and waits for nothing), else more channels are opened, else the oldest one-shot sound gives
+// way (a loop only when every channel loops).
 int SdlAudio::channelFor(uint64_t source) {
     const auto found = channelOf_.find(source);
     if (found != channelOf_.end()) return found->second;
@@ -135,7 +238,7 @@ int SdlAudio::channelFor(uint64_t source) {
     for (size_t i = 0; i < channels_.size() && pick < 0; ++i)
         if (!channels_[i].used) pick = int(i);
     for (size_t i = 0; i < channels_.size() && pick < 0; ++i)
-        if (!Mix_Playing(int(i))) pick = int(i);
+        if (channels_[i].waiting < 0 && !Mix_Playing(int(i))) pick = int(i);
     if (pick < 0 && int(channels_.size()) < kMaxChannels) {
         const size_t before = channels_.size();
         const int now = Mix_AllocateChannels(int(std::min<size_t>(before * 2, kMaxChannels)));
@@ -166,7 +269,7 @@ int SdlAudio::channelFor(uint64_t source) {
 void SdlAudio::release(int channel) {
     Channel& c = channels_[size_t(channel)];
     if (!c.used) return;
-    Mix_HaltChannel(channel);
+    halt(channel);
     channelOf_.erase(c.source);
     c = Channel{};
 }

@@ -1,11 +1,24 @@
 #pragma once
-// Sound through SDL_mixer. At start-up every synthesised clip is rendered once at the
-// device's rate and handed to the mixer as a chunk; each audio source then gets a mixer
-// channel of its own, so a source that plays again restarts its own sound and nobody else's.
+// Sound through SDL_mixer. Every synthesised clip is rendered once at the device's rate and
+// handed to the mixer as a chunk; each audio source then gets a mixer channel of its own, so a
+// source that plays again restarts its own sound and nobody else's.
+//
+// The clips are rendered on a worker thread that starts with the object, the longest (the
+// music) first, and any clip that is asked for before its turn is moved to the front. A play
+// of a clip that is not ready yet takes its channel at once and waits there: a loop starts
+// from its beginning as soon as the clip is ready, a one-shot from where it would be by then
+// (and not at all if it would have ended). Stopping the source, or playing something else on
+// it, forgets the wait. Every call may come from any one thread; the worker shares the
+// object's state under a lock.
+//
 // Without a sound device the object stays silent and never fails: clip lengths still come
 // from the clip table, play and stop do nothing.
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -30,9 +43,14 @@ public:
 
     // True when a sound device is open (false: silent).
     bool hasDevice() const { return open_; }
-    // Wall-clock time spent rendering the clips at start-up, in milliseconds.
-    double renderMilliseconds() const { return renderMs_; }
-    // Whether the source's clip is sounding now.
+    // Wall-clock time from the start of rendering until every clip was ready, in
+    // milliseconds; 0 while the worker is still at it.
+    double renderMilliseconds() const;
+    // Whether the clip has been rendered and can sound at once.
+    bool clipReady(const std::string& clip) const;
+    // Waits until every clip is rendered (at once without a device).
+    void waitForClips();
+    // Whether the source's clip is sounding now, or waiting for its clip to be ready.
     bool isPlaying(uint64_t source) const;
     // The mixer channel the source plays on, or -1 if it has none (yet).
     int channelOf(uint64_t source) const;
@@ -41,28 +59,53 @@ public:
     static constexpr int kMaxChannels = 128;
 
 private:
+    using Clock = std::chrono::steady_clock;
     struct Clip {
         std::vector<int16_t> pcm;  // the chunk plays straight from here
         Mix_Chunk* chunk = nullptr;
+        bool taken = false;        // the worker has it in hand (or done)
+        bool ready = false;        // rendered and installed
     };
     struct Channel {
         bool used = false;
         uint64_t source = 0;
         uint64_t started = 0;  // order of the latest start, to find the oldest
         bool loop = false;
+        // A play waiting for its clip: the clip's index (-1: none), and when it was asked.
+        int waiting = -1;
+        float volume = 1.0f;
+        Clock::time_point asked{};
+        // The rest of a one-shot that started late: a chunk over part of the clip's samples.
+        Mix_Chunk* partial = nullptr;
     };
 
-    void renderClips(int rate, int channels);
+    void work();
+    int nextClip();  // under the lock; -1 when every clip is taken
+    void install(int clip, std::vector<int16_t> pcm);
+    void start(int channel, const Clip& clip, bool loop, float volume);
+    void halt(int channel);
     int channelFor(uint64_t source);
     void release(int channel);
 
     bool open_ = false;
     bool subsystem_ = false;
+    int rate_ = 44100, deviceChannels_ = 2;
+
+    mutable std::mutex mutex_;  // everything below, and every call into the mixer
+    std::condition_variable clipDone_;
+    std::vector<Clip> clips_;                     // in the clip table's order
+    std::unordered_map<std::string, int> index_;  // name -> place in clips_
+    std::vector<int> order_;                      // the worker's order: longest first
+    size_t nextInOrder_ = 0;
+    std::vector<int> wanted_;                     // asked for before ready, first asked first
+    size_t pending_ = 0;                          // clips not yet installed
+    bool stopping_ = false;
+    Clock::time_point renderStart_{};
     double renderMs_ = 0.0;
-    std::unordered_map<std::string, Clip> clips_;
     std::unordered_map<uint64_t, int> channelOf_;
     std::vector<Channel> channels_;
     uint64_t starts_ = 0;
+    std::thread worker_;
 };
 
 }  // namespace plat

@@ -272,6 +272,31 @@ TEST_F(SdlRender, GrowingSpriteRasterisesOnlyAFewTimes) {
     EXPECT_LE(front_->pictures().rasterisations() - before, 4u);
 }
 
+TEST_F(SdlRender, PicturesBesideTheViewAreDrawnOnlyOnceTheyComeIn) {
+    DrawList list;
+    list.camera.background = kBackground;
+    auto panel = std::const_pointer_cast<Picture>(shape(PictureKind::RoundRect, 2, 1, {1, 0, 0, 1}));
+    panel->radius = 0.2f;
+    list.items.push_back(item(panel, 7, 0));  // the view ends at x = 5.33
+    DrawItem bar = item(shape(PictureKind::Rect, 4, 0.4f, {0, 1, 0, 1}), 0, 5.5f);  // above the top
+    list.items.push_back(bar);
+    const size_t before = front_->pictures().rasterisations();
+    front_->render(list);
+    EXPECT_EQ(front_->pictures().rasterisations(), before);
+
+    list.items[0].position = {5.8f, 0};  // slid in: its left part shows
+    list.items[1].rotation = 90;         // turned on end, it reaches down into the view
+    list.items[1].position = {-4, 4};
+    const std::string path = tempPng("beside");
+    ASSERT_TRUE(front_->screenshot(list, path));
+    EXPECT_EQ(front_->pictures().rasterisations(), before + 2);
+    Shot shot(path);
+    ASSERT_TRUE(shot.ok());
+    expectColor(shot.at(5.1f, 0), {255, 0, 0}, "the panel's left part");
+    expectColor(shot.at(-4, 2.6f), {0, 255, 0}, "the turned bar's lower end");
+    std::filesystem::remove(path);
+}
+
 TEST_F(SdlRender, MouseAndTouchAreTheOneFinger) {
     InputEvents drained;
     front_->poll(drained);  // whatever the window said on opening

@@ -60,6 +60,84 @@ const CachedPicture& PictureCache::get(const PicturePtr& picture, float texelsPe
     return entries_.emplace(key, make(picture, key.bucket)).first->second.view;
 }
 
+bool PictureCache::has(const PicturePtr& picture, float texelsPerUnit) const {
+    if (!picture) return false;
+    const auto it = entries_.find(Key{picture.get(), bucketFor(texelsPerUnit)});
+    return it != entries_.end() && !it->second.owner.expired();
+}
+
+namespace {
+
+bool reachAt(const Picture& p, Rect& out, int depth) {
+    auto box = [&out](float w, float h) {
+        out = {-w * 0.5f, -h * 0.5f, w, h};
+        return w > 0 && h > 0;
+    };
+    switch (p.kind) {
+        case PictureKind::Rect:
+        case PictureKind::RoundRect:
+        case PictureKind::Ellipse:
+        case PictureKind::Gradient: return box(p.w, p.h);
+        case PictureKind::Polygon: {
+            float hx = 0, hy = 0;
+            for (const Vec2& q : p.points) {
+                hx = std::max(hx, std::fabs(q.x));
+                hy = std::max(hy, std::fabs(q.y));
+            }
+            return box(2 * hx, 2 * hy);
+        }
+        case PictureKind::Glyph:  // a sequence the font draws as several glyphs comes out wider
+            return box(p.w > 0 ? p.w : 3 * p.h, p.h);
+        case PictureKind::Text: {
+            // No letter is wider than a line is tall; the outline goes around.
+            int lines = 1, chars = 0, longest = 0;
+            for (unsigned char c : p.text) {
+                if (c == '\n') {
+                    ++lines;
+                    chars = 0;
+                } else if ((c & 0xC0) != 0x80) {
+                    longest = std::max(longest, ++chars);
+                }
+            }
+            const float pad = 2 * std::max(0.0f, p.outline.width) + 0.5f * p.h;
+            const float w = static_cast<float>(longest) * p.h + pad;
+            return box(p.w > 0 ? std::min(p.w + pad, w) : w, static_cast<float>(lines) * p.h + pad);
+        }
+        case PictureKind::Group: {
+            if (depth >= kMaxGroupDepth) return false;
+            bool any = false;
+            float minX = 0, minY = 0, maxX = 0, maxY = 0;
+            for (const PicturePart& part : p.parts) {
+                Rect r;
+                if (!part.picture) continue;
+                if (!reachAt(*part.picture, r, depth + 1)) return false;
+                const float c = std::cos(part.rotation * kDeg2Rad), sn = std::sin(part.rotation * kDeg2Rad);
+                for (int k = 0; k < 4; ++k) {
+                    const float lx = ((k & 1) ? r.x + r.w : r.x) * part.scale.x;
+                    const float ly = ((k & 2) ? r.y + r.h : r.y) * part.scale.y;
+                    const float x = part.at.x + c * lx - sn * ly, y = part.at.y + sn * lx + c * ly;
+                    if (!any) {
+                        minX = maxX = x;
+                        minY = maxY = y;
+                        any = true;
+                    }
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                    minY = std::min(minY, y);
+                    maxY = std::max(maxY, y);
+                }
+            }
+            out = {minX, minY, maxX - minX, maxY - minY};
+            return any;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool PictureCache::reach(const Picture& picture, Rect& out) { return reachAt(picture, out, 0); }
+
 PictureCache::Entry PictureCache::make(const PicturePtr& picture, int bucket) {
     Entry e;
     e.owner = picture;

@@ -50,6 +50,11 @@ public:
 
     // The picture's texture for drawing at about texelsPerUnit pixels per world unit.
     const CachedPicture& get(const PicturePtr& picture, float texelsPerUnit);
+    // Whether get() would answer from the cache, without drawing anything.
+    bool has(const PicturePtr& picture, float texelsPerUnit) const;
+    // A box sure to hold everything the picture draws, in world units around its origin
+    // (x, y: the lower-left corner); false when only drawing it would tell.
+    static bool reach(const Picture& picture, Rect& out);
 
     // Draws a picture into pixels at density pixels per world unit (no texture involved).
     Raster rasterise(const Picture& picture, float density);

@@ -27,6 +27,35 @@ SDL_Rect toSdl(const PixelRect& p) {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+// Whether the item surely shows nothing in the view (or its clip): then a picture not drawn
+// yet need not be (a panel waiting beside the screen is drawn when it slides in).
+bool outOfView(const DrawItem& it, const Viewport& vp) {
+    Rect r;
+    if (!sdl::PictureCache::reach(*it.picture, r)) return false;
+    const float c = it.rotation != 0 ? std::cos(it.rotation * kDeg2Rad) : 1.0f;
+    const float sn = it.rotation != 0 ? std::sin(it.rotation * kDeg2Rad) : 0.0f;
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (int k = 0; k < 4; ++k) {
+        const float lx = ((k & 1) ? r.x + r.w : r.x) * it.scale.x;
+        const float ly = ((k & 2) ? r.y + r.h : r.y) * it.scale.y;
+        const Vec2 p = vp.worldToScreen(Vec2{it.position.x + c * lx - sn * ly, it.position.y + sn * lx + c * ly});
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    PixelRect view = vp.rect;
+    if (it.clipped) {
+        const PixelRect clip = vp.worldRectToScreen(it.clip);
+        const float x0 = std::max(view.x, clip.x), y0 = std::max(view.y, clip.y);
+        const float x1 = std::min(view.x + view.w, clip.x + clip.w), y1 = std::min(view.y + view.h, clip.y + clip.h);
+        view = {x0, y0, x1 - x0, y1 - y0};
+    }
+    constexpr float kSlack = 2;  // pixels: edges fade over a pixel or so
+    return maxX < view.x - kSlack || minX > view.x + view.w + kSlack || maxY < view.y - kSlack ||
+           minY > view.y + view.h + kSlack;
+}
+
 }  // namespace
 
 SdlFrontEnd::~SdlFrontEnd() { close(); }
@@ -236,6 +265,7 @@ bool SdlFrontEnd::command(const DrawItem& it, const Viewport& vp, SpriteCommand&
     // Texture detail follows the size on screen, but no finer steps than half size: a sprite
     // that grows in from nothing rasterises a few times at most.
     const float s = std::max({std::fabs(sx), std::fabs(sy), 0.5f});
+    if (!cache_.has(it.picture, vp.pixelsPerUnit * s) && outOfView(it, vp)) return false;
     const sdl::CachedPicture& pic = cache_.get(it.picture, vp.pixelsPerUnit * s);
     if (!pic.texture) return false;
 

@@ -257,9 +257,23 @@ void drawTransformed(Image& dst, const Image& src, float cx, float cy, float sx,
             if (srcX < -1 || srcY < -1 || srcX > static_cast<float>(src.w) + 1 ||
                 srcY > static_cast<float>(src.h) + 1)
                 continue;
+            uint32_t& out = dst.px[static_cast<size_t>(y) * dst.w + x];
+            // Inside a part of one colour the four texels agree: clear is nothing to add,
+            // opaque covers what was there.
+            const int ix = static_cast<int>(std::floor(srcX - 0.5f)), iy = static_cast<int>(std::floor(srcY - 0.5f));
+            if (ix >= 0 && iy >= 0 && ix + 1 < src.w && iy + 1 < src.h) {
+                const uint32_t* row = src.px.data() + static_cast<size_t>(iy) * src.w + ix;
+                const uint32_t v = row[0];
+                if (v == row[1] && v == row[src.w] && v == row[src.w + 1]) {
+                    if (v == 0) continue;
+                    if ((v >> 24) == 255) {
+                        out = v;
+                        continue;
+                    }
+                }
+            }
             const Px p = sampleBilinear(src, srcX, srcY);
             if (p.a <= 0) continue;
-            uint32_t& out = dst.px[static_cast<size_t>(y) * dst.w + x];
             const Px d = unpack(out);
             const float k = 1 - p.a;
             out = pack({p.a + d.a * k, p.r + d.r * k, p.g + d.g * k, p.b + d.b * k});

@@ -9,11 +9,41 @@
 #include "platform/services/synth.h"
 
 namespace plat {
+namespace {
+
+// Closing SDL's audio device waits while its thread plays out two more buffers (some 50 ms,
+// of silence: every channel was halted first). That wait runs on a thread of its own. The
+// next output to open waits for it, then lets go of the audio system the old one held (that
+// also touches the event system, which belongs to the main thread).
+struct Closing {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool busy = false;
+    bool holdsSubsystem = false;
+};
+
+Closing& closing() {
+    static Closing* c = new Closing;  // never destroyed: a close may still be under way as the process ends
+    return *c;
+}
+
+}  // namespace
+
+void SdlAudio::finishClosing() {
+    Closing& c = closing();
+    std::unique_lock<std::mutex> lock(c.mutex);
+    c.done.wait(lock, [&c] { return !c.busy; });
+    if (c.holdsSubsystem) {
+        c.holdsSubsystem = false;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
 
 SdlAudio::SdlAudio(const std::function<void(const std::string&)>& report) {
     auto say = [&report](const std::string& line) {
         if (report) report(line);
     };
+    finishClosing();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
         say(std::string("Sound is off: no audio system (") + SDL_GetError() + ")");
         return;
@@ -64,15 +94,34 @@ SdlAudio::~SdlAudio() {
         stopping_ = true;  // the worker finishes the clip in hand and goes
     }
     if (worker_.joinable()) worker_.join();
-    if (open_) {
-        Mix_HaltChannel(-1);
-        for (Channel& c : channels_)
-            if (c.partial) Mix_FreeChunk(c.partial);
-        for (Clip& clip : clips_)
-            if (clip.chunk) Mix_FreeChunk(clip.chunk);  // the samples stay ours, freed with clips_
-        Mix_CloseAudio();
+    if (!open_) {
+        if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
     }
-    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // Halted, the mixer reads no chunk again: the chunks go now, the samples with clips_.
+    Mix_HaltChannel(-1);
+    for (Channel& c : channels_)
+        if (c.partial) Mix_FreeChunk(c.partial);
+    for (Clip& clip : clips_)
+        if (clip.chunk) Mix_FreeChunk(clip.chunk);
+    Closing& c = closing();
+    {
+        std::lock_guard<std::mutex> lock(c.mutex);
+        c.busy = true;
+        c.holdsSubsystem = subsystem_;
+    }
+    auto close = [] {
+        Mix_CloseAudio();
+        Closing& c = closing();
+        std::lock_guard<std::mutex> lock(c.mutex);
+        c.busy = false;
+        c.done.notify_all();
+    };
+    try {
+        std::thread(close).detach();
+    } catch (const std::system_error&) {
+        close();  // no thread to be had: wait here
+    }
 }
 
 void SdlAudio::work() {

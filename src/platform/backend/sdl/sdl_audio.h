@@ -13,6 +13,9 @@
 //
 // Without a sound device the object stays silent and never fails: clip lengths still come
 // from the clip table, play and stop do nothing.
+//
+// Closing the device ends on a thread of its own (SDL lets two buffers of silence play out);
+// the next SdlAudio waits for it, and so does finishClosing(), for whoever calls SDL_Quit.
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -54,6 +57,10 @@ public:
     bool isPlaying(uint64_t source) const;
     // The mixer channel the source plays on, or -1 if it has none (yet).
     int channelOf(uint64_t source) const;
+
+    // Waits until the device of an SdlAudio that has gone is closed, and lets go of the
+    // audio system it held.
+    static void finishClosing();
 
     static constexpr int kStartChannels = 32;
     static constexpr int kMaxChannels = 128;

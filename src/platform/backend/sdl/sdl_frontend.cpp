@@ -66,6 +66,8 @@ bool SdlFrontEnd::open(const SdlOptions& o, std::string& error) {
     if (o.landscape) SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, o.vsync && !o.headless ? "1" : "0");
+    // Headless pictures are drawn in software: no GL stack behind the window's pixels.
+    if (o.headless && o.renderer != SdlOptions::Renderer::Accelerated) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
         return false;

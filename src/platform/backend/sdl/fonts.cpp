@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <unistd.h>
 
 #ifdef AT_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -17,10 +17,7 @@ namespace {
 // The colour emoji font has one bitmap strike; opened at this size it draws it 1:1.
 constexpr int kEmojiPointSize = 109;
 
-bool fileExists(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return f.good();
-}
+bool fileExists(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
 
 // Asks fontconfig for a family; "" when it only offers a stand-in of another family.
 std::string fontconfigMatch(const char* pattern, const char* family, bool bold) {

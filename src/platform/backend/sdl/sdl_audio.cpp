@@ -125,6 +125,8 @@ SdlAudio::~SdlAudio() {
 }
 
 void SdlAudio::work() {
+    // The window's start-up comes first: the music is ready well before anyone listens.
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
     const std::vector<synth::ClipInfo>& table = synth::clips();
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stopping_) {

@@ -258,6 +258,17 @@ TEST_F(SdlRender, DeadPicturesLeaveTheCache) {
     const size_t made = front_->pictures().rasterisations();
     front_->render(list);
     EXPECT_EQ(front_->pictures().rasterisations(), made);
+
+    // A scene change: the old scene's pictures die, new ones come in; the frame that draws
+    // them lets go of the dead ones' textures by itself.
+    list.items.push_back(item(shape(PictureKind::Ellipse, 1, 1, {1, 1, 1, 1}), -1, 0));
+    front_->render(list);
+    EXPECT_EQ(front_->pictures().size(), 2u);
+    list.items.clear();  // the white one's last owner lets go; the red one is still kept
+    list.items.push_back(item(shape(PictureKind::Ellipse, 1, 1, {0, 0, 1, 1}), 0, 0));
+    list.items.push_back(item(shape(PictureKind::Rect, 1, 1, {1, 1, 0, 1}), 1, 0));
+    front_->render(list);
+    EXPECT_EQ(front_->pictures().size(), 3u);
 }
 
 TEST_F(SdlRender, GrowingSpriteRasterisesOnlyAFewTimes) {

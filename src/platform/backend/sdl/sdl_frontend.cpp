@@ -241,6 +241,7 @@ void SdlFrontEnd::render(const DrawList& list) {
         SDL_RenderClear(r);
     }
     const SDL_Rect* baseClip = vp.boxed ? &view : nullptr;
+    const size_t drawnBefore = cache_.rasterisations();
 
     SpriteCommand cmd;
     for (const DrawItem& it : list.items) {
@@ -254,6 +255,8 @@ void SdlFrontEnd::render(const DrawList& list) {
         if (cmd.clipped) SDL_RenderSetClipRect(r, baseClip);
     }
     SDL_RenderSetClipRect(r, nullptr);
+    // New pictures came in (a new scene, most often): the textures of those that died go now.
+    if (cache_.rasterisations() != drawnBefore) cache_.purgeUnused();
 }
 
 bool SdlFrontEnd::command(const DrawItem& it, const Viewport& vp, SpriteCommand& cmd) {

@@ -32,6 +32,10 @@ PictureCache::~PictureCache() { clear(); }
 void PictureCache::init(SDL_Renderer* renderer, Fonts* fonts, WarnFn warn) {
     clear();
     renderer_ = renderer;
+    // OpenGL copies R, G, B, A bytes into a texture as they are; the other orders it converts.
+    SDL_RendererInfo info;
+    rgbaTextures_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
+                    std::string(info.name).rfind("opengl", 0) == 0;
     fonts_ = fonts;
     warn_ = std::move(warn);
 }
@@ -157,8 +161,10 @@ PictureCache::Entry PictureCache::make(const PicturePtr& picture, int bucket) {
     ++rasterisations_;
     Raster r = rasteriseForTexture(*picture, densityOf(bucket));
     if (r.img.empty()) return e;
-    toStraightArgb(r.img);
-    SDL_Texture* tex = renderer_ ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+    if (rgbaTextures_) toStraightAbgr(r.img);
+    else toStraightArgb(r.img);
+    const Uint32 format = rgbaTextures_ ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_ARGB8888;
+    SDL_Texture* tex = renderer_ ? SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC,
                                                      r.img.w, r.img.h)
                                  : nullptr;
     if (!tex) {

@@ -112,6 +112,7 @@ private:
     void warnOnce(const Picture& p, const std::string& what);
 
     SDL_Renderer* renderer_ = nullptr;
+    bool rgbaTextures_ = false;  // the renderer takes R, G, B, A bytes fastest (OpenGL)
     Fonts* fonts_ = nullptr;
     WarnFn warn_;
     std::unordered_map<Key, Entry, KeyHash> entries_;

@@ -179,6 +179,11 @@ void toStraightArgb(const Image& img, std::vector<uint32_t>& out) {
 
 void toStraightArgb(Image& img) { toStraightArgb(img, img.px); }
 
+void toStraightAbgr(Image& img) {
+    toStraightArgb(img, img.px);
+    for (uint32_t& v : img.px) v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+}
+
 void multiply(Image& img, Color c) {
     if (c == Color{1, 1, 1, 1}) return;
     const float a = clamp01(c.a);

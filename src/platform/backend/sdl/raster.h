@@ -40,6 +40,7 @@ Image rasterShape(const ShapeSpec& spec, int margin);
 Image fromStraightArgb(const uint32_t* pixels, int w, int h, int pitchPixels);
 void toStraightArgb(const Image& img, std::vector<uint32_t>& out);
 void toStraightArgb(Image& img);  // in place: the pixels become straight-alpha ARGB
+void toStraightAbgr(Image& img);  // the same with red and blue swapped (R, G, B, A bytes in memory)
 
 // Multiplies every pixel by a colour (its alpha too).
 void multiply(Image& img, Color c);

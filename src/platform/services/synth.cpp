@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <utility>
@@ -902,15 +903,22 @@ std::vector<int16_t> render(const std::string& name, int sampleRate, int channel
         // shifted up to be positive, truncation rounds to nearest
         return int16_t(int(std::clamp(v * gain, -1.0, 1.0) * 32767.0 + 32768.5) - 32768);
     };
-    std::vector<int16_t> out(frames * size_t(channels));
-    if (channels == 1) {
-        for (size_t i = 0; i < frames; ++i) out[i] = pcm(0.5 * (double(s.l[i]) + double(s.r[i])));
-    } else {
-        for (size_t i = 0; i < frames; ++i) {
-            out[2 * i] = pcm(s.l[i]);
-            out[2 * i + 1] = pcm(s.r[i]);
+    // The samples of frame i take no more room than s.l[i] did: they are made in place in the
+    // left channel's storage, so the right channel can go before the output is allocated.
+    auto* bytes = reinterpret_cast<unsigned char*>(s.l.data());
+    for (size_t i = 0; i < frames; ++i) {
+        int16_t v[2];
+        if (channels == 1) {
+            v[0] = pcm(0.5 * (double(s.l[i]) + double(s.r[i])));
+        } else {
+            v[0] = pcm(s.l[i]);
+            v[1] = pcm(s.r[i]);
         }
+        std::memcpy(bytes + i * size_t(channels) * sizeof(int16_t), v, size_t(channels) * sizeof(int16_t));
     }
+    std::vector<float>().swap(s.r);
+    std::vector<int16_t> out(frames * size_t(channels));
+    std::memcpy(out.data(), bytes, out.size() * sizeof(int16_t));
     return out;
 }
 

@@ -308,6 +308,41 @@ TEST_F(SdlRender, PicturesBesideTheViewAreDrawnOnlyOnceTheyComeIn) {
     std::filesystem::remove(path);
 }
 
+TEST_F(SdlRender, TheFirstFrameIsDrawnAheadWhileTheWindowOpens) {
+    DrawList first;
+    first.camera.background = kBackground;
+    auto round = std::const_pointer_cast<Picture>(shape(PictureKind::RoundRect, 2, 1, {0, 1, 0, 1}));
+    round->radius = 0.3f;
+    first.items.push_back(item(round, -2, 0));
+    auto glyph = std::const_pointer_cast<Picture>(shape(PictureKind::Glyph, 0, 1, {1, 1, 1, 1}));
+    glyph->text = "🍔";
+    first.items.push_back(item(glyph, 2, 0));
+    auto notEmoji = std::const_pointer_cast<Picture>(shape(PictureKind::Glyph, 0, 1, {1, 1, 1, 1}));
+    notEmoji->name = "letter";
+    notEmoji->text = "A";
+    first.items.push_back(item(notEmoji, 0, 2));
+
+    Log log;
+    SdlFrontEnd front;
+    SdlOptions o;
+    o.headless = true;
+    o.log = &log;
+    std::string error;
+    ASSERT_TRUE(front.open(o, error, &first)) << error;
+    ASSERT_EQ(log.warnings().size(), 1u);  // told on this thread, once the window is open
+    EXPECT_NE(log.warnings()[0].find("letter"), std::string::npos);
+    const std::string path = tempPng("ahead");
+    ASSERT_TRUE(front.screenshot(first, path));
+    EXPECT_EQ(front.pictures().rasterisations(), 3u);  // each made once
+    EXPECT_EQ(log.warnings().size(), 1u);
+    Shot shot(path);
+    ASSERT_TRUE(shot.ok());
+    expectColor(shot.at(-2, 0), {0, 255, 0}, "the round rect");
+    expectColor(shot.at(-2.97f, 0.47f), kBg, "its cut corner");
+    EXPECT_GT(shot.differing(2, 0, 0.4f, kBg), 0.6f) << "the glyph";
+    std::filesystem::remove(path);
+}
+
 TEST_F(SdlRender, MouseAndTouchAreTheOneFinger) {
     InputEvents drained;
     front_->poll(drained);  // whatever the window said on opening

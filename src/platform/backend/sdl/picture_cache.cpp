@@ -31,13 +31,17 @@ PictureCache::~PictureCache() { clear(); }
 
 void PictureCache::init(SDL_Renderer* renderer, Fonts* fonts, WarnFn warn) {
     clear();
+    fonts_ = fonts;
+    warn_ = std::move(warn);
+    setRenderer(renderer);
+}
+
+void PictureCache::setRenderer(SDL_Renderer* renderer) {
     renderer_ = renderer;
     // OpenGL copies R, G, B, A bytes into a texture as they are; the other orders it converts.
     SDL_RendererInfo info;
     rgbaTextures_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
                     std::string(info.name).rfind("opengl", 0) == 0;
-    fonts_ = fonts;
-    warn_ = std::move(warn);
 }
 
 int PictureCache::bucketFor(float texelsPerUnit) {
@@ -159,7 +163,11 @@ PictureCache::Entry PictureCache::make(const PicturePtr& picture, int bucket) {
         }
     }
     ++rasterisations_;
-    Raster r = rasteriseForTexture(*picture, densityOf(bucket));
+    Raster r;
+    auto pre = ready_.find(Key{picture.get(), bucket});
+    if (pre != ready_.end() && pre->second.owner.lock() == picture) r = std::move(pre->second.raster);
+    else r = rasteriseForTexture(*picture, densityOf(bucket));
+    if (pre != ready_.end()) ready_.erase(pre);
     if (r.img.empty()) return e;
     if (rgbaTextures_) toStraightAbgr(r.img);
     else toStraightArgb(r.img);
@@ -199,6 +207,7 @@ void PictureCache::purgeUnused() {
 void PictureCache::clear() {
     for (auto& [key, e] : entries_) release(e);
     entries_.clear();
+    ready_.clear();
     for (auto& [id, raw] : raw_)
         if (raw.texture) SDL_DestroyTexture(raw.texture);
     raw_.clear();
@@ -246,6 +255,15 @@ void PictureCache::warnOnce(const Picture& p, const std::string& what) {
     const std::string line = "picture \"" + p.name + "\": " + what;
     if (warn_) warn_(line);
     else SDL_Log("%s", line.c_str());
+}
+
+void PictureCache::prerender(const std::vector<std::pair<PicturePtr, float>>& wanted) {
+    for (const auto& [picture, texelsPerUnit] : wanted) {
+        if (!picture || rawBindings_.count(picture.get())) continue;
+        const Key key{picture.get(), bucketFor(texelsPerUnit)};
+        if (entries_.count(key) || ready_.count(key)) continue;
+        ready_.emplace(key, Prerendered{picture, rasteriseForTexture(*picture, densityOf(key.bucket))});
+    }
 }
 
 Raster PictureCache::rasterise(const Picture& picture, float density) {

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/backend/sdl/fonts.h"
 #include "platform/backend/sdl/raster.h"
@@ -47,6 +49,9 @@ public:
     ~PictureCache();
 
     void init(SDL_Renderer* renderer, Fonts* fonts, WarnFn warn);
+    // The renderer may come after init() (textures wait for it), and warnings may go elsewhere.
+    void setRenderer(SDL_Renderer* renderer);
+    void setWarn(WarnFn warn) { warn_ = std::move(warn); }
 
     // The picture's texture for drawing at about texelsPerUnit pixels per world unit.
     const CachedPicture& get(const PicturePtr& picture, float texelsPerUnit);
@@ -62,6 +67,15 @@ public:
     // comes out a few pixels wide and only as tall as its colours need, to be stretched
     // with linear filtering; anything else as rasterise().
     Raster rasteriseForTexture(const Picture& picture, float density);
+
+    // Draws these pictures into pixels now, for get() to make their textures from later.
+    // SdlFrontEnd::open() runs it on a helper thread while it makes the renderer: nothing else
+    // may use the cache or the fonts meanwhile. dropPrerendered() lets go of what get() did
+    // not want.
+    void prerender(const std::vector<std::pair<PicturePtr, float>>& wanted);
+    void dropPrerendered() {
+        if (!ready_.empty()) ready_.clear();
+    }
 
     // Drops the textures of pictures nobody holds any more (call after a scene change).
     void purgeUnused();
@@ -116,6 +130,11 @@ private:
     Fonts* fonts_ = nullptr;
     WarnFn warn_;
     std::unordered_map<Key, Entry, KeyHash> entries_;
+    struct Prerendered {
+        std::weak_ptr<const Picture> owner;
+        Raster raster;
+    };
+    std::unordered_map<Key, Prerendered, KeyHash> ready_;  // prerender()'s pixels, not yet textures
     std::unordered_map<std::string, Image> glyphs_;  // emoji at the font's own size
     std::unordered_map<int, RawTexture> raw_;
     std::unordered_map<const Picture*, RawBinding> rawBindings_;

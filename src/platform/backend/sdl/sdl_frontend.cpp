@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
+#include <thread>
 
 #include "platform/core/log.h"
 
@@ -60,7 +62,7 @@ bool outOfView(const DrawItem& it, const Viewport& vp) {
 
 SdlFrontEnd::~SdlFrontEnd() { close(); }
 
-bool SdlFrontEnd::open(const SdlOptions& o, std::string& error) {
+bool SdlFrontEnd::open(const SdlOptions& o, std::string& error, const DrawList* first) {
     close();
     if (o.headless) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);  // keep a driver the caller chose
     if (o.landscape) SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
@@ -90,6 +92,43 @@ bool SdlFrontEnd::open(const SdlOptions& o, std::string& error) {
         return false;
     }
 
+    // Making the renderer takes the longest; meanwhile a helper draws the first frame's
+    // pictures into pixels (this thread leaves the cache and the fonts alone till it is done).
+    std::vector<std::string> early;  // the helper's warnings, passed on once it is done
+    cache_.init(nullptr, &fonts_, [&early](const std::string& line) { early.push_back(line); });
+    std::thread helper;
+    if (first) {
+        std::vector<std::pair<PicturePtr, float>> wanted;
+        const Viewport guess = computeViewport(first->camera, std::max(1, o.width), std::max(1, o.height));
+        float texelsPerUnit = 0;
+        bool cached = false;
+        for (const DrawItem& it : first->items)
+            if (density(it, guess, texelsPerUnit, cached) && !cached) wanted.emplace_back(it.picture, texelsPerUnit);
+        try {
+            helper = std::thread([this, wanted = std::move(wanted)] { cache_.prerender(wanted); });
+        } catch (const std::system_error&) {
+            // no thread to be had: the first frame draws them
+        }
+    }
+    const bool made = makeWindow(o, error);
+    if (helper.joinable()) helper.join();
+    Log* log = o.log;
+    auto warn = [log](const std::string& line) {
+        if (log) log->warning(line);
+        else SDL_Log("%s", line.c_str());
+    };
+    for (const std::string& line : early) warn(line);
+    cache_.setWarn(warn);
+    if (!made) {
+        close();
+        return false;
+    }
+    cache_.setRenderer(renderer_);
+    holder_ = Holder::None;
+    return true;
+}
+
+bool SdlFrontEnd::makeWindow(const SdlOptions& o, std::string& error) {
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= o.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     if (o.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -97,7 +136,6 @@ bool SdlFrontEnd::open(const SdlOptions& o, std::string& error) {
                                std::max(1, o.width), std::max(1, o.height), flags);
     if (!window_) {
         error = std::string("cannot open the window: ") + SDL_GetError();
-        close();
         return false;
     }
     fullScreen_ = o.fullScreen;
@@ -110,7 +148,6 @@ bool SdlFrontEnd::open(const SdlOptions& o, std::string& error) {
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
         error = std::string("cannot make a renderer: ") + SDL_GetError();
-        close();
         return false;
     }
     SDL_RendererInfo info;
@@ -119,13 +156,6 @@ bool SdlFrontEnd::open(const SdlOptions& o, std::string& error) {
         vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-
-    Log* log = o.log;
-    cache_.init(renderer_, &fonts_, [log](const std::string& line) {
-        if (log) log->warning(line);
-        else SDL_Log("%s", line.c_str());
-    });
-    holder_ = Holder::None;
     return true;
 }
 
@@ -257,21 +287,27 @@ void SdlFrontEnd::render(const DrawList& list) {
     SDL_RenderSetClipRect(r, nullptr);
     // New pictures came in (a new scene, most often): the textures of those that died go now.
     if (cache_.rasterisations() != drawnBefore) cache_.purgeUnused();
+    cache_.dropPrerendered();  // what open() drew ahead and this frame did not want
+}
+
+bool SdlFrontEnd::density(const DrawItem& it, const Viewport& vp, float& texelsPerUnit, bool& cached) const {
+    if (!it.picture || channel(it.tint.a) == 0) return false;
+    if (it.scale.x == 0 || it.scale.y == 0 || !(it.fill > 0)) return false;
+    // Texture detail follows the size on screen, but no finer steps than half size: a sprite
+    // that grows in from nothing rasterises a few times at most.
+    texelsPerUnit = vp.pixelsPerUnit * std::max({std::fabs(it.scale.x), std::fabs(it.scale.y), 0.5f});
+    cached = cache_.has(it.picture, texelsPerUnit);
+    return cached || !outOfView(it, vp);
 }
 
 bool SdlFrontEnd::command(const DrawItem& it, const Viewport& vp, SpriteCommand& cmd) {
-    if (!it.picture) return false;
+    float texelsPerUnit = 0;
+    bool cached = false;
+    if (!density(it, vp, texelsPerUnit, cached)) return false;
     const Uint8 alpha = channel(it.tint.a);
-    if (alpha == 0) return false;
     const float sx = it.scale.x, sy = it.scale.y;
-    if (sx == 0 || sy == 0) return false;
     const float fill = it.fill >= 1 ? 1.0f : it.fill;
-    if (!(fill > 0)) return false;
-    // Texture detail follows the size on screen, but no finer steps than half size: a sprite
-    // that grows in from nothing rasterises a few times at most.
-    const float s = std::max({std::fabs(sx), std::fabs(sy), 0.5f});
-    if (!cache_.has(it.picture, vp.pixelsPerUnit * s) && outOfView(it, vp)) return false;
-    const sdl::CachedPicture& pic = cache_.get(it.picture, vp.pixelsPerUnit * s);
+    const sdl::CachedPicture& pic = cache_.get(it.picture, texelsPerUnit);
     if (!pic.texture) return false;
 
     // Local box of what shows (a partly filled bar keeps its left part).

@@ -63,7 +63,9 @@ public:
     SdlFrontEnd& operator=(const SdlFrontEnd&) = delete;
     ~SdlFrontEnd();
 
-    bool open(const SdlOptions& options, std::string& error);
+    // `first`, if given, is the frame to be drawn first: its pictures are drawn into pixels
+    // on a helper thread while the window and the renderer are made.
+    bool open(const SdlOptions& options, std::string& error, const DrawList* first = nullptr);
     void close();
     bool isOpen() const { return renderer_ != nullptr; }
 
@@ -106,6 +108,10 @@ public:
 
 private:
     void pointer(InputEvents& out, InputKind kind, float x, float y);
+    bool makeWindow(const SdlOptions& options, std::string& error);
+    // The pixels per world unit the item's texture wants, and whether the cache has it; false
+    // when the item shows nothing (or surely nothing in view, while its picture is not drawn).
+    bool density(const DrawItem& item, const Viewport& view, float& texelsPerUnit, bool& cached) const;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

@@ -251,10 +251,13 @@ int Game::runWindow() {
     plat::SdlOptions so;
     so.log = &log_;
     std::string error;
-    if (!screen.open(so, error)) {
+    plat::DrawList first;  // its pictures are drawn while the window opens
+    world_->collectDrawList(first);
+    if (!screen.open(so, error, &first)) {
         std::cerr << "airport-trip: " << error << "\n";
         return 1;
     }
+    first.items.clear();
     if (auto* d = dynamic_cast<plat::DesktopDevice*>(device_.get())) {
         d->onFullScreen = [&screen](bool on) { screen.setFullScreen(on); };
         d->onCursorVisible = [&screen](bool on) { screen.setCursorVisible(on); };

@@ -62,8 +62,8 @@ TEST(SdlAudio, PlaysAskedForBeforeTheirClipIsReadyStartOnceItIs) {
     AudioDriver driver("dummy");
     plat::SdlAudio audio;
     ASSERT_TRUE(audio.hasDevice());
-    // Straight after opening, the worker is still at the music; the short clips come last.
-    const bool early = !audio.clipReady("keytap");
+    // A one-shot is rendered once it is first asked for; the loops straight away.
+    EXPECT_FALSE(audio.clipReady("keytap"));
     audio.play(1, "bgMusic", true, 0.4f);
     audio.play(2, "PouringSound", false, 1.0f);  // two seconds: still under way when it starts
     audio.play(3, "keytap", false, 1.0f);
@@ -74,8 +74,10 @@ TEST(SdlAudio, PlaysAskedForBeforeTheirClipIsReadyStartOnceItIs) {
 
     audio.waitForClips();
     EXPECT_TRUE(audio.clipReady("keytap"));
+    EXPECT_FALSE(audio.clipReady("door"));  // never asked for: never made
+    EXPECT_TRUE(audio.clipReady("Frying"));
     EXPECT_GT(audio.renderMilliseconds(), 0.0);
-    EXPECT_TRUE(audio.isPlaying(1)) << (early ? "started once its clip was ready" : "");
+    EXPECT_TRUE(audio.isPlaying(1)) << "started once its clip was ready";
     EXPECT_TRUE(audio.isPlaying(2));
     EXPECT_FALSE(audio.isPlaying(3));
     audio.play(3, "keytap", false, 1.0f);  // ready now: sounds at once

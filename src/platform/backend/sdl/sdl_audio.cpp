@@ -73,19 +73,19 @@ SdlAudio::SdlAudio(const std::function<void(const std::string&)>& report) {
 
     const std::vector<synth::ClipInfo>& table = synth::clips();
     clips_.resize(table.size());
-    for (size_t i = 0; i < table.size(); ++i) {
-        index_[table[i].name] = int(i);
-        order_.push_back(int(i));
-    }
-    // Longest first: the music is the one clip that sounds from the very start.
-    std::stable_sort(order_.begin(), order_.end(), [&table](int a, int b) { return table[size_t(a)].seconds > table[size_t(b)].seconds; });
-    pending_ = table.size();
-    renderStart_ = Clock::now();
+    for (size_t i = 0; i < table.size(); ++i) index_[table[i].name] = int(i);
     try {
         worker_ = std::thread(&SdlAudio::work, this);
     } catch (const std::system_error&) {
-        work();  // no thread to be had: render them here and now
+        // no thread to be had: play() renders what it needs itself
     }
+    if (!worker_.joinable()) return;
+    std::vector<int> loops;
+    for (size_t i = 0; i < table.size(); ++i)
+        if (table[i].loops) loops.push_back(int(i));
+    std::stable_sort(loops.begin(), loops.end(), [&table](int a, int b) { return table[size_t(a)].seconds > table[size_t(b)].seconds; });
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (int k : loops) want(k);
 }
 
 SdlAudio::~SdlAudio() {
@@ -93,6 +93,8 @@ SdlAudio::~SdlAudio() {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;  // the worker finishes the clip in hand and goes
     }
+    wake_.notify_all();
+    clipDone_.notify_all();
     if (worker_.joinable()) worker_.join();
     if (!open_) {
         if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -125,37 +127,40 @@ SdlAudio::~SdlAudio() {
 }
 
 void SdlAudio::work() {
-    // The window's start-up comes first: the music is ready well before anyone listens.
+    // The window's start-up comes first: a clip is ready well before anyone listens.
     SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
     const std::vector<synth::ClipInfo>& table = synth::clips();
     std::unique_lock<std::mutex> lock(mutex_);
-    while (!stopping_) {
-        const int k = nextClip();
-        if (k < 0) return;
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !wanted_.empty(); });
+        if (stopping_) return;
+        const int k = wanted_.front();
+        wanted_.erase(wanted_.begin());
+        ++inHand_;
         lock.unlock();
+        const Clock::time_point t0 = Clock::now();
         std::vector<int16_t> pcm = synth::render(table[size_t(k)].name, rate_, deviceChannels_);
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         lock.lock();
+        --inHand_;
+        renderMs_ += ms;
         install(k, std::move(pcm));
     }
 }
 
-int SdlAudio::nextClip() {
-    while (!wanted_.empty()) {
-        const int k = wanted_.front();
-        wanted_.erase(wanted_.begin());
-        if (!clips_[size_t(k)].taken) {
-            clips_[size_t(k)].taken = true;
-            return k;
-        }
+void SdlAudio::want(int k) {
+    Clip& clip = clips_[size_t(k)];
+    if (clip.taken) return;
+    clip.taken = true;
+    if (worker_.joinable()) {
+        wanted_.push_back(k);
+        wake_.notify_one();
+        return;
     }
-    while (nextInOrder_ < order_.size()) {
-        const int k = order_[nextInOrder_++];
-        if (!clips_[size_t(k)].taken) {
-            clips_[size_t(k)].taken = true;
-            return k;
-        }
-    }
-    return -1;
+    const Clock::time_point t0 = Clock::now();  // no worker: made here and now
+    std::vector<int16_t> pcm = synth::render(synth::clips()[size_t(k)].name, rate_, deviceChannels_);
+    renderMs_ += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    install(k, std::move(pcm));
 }
 
 // The clip becomes a chunk, and the plays that waited for it start.
@@ -190,8 +195,6 @@ void SdlAudio::install(int k, std::vector<int16_t> pcm) {
         Mix_Volume(int(i), int(std::clamp(c.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
         Mix_PlayChannel(int(i), c.partial, 0);
     }
-    if (--pending_ == 0)
-        renderMs_ = std::chrono::duration<double, std::milli>(Clock::now() - renderStart_).count();
     clipDone_.notify_all();
 }
 
@@ -223,7 +226,7 @@ bool SdlAudio::clipReady(const std::string& name) const {
 
 void SdlAudio::waitForClips() {
     std::unique_lock<std::mutex> lock(mutex_);
-    clipDone_.wait(lock, [this] { return pending_ == 0 || stopping_; });
+    clipDone_.wait(lock, [this] { return stopping_ || (wanted_.empty() && inHand_ == 0); });
 }
 
 double SdlAudio::clipLength(const std::string& clip) const {
@@ -240,6 +243,7 @@ void SdlAudio::play(uint64_t source, const std::string& name, bool loop, float v
     const int k = found->second;
     std::lock_guard<std::mutex> lock(mutex_);
     const Clip& clip = clips_[size_t(k)];
+    want(k);
     if (clip.ready && !clip.chunk) return;  // rendered to nothing
     const int ch = channelFor(source);
     if (ch < 0) return;
@@ -254,7 +258,6 @@ void SdlAudio::play(uint64_t source, const std::string& name, bool loop, float v
     c.waiting = k;
     c.volume = volume;
     c.asked = Clock::now();
-    if (!clip.taken && std::find(wanted_.begin(), wanted_.end(), k) == wanted_.end()) wanted_.push_back(k);
 }
 
 void SdlAudio::stop(uint64_t source) {

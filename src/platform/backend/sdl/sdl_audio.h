@@ -3,13 +3,15 @@
 // handed to the mixer as a chunk; each audio source then gets a mixer channel of its own, so a
 // source that plays again restarts its own sound and nobody else's.
 //
-// The clips are rendered on a worker thread that starts with the object, the longest (the
-// music) first, and any clip that is asked for before its turn is moved to the front. A play
-// of a clip that is not ready yet takes its channel at once and waits there: a loop starts
-// from its beginning as soon as the clip is ready, a one-shot from where it would be by then
-// (and not at all if it would have ended). Stopping the source, or playing something else on
-// it, forgets the wait. Every call may come from any one thread; the worker shares the
-// object's state under a lock.
+// Clips are rendered on a worker thread and kept. A loop is a scene's steady sound and starts
+// with it (the music with the very first scene), so the loops are rendered as soon as the
+// device is open, the longest first; a one-shot the first time it is asked for (a few
+// milliseconds), so the ones a session never plays never take memory. A play of a
+// clip that is not ready yet takes its channel at once and waits there: a loop starts from its
+// beginning as soon as the clip is ready, a one-shot from where it would be by then (and not
+// at all if it would have ended). Stopping the source, or playing something else on it,
+// forgets the wait. The calls are safe from any thread; the worker shares the object's state
+// under a lock.
 //
 // Without a sound device the object stays silent and never fails: clip lengths still come
 // from the clip table, play and stop do nothing.
@@ -46,12 +48,11 @@ public:
 
     // True when a sound device is open (false: silent).
     bool hasDevice() const { return open_; }
-    // Wall-clock time from the start of rendering until every clip was ready, in
-    // milliseconds; 0 while the worker is still at it.
+    // Wall-clock time the worker has spent rendering clips so far, in milliseconds.
     double renderMilliseconds() const;
     // Whether the clip has been rendered and can sound at once.
     bool clipReady(const std::string& clip) const;
-    // Waits until every clip is rendered (at once without a device).
+    // Waits until every clip asked for so far is rendered.
     void waitForClips();
     // Whether the source's clip is sounding now, or waiting for its clip to be ready.
     bool isPlaying(uint64_t source) const;
@@ -70,7 +71,7 @@ private:
     struct Clip {
         std::vector<int16_t> pcm;  // the chunk plays straight from here
         Mix_Chunk* chunk = nullptr;
-        bool taken = false;        // the worker has it in hand (or done)
+        bool taken = false;        // asked for: being rendered, or done
         bool ready = false;        // rendered and installed
     };
     struct Channel {
@@ -87,7 +88,7 @@ private:
     };
 
     void work();
-    int nextClip();  // under the lock; -1 when every clip is taken
+    void want(int clip);  // under the lock: the worker renders it next
     void install(int clip, std::vector<int16_t> pcm);
     void start(int channel, const Clip& clip, bool loop, float volume);
     void halt(int channel);
@@ -99,15 +100,13 @@ private:
     int rate_ = 44100, deviceChannels_ = 2;
 
     mutable std::mutex mutex_;  // everything below, and every call into the mixer
+    std::condition_variable wake_;      // the worker: a clip is wanted, or the end
     std::condition_variable clipDone_;
     std::vector<Clip> clips_;                     // in the clip table's order
     std::unordered_map<std::string, int> index_;  // name -> place in clips_
-    std::vector<int> order_;                      // the worker's order: longest first
-    size_t nextInOrder_ = 0;
-    std::vector<int> wanted_;                     // asked for before ready, first asked first
-    size_t pending_ = 0;                          // clips not yet installed
+    std::vector<int> wanted_;                     // asked for, not yet taken: first asked first
+    int inHand_ = 0;                              // being rendered now
     bool stopping_ = false;
-    Clock::time_point renderStart_{};
     double renderMs_ = 0.0;
     std::unordered_map<uint64_t, int> channelOf_;
     std::vector<Channel> channels_;

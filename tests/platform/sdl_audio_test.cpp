@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,6 +87,40 @@ TEST(SdlAudio, PlaysAskedForBeforeTheirClipIsReadyStartOnceItIs) {
     EXPECT_FALSE(audio.isPlaying(3));
     audio.play(3, "keytap", false, 1.0f);  // ready now: sounds at once
     EXPECT_TRUE(audio.isPlaying(3));
+}
+
+TEST(SdlAudio, WhatTheDeviceGetsIsTheClipSampleForSample) {
+    // SDL's disk driver writes what it is given to a file.
+    const std::string path = (std::filesystem::temp_directory_path() / "at_audio_disk.raw").string();
+    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+    {
+        AudioDriver driver("disk");
+        plat::SdlAudio audio;
+        ASSERT_TRUE(audio.hasDevice());
+        audio.play(2, "click", false, 0.0f);  // renders it
+        audio.waitForClips();
+        audio.play(1, "click", false, 1.0f);  // ready: from its first sample, at full level
+        for (int i = 0; i < 200 && audio.isPlaying(1); ++i) SDL_Delay(5);
+        EXPECT_FALSE(audio.isPlaying(1));
+        SDL_Delay(50);  // a buffer of silence after it
+    }
+    plat::SdlAudio::finishClosing();
+    unsetenv("SDL_DISKAUDIOFILE");
+
+    std::ifstream in(path, std::ios::binary);
+    std::vector<int16_t> heard;
+    for (int16_t v; in.read(reinterpret_cast<char*>(&v), sizeof v);) heard.push_back(v);
+    std::filesystem::remove(path);
+    const std::vector<int16_t> clip = plat::synth::render("click", 44100, 2);
+    auto firstSound = [](const std::vector<int16_t>& x) {
+        return std::find_if(x.begin(), x.end(), [](int16_t v) { return v != 0; }) - x.begin();
+    };
+    const auto at = firstSound(heard), from = firstSound(clip);
+    ASSERT_GE(heard.size(), size_t(at) + clip.size() - size_t(from));
+    EXPECT_EQ(at % 2, from % 2) << "left and right in their places";
+    EXPECT_TRUE(std::equal(clip.begin() + from, clip.end(), heard.begin() + at));
+    EXPECT_TRUE(std::all_of(heard.begin() + at + long(clip.size() - size_t(from)), heard.end(), [](int16_t v) { return v == 0; }))
+        << "silence after the one-shot";
 }
 
 TEST(SdlAudio, WithoutASoundDeviceStaysSilentAndSaysSoOnce) {

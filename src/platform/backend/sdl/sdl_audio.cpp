@@ -1,7 +1,6 @@
 #include "platform/backend/sdl/sdl_audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <system_error>
@@ -12,7 +11,7 @@ namespace plat {
 namespace {
 
 // Closing SDL's audio device waits while its thread plays out two more buffers (some 50 ms,
-// of silence: every channel was halted first). That wait runs on a thread of its own. The
+// of silence: the device was paused first). That wait runs on a thread of its own. The
 // next output to open waits for it, then lets go of the audio system the old one held (that
 // also touches the event system, which belongs to the main thread).
 struct Closing {
@@ -49,27 +48,28 @@ SdlAudio::SdlAudio(const std::function<void(const std::string&)>& report) {
         return;
     }
     subsystem_ = true;
-    // No changes allowed: SDL converts for the device, and our chunks can stay 44100 Hz stereo.
-    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) < 0) {
-        say(std::string("Sound is off: no audio device (") + Mix_GetError() + ")");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        subsystem_ = false;
-        return;
-    }
-    int rate = 44100, deviceChannels = 2;
-    Uint16 format = AUDIO_S16SYS;
-    Mix_QuerySpec(&rate, &format, &deviceChannels);
-    if (format != AUDIO_S16SYS || (deviceChannels != 1 && deviceChannels != 2)) {
-        say("Sound is off: the mixer did not take 16-bit mono or stereo");
-        Mix_CloseAudio();
+    // No changes allowed: SDL converts for the device, and our clips can stay 44100 Hz stereo.
+    SDL_AudioSpec spec{}, have{};
+    spec.freq = 44100;
+    spec.format = AUDIO_S16SYS;
+    spec.channels = 2;
+    spec.samples = 1024;
+    spec.callback = &SdlAudio::mix;
+    spec.userdata = this;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &spec, &have, 0);
+    if (device_ == 0) {
+        say(std::string("Sound is off: no audio device (") + SDL_GetError() + ")");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         subsystem_ = false;
         return;
     }
     open_ = true;
-    rate_ = rate;
-    deviceChannels_ = deviceChannels;
-    channels_.resize(size_t(Mix_AllocateChannels(kStartChannels)));
+    rate_ = have.freq;
+    deviceChannels_ = have.channels;
+    voices_.resize(kMaxChannels);
+    sum_.resize(size_t(have.samples) * size_t(have.channels));
+    channels_.resize(kStartChannels);
+    SDL_PauseAudioDevice(device_, 0);
 
     const std::vector<synth::ClipInfo>& table = synth::clips();
     clips_.resize(table.size());
@@ -100,20 +100,17 @@ SdlAudio::~SdlAudio() {
         if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
-    // Halted, the mixer reads no chunk again: the chunks go now, the samples with clips_.
-    Mix_HaltChannel(-1);
-    for (Channel& c : channels_)
-        if (c.partial) Mix_FreeChunk(c.partial);
-    for (Clip& clip : clips_)
-        if (clip.chunk) Mix_FreeChunk(clip.chunk);
+    // Paused, the device calls mix() no more (pausing waits for a call under way): the voices
+    // and the clips may go.
+    SDL_PauseAudioDevice(device_, 1);
     Closing& c = closing();
     {
         std::lock_guard<std::mutex> lock(c.mutex);
         c.busy = true;
         c.holdsSubsystem = subsystem_;
     }
-    auto close = [] {
-        Mix_CloseAudio();
+    auto close = [device = device_] {
+        SDL_CloseAudioDevice(device);
         Closing& c = closing();
         std::lock_guard<std::mutex> lock(c.mutex);
         c.busy = false;
@@ -123,6 +120,33 @@ SdlAudio::~SdlAudio() {
         std::thread(close).detach();
     } catch (const std::system_error&) {
         close();  // no thread to be had: wait here
+    }
+}
+
+// SDL's audio thread asks for the next block, holding the device's lock.
+void SdlAudio::mix(void* self, uint8_t* stream, int bytes) {
+    auto* a = static_cast<SdlAudio*>(self);
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    const size_t total = size_t(bytes) / sizeof(int16_t), width = size_t(a->deviceChannels_);
+    for (size_t done = 0; done < total;) {
+        const size_t n = std::min(total - done, a->sum_.size());
+        int32_t* sum = a->sum_.data();
+        std::fill(sum, sum + n, 0);
+        for (Voice& v : a->voices_) {
+            for (size_t i = 0; v.on && i < n;) {
+                const size_t take = std::min((v.frames - v.at) * width, n - i);
+                const int16_t* from = v.samples + v.at * width;
+                for (size_t k = 0; k < take; ++k) sum[i + k] += int32_t(from[k]) * v.volume;
+                i += take;
+                v.at += take / width;
+                if (v.at >= v.frames) {
+                    v.at = 0;
+                    v.on = v.loop;
+                }
+            }
+        }
+        for (size_t k = 0; k < n; ++k) out[done + k] = int16_t(std::clamp(sum[k] / 128, -32768, 32767));
+        done += n;
     }
 }
 
@@ -163,12 +187,10 @@ void SdlAudio::want(int k) {
     install(k, std::move(pcm));
 }
 
-// The clip becomes a chunk, and the plays that waited for it start.
+// The clip is ready, and the plays that waited for it start.
 void SdlAudio::install(int k, std::vector<int16_t> pcm) {
     Clip& clip = clips_[size_t(k)];
     clip.pcm = std::move(pcm);
-    if (!clip.pcm.empty())
-        clip.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip.pcm.data()), Uint32(clip.pcm.size() * sizeof(int16_t)));
     clip.ready = true;
     const Clock::time_point now = Clock::now();
     const size_t frames = clip.pcm.size() / size_t(deviceChannels_);
@@ -176,40 +198,44 @@ void SdlAudio::install(int k, std::vector<int16_t> pcm) {
         Channel& c = channels_[i];
         if (c.waiting != k) continue;
         c.waiting = -1;
-        if (!clip.chunk) continue;
+        if (frames == 0) continue;
         if (c.loop) {  // a loop starts from its beginning
             start(int(i), clip, true, c.volume);
             continue;
         }
         // A one-shot picks up where it would be by now.
         const size_t skip = size_t(std::chrono::duration<double>(now - c.asked).count() * rate_);
-        if (skip >= frames) continue;  // it would have ended
-        if (skip == 0) {
-            start(int(i), clip, false, c.volume);
-            continue;
-        }
-        const int16_t* from = clip.pcm.data() + skip * size_t(deviceChannels_);
-        c.partial = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(from)),
-                                      Uint32((frames - skip) * size_t(deviceChannels_) * sizeof(int16_t)));
-        if (!c.partial) continue;
-        Mix_Volume(int(i), int(std::clamp(c.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
-        Mix_PlayChannel(int(i), c.partial, 0);
+        if (skip < frames) start(int(i), clip, false, c.volume, skip);  // else it would have ended
     }
     clipDone_.notify_all();
 }
 
-void SdlAudio::start(int channel, const Clip& clip, bool loop, float volume) {
-    Mix_Volume(channel, int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
-    Mix_PlayChannel(channel, clip.chunk, loop ? -1 : 0);
+void SdlAudio::start(int channel, const Clip& clip, bool loop, float volume, size_t fromFrame) {
+    Voice v;
+    v.samples = clip.pcm.data();
+    v.frames = clip.pcm.size() / size_t(deviceChannels_);
+    v.at = fromFrame;
+    v.loop = loop;
+    v.on = v.at < v.frames;
+    v.volume = int(std::clamp(volume, 0.0f, 1.0f) * 128.0f + 0.5f);
+    SDL_LockAudioDevice(device_);
+    voices_[size_t(channel)] = v;
+    SDL_UnlockAudioDevice(device_);
 }
 
 // Silences the channel and forgets what it waited for.
 void SdlAudio::halt(int channel) {
-    Channel& c = channels_[size_t(channel)];
-    Mix_HaltChannel(channel);
-    if (c.partial) Mix_FreeChunk(c.partial);
-    c.partial = nullptr;
-    c.waiting = -1;
+    SDL_LockAudioDevice(device_);
+    voices_[size_t(channel)].on = false;
+    SDL_UnlockAudioDevice(device_);
+    channels_[size_t(channel)].waiting = -1;
+}
+
+bool SdlAudio::sounding(int channel) const {
+    SDL_LockAudioDevice(device_);
+    const bool on = voices_[size_t(channel)].on;
+    SDL_UnlockAudioDevice(device_);
+    return on;
 }
 
 double SdlAudio::renderMilliseconds() const {
@@ -244,7 +270,7 @@ void SdlAudio::play(uint64_t source, const std::string& name, bool loop, float v
     std::lock_guard<std::mutex> lock(mutex_);
     const Clip& clip = clips_[size_t(k)];
     want(k);
-    if (clip.ready && !clip.chunk) return;  // rendered to nothing
+    if (clip.ready && clip.pcm.empty()) return;  // rendered to nothing
     const int ch = channelFor(source);
     if (ch < 0) return;
     halt(ch);
@@ -272,7 +298,7 @@ bool SdlAudio::isPlaying(uint64_t source) const {
     std::lock_guard<std::mutex> lock(mutex_);
     const auto found = channelOf_.find(source);
     if (found == channelOf_.end()) return false;
-    return channels_[size_t(found->second)].waiting >= 0 || Mix_Playing(found->second) != 0;
+    return channels_[size_t(found->second)].waiting >= 0 || sounding(found->second);
 }
 
 int SdlAudio::channelOf(uint64_t source) const {
@@ -292,14 +318,11 @@ int SdlAudio::channelFor(uint64_t source) {
     for (size_t i = 0; i < channels_.size() && pick < 0; ++i)
         if (!channels_[i].used) pick = int(i);
     for (size_t i = 0; i < channels_.size() && pick < 0; ++i)
-        if (channels_[i].waiting < 0 && !Mix_Playing(int(i))) pick = int(i);
+        if (channels_[i].waiting < 0 && !sounding(int(i))) pick = int(i);
     if (pick < 0 && int(channels_.size()) < kMaxChannels) {
         const size_t before = channels_.size();
-        const int now = Mix_AllocateChannels(int(std::min<size_t>(before * 2, kMaxChannels)));
-        if (now > int(before)) {
-            channels_.resize(size_t(now));
-            pick = int(before);
-        }
+        channels_.resize(std::min<size_t>(before * 2, kMaxChannels));
+        pick = int(before);
     }
     if (pick < 0) {
         for (bool loops : {false, true}) {

@@ -1,7 +1,8 @@
 #pragma once
-// Sound through SDL_mixer. Every synthesised clip is rendered once at the device's rate and
-// handed to the mixer as a chunk; each audio source then gets a mixer channel of its own, so a
-// source that plays again restarts its own sound and nobody else's.
+// Sound through SDL's audio device, mixed here: every synthesised clip is rendered once at
+// the device's rate, and each audio source gets a channel of its own, so a source that plays
+// again restarts its own sound and nobody else's. (SDL_mixer would bring a dozen codec
+// libraries into every launch for nothing: all our sound is made in code.)
 //
 // Clips are rendered on a worker thread and kept. A loop is a scene's steady sound and starts
 // with it (the music with the very first scene), so the loops are rendered as soon as the
@@ -28,8 +29,6 @@
 #include <vector>
 
 #include "platform/services/audio.h"
-
-struct Mix_Chunk;
 
 namespace plat {
 
@@ -69,8 +68,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     struct Clip {
-        std::vector<int16_t> pcm;  // the chunk plays straight from here
-        Mix_Chunk* chunk = nullptr;
+        std::vector<int16_t> pcm;  // interleaved; the voices play straight from here
         bool taken = false;        // asked for: being rendered, or done
         bool ready = false;        // rendered and installed
     };
@@ -83,21 +81,32 @@ private:
         int waiting = -1;
         float volume = 1.0f;
         Clock::time_point asked{};
-        // The rest of a one-shot that started late: a chunk over part of the clip's samples.
-        Mix_Chunk* partial = nullptr;
+    };
+    // What the audio callback reads: one voice a channel, changed only under the device's lock.
+    struct Voice {
+        const int16_t* samples = nullptr;
+        size_t frames = 0, at = 0;
+        bool loop = false;
+        bool on = false;
+        int volume = 128;  // of 128
     };
 
+    static void mix(void* self, uint8_t* stream, int bytes);
     void work();
     void want(int clip);  // under the lock: the worker renders it next
     void install(int clip, std::vector<int16_t> pcm);
-    void start(int channel, const Clip& clip, bool loop, float volume);
+    void start(int channel, const Clip& clip, bool loop, float volume, size_t fromFrame = 0);
     void halt(int channel);
+    bool sounding(int channel) const;
     int channelFor(uint64_t source);
     void release(int channel);
 
     bool open_ = false;
     bool subsystem_ = false;
+    uint32_t device_ = 0;  // SDL_AudioDeviceID
     int rate_ = 44100, deviceChannels_ = 2;
+    std::vector<Voice> voices_;  // kMaxChannels from the start: the callback never sees them move
+    std::vector<int32_t> sum_;   // the callback's mix, before it is clamped to 16 bits
 
     mutable std::mutex mutex_;  // everything below, and every call into the mixer
     std::condition_variable wake_;      // the worker: a clip is wanted, or the end

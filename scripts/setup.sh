@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Installs what building and running the game needs on Debian: the compiler and build tools,
-# SDL2 with its font, sound and image parts, JSON, curl, the test and benchmark libraries,
-# and the fonts the pictures are drawn with. Only what is missing is installed.
+# SDL2 with its font and image parts (sound is mixed by the game itself), JSON, curl, the test
+# and benchmark libraries, and the fonts the pictures are drawn with. Only what is missing is installed.
 set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   nlohmann-json3-dev libcurl4-openssl-dev libfontconfig-dev
   libgtest-dev libbenchmark-dev
   fonts-noto-color-emoji fonts-quicksand fonts-dejavu-core

@@ -116,7 +116,11 @@ void World::keepAcrossLoads(GameObject& obj) {
     root->survives_ = true;
 }
 
-void World::componentAdded(Component& c) { pendingStart_.push_back(c.handle()); }
+void World::componentAdded(Component& c) {
+    pendingStart_.push_back(c.handle());
+    // Touch areas are kept in a list of their own: the pointer and the triggers look only there.
+    if (auto* b = dynamic_cast<BoxCollider2D*>(&c)) colliders_.push_back(b);
+}
 
 // --- steps -------------------------------------------------------------------------------
 
@@ -275,16 +279,14 @@ void World::runTimersAndSequences() {
 }
 
 void World::runTriggers() {
-    std::vector<BoxCollider2D*> all, triggers;
-    for (auto& s : slots_) {
-        GameObject* o = s.obj.get();
-        if (!o || o->destroyed() || !o->activeInHierarchy()) continue;
-        for (auto& c : o->components_) {
-            auto* b = dynamic_cast<BoxCollider2D*>(c.get());
-            if (!b || b->destroyed() || !b->enabled()) continue;
-            all.push_back(b);
-            if (b->isTrigger) triggers.push_back(b);
-        }
+    std::vector<BoxCollider2D*>& all = scratchAll_;
+    std::vector<BoxCollider2D*>& triggers = scratchTriggers_;
+    all.clear();
+    triggers.clear();
+    for (BoxCollider2D* b : colliders_) {
+        if (b->destroyed() || !b->enabled() || !b->gameObject().activeInHierarchy()) continue;
+        all.push_back(b);
+        if (b->isTrigger) triggers.push_back(b);
     }
     if (triggers.empty()) {
         contacts_.clear();
@@ -320,6 +322,8 @@ void World::runTriggers() {
 void World::endOfFrame() {
     if (destroyPending_) {
         destroyPending_ = false;
+        // While the destroyed components still exist, take them off the list of touch areas.
+        std::erase_if(colliders_, [](BoxCollider2D* b) { return b->destroyed(); });
         // Components first, then whole objects (children before parents).
         for (auto& s : slots_) {
             GameObject* o = s.obj.get();

@@ -24,6 +24,7 @@ namespace plat {
 
 class Prefs;
 class Device;
+class BoxCollider2D;
 class AudioOutput;
 
 struct Services {
@@ -210,6 +211,8 @@ private:
     bool backReleased_ = false;
     ObjectHandle pressed_;
     std::vector<std::pair<uint64_t, uint64_t>> contacts_;  // trigger pairs touching last frame
+    std::vector<BoxCollider2D*> colliders_;                // every live touch area, in creation order
+    std::vector<BoxCollider2D*> scratchAll_, scratchTriggers_;
 };
 
 // A component class with its type name and copy for object duplication:

@@ -94,6 +94,8 @@ protected:
         delete front_;
         front_ = nullptr;
     }
+    // The front end is shared by the suite; each test starts with an empty log.
+    void SetUp() override { log_.clear(); }
     static std::string tempPng(const char* name) {
         return (std::filesystem::temp_directory_path() / (std::string("at_render_") + name + ".png")).string();
     }

@@ -1,5 +1,6 @@
 // Readers of scene-file values, and pictures from their definitions.
 #include <cmath>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 #include "platform/data/registry.h"
@@ -17,6 +18,15 @@ std::string typeOf(const json& v) { return v.type_name(); }
 float finite(float f, LoadContext& ctx, std::string_view what) {
     if (!std::isfinite(f) || std::fabs(f) > 1e6f) ctx.fail(std::string(what) + ": the number is out of range");
     return f;
+}
+
+// The shapes given by the size of their box, [w, h].
+std::optional<PictureKind> boxedKind(const std::string& key) {
+    if (key == "rect") return PictureKind::Rect;
+    if (key == "roundrect") return PictureKind::RoundRect;
+    if (key == "ellipse") return PictureKind::Ellipse;
+    if (key == "gradient") return PictureKind::Gradient;
+    return std::nullopt;
 }
 
 int hexDigit(char c) {
@@ -125,21 +135,9 @@ PicturePtr parsePicture(const json& def, const std::string& name, LoadContext& c
             if (pic->text.size() > 500) ctx.fail("text: at most 500 characters");
             pic->w = 0;
             ++kinds;
-        } else if (k == "rect") {
-            pic->kind = PictureKind::Rect;
-            size2("rect");
-            ++kinds;
-        } else if (k == "roundrect") {
-            pic->kind = PictureKind::RoundRect;
-            size2("roundrect");
-            ++kinds;
-        } else if (k == "ellipse") {
-            pic->kind = PictureKind::Ellipse;
-            size2("ellipse");
-            ++kinds;
-        } else if (k == "gradient") {
-            pic->kind = PictureKind::Gradient;
-            size2("gradient");
+        } else if (auto boxed = boxedKind(k)) {
+            pic->kind = *boxed;
+            size2(k.c_str());
             ++kinds;
         } else if (k == "polygon") {
             pic->kind = PictureKind::Polygon;
@@ -200,9 +198,7 @@ PicturePtr parsePicture(const json& def, const std::string& name, LoadContext& c
     }
     if (kinds != 1) ctx.fail("a picture is exactly one of glyph, text, rect, roundrect, ellipse, gradient, polygon, group");
     for (auto& [k, v] : def.items()) {
-        if (k == "glyph" || k == "text" || k == "rect" || k == "roundrect" || k == "ellipse" || k == "gradient" ||
-            k == "polygon" || k == "group")
-            continue;
+        if (k == "glyph" || k == "text" || boxedKind(k) || k == "polygon" || k == "group") continue;
         if (k == "size") {
             float s = readFloat(v, ctx, k);
             if (s <= 0 || s > 100) ctx.fail("size: from 0 to 100 units");

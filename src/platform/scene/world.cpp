@@ -464,7 +464,7 @@ GameObject* World::objectUnder(Vec3 p) const {
 
 void World::collectDrawList(DrawList& out) const {
     out.camera = camera_;
-    static thread_local std::vector<Drawn> scratch;
+    std::vector<Drawn>& scratch = drawScratch_;
     scratch.clear();
     for (auto& s : slots_) {
         GameObject* o = s.obj.get();

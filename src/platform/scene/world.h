@@ -213,6 +213,7 @@ private:
     std::vector<std::pair<uint64_t, uint64_t>> contacts_;  // trigger pairs touching last frame
     std::vector<BoxCollider2D*> colliders_;                // every live touch area, in creation order
     std::vector<BoxCollider2D*> scratchAll_, scratchTriggers_;
+    mutable std::vector<Drawn> drawScratch_;  // reused every frame: no allocation per draw
 };
 
 // A component class with its type name and copy for object duplication:

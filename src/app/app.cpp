@@ -67,16 +67,7 @@ bool loadSettings(const std::string& path, plat::World& w, std::string& error) {
     try {
         j = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
-        size_t line = 1, col = 1;
-        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
-        error = path + ": line " + std::to_string(line) + ", column " + std::to_string(col) + ": syntax error";
+        error = path + ": " + plat::placeOf(text, e.byte == 0 ? 0 : e.byte - 1) + ": syntax error";
         return false;
     }
     if (!j.is_object()) {

@@ -4,17 +4,6 @@
 #include <sstream>
 
 namespace plat {
-namespace {
-
-using json = nlohmann::json;
-
-constexpr int kMaxDepth = 24;
-constexpr size_t kMaxObjects = 4000;
-constexpr size_t kMaxFileBytes = 4u << 20;
-
-struct LoadFailure {
-    std::string message;
-};
 
 // Line and column of a byte offset, for syntax errors.
 std::string placeOf(const std::string& text, size_t byte) {
@@ -29,6 +18,18 @@ std::string placeOf(const std::string& text, size_t byte) {
     }
     return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
+
+namespace {
+
+using json = nlohmann::json;
+
+constexpr int kMaxDepth = 24;
+constexpr size_t kMaxObjects = 4000;
+constexpr size_t kMaxFileBytes = 4u << 20;
+
+struct LoadFailure {
+    std::string message;
+};
 
 bool readFile(const std::string& path, std::string& out, std::string& error) {
     std::ifstream in(path, std::ios::binary);

@@ -39,6 +39,9 @@ private:
     std::map<std::string, PicturePtr, std::less<>> shared_;
 };
 
+// "line L, column C" of a byte offset in a text, for syntax errors.
+std::string placeOf(const std::string& text, size_t byte);
+
 // A picture from its JSON definition; throws nothing, fails through the context.
 PicturePtr parsePicture(const nlohmann::json& def, const std::string& name, LoadContext& ctx);
 

@@ -2,6 +2,7 @@
 
 #include "interaction/register.h"
 #include "levels/airport/register.h"
+#include "levels/foodcourt/register.h"
 #include "shell/register.h"
 
 namespace app {
@@ -11,6 +12,7 @@ void registerAllComponents(plat::Registry& r) {
     game::registerInteractionComponents(r);
     game::registerShellComponents(r);
     game::registerAirportComponents(r);
+    game::registerFoodCourtComponents(r);
 }
 
 void launchStartUp(plat::World& world) { (void)world; }

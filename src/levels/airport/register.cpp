@@ -4,6 +4,13 @@
 
 namespace game {
 
-void registerAirportComponents(plat::Registry& r) { r.add<Packing>("Packing"); }
+// One block per level so levels land independently.
+void registerAirportComponents(plat::Registry& r) {
+    r.add<Packing>("Packing");
+
+    // Check-in and ticketing counter.
+
+    // Waiting hall.
+}
 
 }  // namespace game

@@ -10,12 +10,7 @@ namespace game {
 using plat::Ease;
 namespace Tween = plat::Tween;
 
-const plat::StepTableBase* FinalScene::steps() const {
-    static const plat::StepTable<FinalScene> t{{"DoorOpen", &FinalScene::DoorOpen}, {"NeweO", &FinalScene::NeweO},
-                                               {"BtnCome", &FinalScene::BtnCome},   {"clickHome", &FinalScene::clickHome},
-                                               {"clickReply", &FinalScene::clickReply}};
-    return &t;
-}
+AT_STEPS(FinalScene, DoorOpen, NeweO, BtnCome, clickHome, clickReply)
 
 void FinalScene::Start() {
     plat::World& w = world();
@@ -23,8 +18,6 @@ void FinalScene::Start() {
     if (auto* d2 = obj(w, "D2"))
         w.tween(*d2, Tween::move().x(1.51f).time(0.5f).ease(Ease::linear).then("DoorOpen", gameObject().handle()));
 }
-
-void FinalScene::Update() { world().device().setOrientation(plat::Orientation::LandscapeLeft); }
 
 void FinalScene::DoorOpen() {
     plat::World& w = world();

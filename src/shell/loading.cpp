@@ -15,11 +15,7 @@ plat::UIImage* imageOf(const plat::ObjectHandle& h) {
 }
 }  // namespace
 
-const plat::StepTableBase* Loading::steps() const {
-    static const plat::StepTable<Loading> t{{"FillBarFilling", &Loading::FillBarFilling},
-                                            {"ComplateLoading", &Loading::ComplateLoading}};
-    return &t;
-}
+AT_STEPS(Loading, FillBarFilling, ComplateLoading)
 
 void Loading::Start() {
     plat::World& w = world();
@@ -32,8 +28,6 @@ void Loading::Start() {
     TamskAdHandler::showBanner();
     TamskAdHandler::showMREC();
 }
-
-void Loading::Update() { world().device().setOrientation(plat::Orientation::LandscapeLeft); }
 
 void Loading::FillBarFilling() {
     plat::UIImage* bar = imageOf(fillBar);
@@ -58,12 +52,7 @@ void Loading::ComplateLoading() {
     });
 }
 
-const plat::StepTableBase* NextSceneCalling::steps() const {
-    static const plat::StepTable<NextSceneCalling> t{
-        {{"CAllingnextScene2", &NextSceneCalling::CAllingnextScene2}, {"rate_us", &NextSceneCalling::rate_us}},
-        {{"SelectAscene", &NextSceneCalling::SelectAscene}}};
-    return &t;
-}
+AT_STEPS_INT(NextSceneCalling, (CAllingnextScene2, rate_us), (SelectAscene))
 
 void NextSceneCalling::Start() { Analytics::LogGamePlay(world().sceneName()); }
 

@@ -2,11 +2,12 @@
 // Scene 2: the loading screen every level passes through, and the two small hand-off
 // components: NextSceneCalling (reports the scene, hands over to the loading screen) and
 // SplashPanel (opens level selection after 3 s).
+#include "interaction/controller.h"
 #include "platform/scene/world.h"
 
 namespace game {
 
-class Loading : public plat::Behaviour<Loading> {
+class Loading : public Controller<Loading> {
 public:
     static constexpr const char* kType = "Loading";
 
@@ -15,7 +16,6 @@ public:
     plat::ObjectHandle loadingAd;  // caption with a network
 
     void Start() override;
-    void Update() override;
     void FillBarFilling();
     void ComplateLoading();
 

@@ -11,13 +11,7 @@ namespace game {
 using plat::Ease;
 namespace Tween = plat::Tween;
 
-const plat::StepTableBase* MainMenu::steps() const {
-    static const plat::StepTable<MainMenu> t{{"ShowBanner", &MainMenu::ShowBanner}, {"clickPlay", &MainMenu::clickPlay},
-                                             {"clickRate", &MainMenu::clickRate},   {"Yes", &MainMenu::Yes},
-                                             {"No", &MainMenu::No},                 {"PrivacyPolicy", &MainMenu::PrivacyPolicy},
-                                             {"CloseBtn", &MainMenu::CloseBtn}};
-    return &t;
-}
+AT_STEPS(MainMenu, ShowBanner, clickPlay, clickRate, Yes, No, PrivacyPolicy, CloseBtn)
 
 void MainMenu::Start() {
     plat::World& w = world();
@@ -29,9 +23,8 @@ void MainMenu::Start() {
     TamskAdHandler::initializeSDK(true);
 }
 
-void MainMenu::Update() {
+void MainMenu::onUpdate() {
     plat::World& w = world();
-    w.device().setOrientation(plat::Orientation::LandscapeLeft);
     if (check && w.backReleased()) {
         check = false;
         if (plat::GameObject* pop = obj(w, "pop"))

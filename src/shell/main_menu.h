@@ -1,11 +1,12 @@
 #pragma once
 // Scene 0: the main menu. Music, the banner, the ad services once per launch, play, rate,
 // the privacy panel, and the exit pop-up on the Back key.
+#include "interaction/controller.h"
 #include "platform/scene/world.h"
 
 namespace game {
 
-class MainMenu : public plat::Behaviour<MainMenu> {
+class MainMenu : public Controller<MainMenu> {
 public:
     static constexpr const char* kType = "MainMenu";
 
@@ -14,7 +15,7 @@ public:
     bool check = false;            // the Back key may open the exit pop-up
 
     void Start() override;
-    void Update() override;
+    void onUpdate();
 
     void ShowBanner();
     void clickPlay();

@@ -8,10 +8,7 @@
 
 namespace game {
 
-const plat::StepTableBase* SelectionS::steps() const {
-    static const plat::StepTable<SelectionS> t{{}, {{"LoadingScene", &SelectionS::LoadingScene}}};
-    return &t;
-}
+AT_STEPS_INT(SelectionS, (), (LoadingScene))
 
 void SelectionS::Start() {
     plat::World& w = world();
@@ -26,10 +23,8 @@ void SelectionS::Start() {
     }
 }
 
-void SelectionS::Update() {
-    plat::World& w = world();
-    w.device().setOrientation(plat::Orientation::LandscapeLeft);
-    if (w.backReleased()) w.loadScene(kMainMenu);
+void SelectionS::onUpdate() {
+    if (w().backReleased()) w().loadScene(kMainMenu);
 }
 
 void SelectionS::LoadingScene(int i) {

@@ -3,11 +3,12 @@
 // holds 1. An open button stores its scene index and goes through the loading screen.
 #include <array>
 
+#include "interaction/controller.h"
 #include "platform/scene/world.h"
 
 namespace game {
 
-class SelectionS : public plat::Behaviour<SelectionS> {
+class SelectionS : public Controller<SelectionS> {
 public:
     static constexpr const char* kType = "SelectionS";
 
@@ -17,7 +18,7 @@ public:
     std::array<plat::ObjectHandle, 5> overlay;    // Lock11 .. Lock55
 
     void Start() override;
-    void Update() override;
+    void onUpdate();
     void LoadingScene(int i);
 
     const plat::StepTableBase* steps() const override;

@@ -14,20 +14,12 @@ namespace {
 constexpr const char* kFoldables[] = {"item2", "item3", "item4", "item8"};
 }
 
-const plat::StepTableBase* Packing::steps() const {
-    static const plat::StepTable<Packing> t{
-        {"clickS1", &Packing::clickS1},       {"clickS2", &Packing::clickS2},   {"clickS3", &Packing::clickS3},
-        {"clickS4", &Packing::clickS4},       {"DragOn", &Packing::DragOn},     {"AddDragItems", &Packing::AddDragItems},
-        {"BagClose", &Packing::BagClose},     {"clickBag", &Packing::clickBag}, {"clickNext", &Packing::clickNext}};
-    return &t;
-}
+AT_STEPS(Packing, clickS1, clickS2, clickS3, clickS4, DragOn, AddDragItems, BagClose, clickBag, clickNext)
 
 void Packing::Start() {
     t1 = t2 = t3 = t4 = false;
     for (const char* item : kFoldables) enableButton(world(), item, true);
 }
-
-void Packing::Update() { world().device().setOrientation(plat::Orientation::LandscapeLeft); }
 
 void Packing::fold(const char* item, bool& flag) {
     plat::World& w = world();
@@ -37,7 +29,7 @@ void Packing::fold(const char* item, bool& flag) {
     stopTweens(w, item);
     setFrame(w, item, item);  // each piece's folded look carries its own name
     flag = true;
-    w.runAfter(gameObject(), "DragOn", 0.5);
+    after(0.5, "DragOn");
 }
 
 void Packing::clickS1() { fold("item2", t1); }
@@ -49,7 +41,7 @@ void Packing::DragOn() {
     if (t1 && t2 && t3 && t4) {
         // Cleared at once: a late tap on a folded piece cannot start the packing twice.
         t1 = t2 = t3 = t4 = false;
-        world().runAfter(gameObject(), "AddDragItems", 0.5);
+        after(0.5, "AddDragItems");
     } else {
         world().log().debug("Contineo Folding");
     }
@@ -79,12 +71,9 @@ void Packing::clickBag() {
     particles(w, "Particle3");
     sound(w, "task4");
     setFrame(w, "Bag", "CloseBag");
-    if (plat::GameObject* next = obj(w, "Next"))
-        w.tween(*next, Tween::move().x(3.8f).y(-2.33f).time(1).ease(Ease::easeOutElastic));
+    tweenNamed("Next", Tween::move().x(3.8f).y(-2.33f).time(1).ease(Ease::easeOutElastic));
 }
 
-void Packing::clickNext() { finishLevel(world(), "L2"); }
-
-void Packing::downArrow(float pX, float pY) { game::downArrow(world(), pX, pY); }
+void Packing::clickNext() { finish("L2"); }
 
 }  // namespace game

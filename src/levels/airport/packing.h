@@ -1,18 +1,17 @@
 #pragma once
 // Level 1: fold the four clothes by tapping them, pack the twelve things into the open
 // suitcase, tap the suitcase shut, and press "Next".
-#include "platform/scene/world.h"
+#include "interaction/controller.h"
 
 namespace game {
 
-class Packing : public plat::Behaviour<Packing> {
+class Packing : public Controller<Packing> {
 public:
     static constexpr const char* kType = "Packing";
 
     bool t1 = false, t2 = false, t3 = false, t4 = false;  // "item2", "item3", "item4", "item8" folded
 
     void Start() override;
-    void Update() override;
     void clickS1();
     void clickS2();
     void clickS3();
@@ -22,7 +21,6 @@ public:
     void BagClose();
     void clickBag();
     void clickNext();
-    void downArrow(float pX, float pY);
 
     const plat::StepTableBase* steps() const override;
 

@@ -1,0 +1,80 @@
+#pragma once
+// The base of every scene controller. The scene is held in landscape every frame (a scene
+// the child may turn sets `static constexpr bool kForcesLandscape = false;`), the hint arrow,
+// the level end and a tween of a named object are one call each, and the steps that
+// completions, timers and buttons call by name are declared once, in the scene's .cpp:
+//
+//   AT_STEPS(CheckIn, clickBag, MoveInBin, MoveOut)
+//   AT_STEPS_INT(NextSceneCalling, (CAllingnextScene2, rate_us), (SelectAscene))
+//
+// Per-frame work of a scene goes in `onUpdate()`.
+#include <string>
+#include <string_view>
+
+#include "interaction/kit.h"
+#include "platform/choreo/tween.h"
+#include "platform/scene/steps.h"
+#include "platform/scene/world.h"
+#include "platform/services/device.h"
+
+namespace game {
+
+template <class T>
+class Controller : public plat::Behaviour<T> {
+public:
+    static constexpr bool kForcesLandscape = true;
+
+    void Update() override {
+        if constexpr (T::kForcesLandscape) w().device().setOrientation(plat::Orientation::LandscapeLeft);
+        static_cast<T*>(this)->onUpdate();
+    }
+    void onUpdate() {}
+
+    // Places the hint arrow "Arrow" at world (pX, pY) and starts it bobbing.
+    void downArrow(float pX, float pY) { game::downArrow(w(), pX, pY); }
+    // The end of a level: stores its next level's key once and goes back to level selection.
+    void finish(const std::string& nextLevelKey) { finishLevel(w(), nextLevelKey); }
+    // Tweens the named object; false (and a warning) when the scene has no such object.
+    bool tweenNamed(std::string_view name, plat::TweenCommand cmd) {
+        plat::GameObject* o = obj(w(), name);
+        if (o) w().tween(*o, std::move(cmd));
+        return o != nullptr;
+    }
+    // Runs one of this controller's steps after `seconds` of scene time.
+    void after(double seconds, std::string step) { w().runAfter(this->gameObject(), std::move(step), seconds); }
+
+    plat::World& w() const { return this->world(); }
+};
+
+}  // namespace game
+
+// One table entry per step, the name written once.
+#define AT_STEP_ENTRY_(Class, name) {#name, &Class::name},
+
+#define AT_PARENS_ ()
+#define AT_EXPAND_(...) AT_EXPAND4_(AT_EXPAND4_(AT_EXPAND4_(AT_EXPAND4_(__VA_ARGS__))))
+#define AT_EXPAND4_(...) AT_EXPAND3_(AT_EXPAND3_(AT_EXPAND3_(AT_EXPAND3_(__VA_ARGS__))))
+#define AT_EXPAND3_(...) AT_EXPAND2_(AT_EXPAND2_(AT_EXPAND2_(AT_EXPAND2_(__VA_ARGS__))))
+#define AT_EXPAND2_(...) AT_EXPAND1_(AT_EXPAND1_(AT_EXPAND1_(AT_EXPAND1_(__VA_ARGS__))))
+#define AT_EXPAND1_(...) __VA_ARGS__
+#define AT_FOR_EACH_(macro, cls, ...) __VA_OPT__(AT_EXPAND_(AT_FOR_EACH_HELPER_(macro, cls, __VA_ARGS__)))
+#define AT_FOR_EACH_HELPER_(macro, cls, a1, ...) \
+    macro(cls, a1) __VA_OPT__(AT_FOR_EACH_AGAIN_ AT_PARENS_(macro, cls, __VA_ARGS__))
+#define AT_FOR_EACH_AGAIN_() AT_FOR_EACH_HELPER_
+#define AT_UNPAREN_(...) __VA_ARGS__
+
+// The step table of a controller whose steps take no argument.
+#define AT_STEPS(Class, ...)                                                                   \
+    const plat::StepTableBase* Class::steps() const {                                          \
+        static const plat::StepTable<Class> table{{AT_FOR_EACH_(AT_STEP_ENTRY_, Class, __VA_ARGS__)}}; \
+        return &table;                                                                         \
+    }
+
+// The step table of a controller with steps that take a number: (plain steps), (steps with a number).
+#define AT_STEPS_INT(Class, plain, withInt)                                                    \
+    const plat::StepTableBase* Class::steps() const {                                          \
+        static const plat::StepTable<Class> table{                                             \
+            {AT_FOR_EACH_(AT_STEP_ENTRY_, Class, AT_UNPAREN_ plain)},                          \
+            {AT_FOR_EACH_(AT_STEP_ENTRY_, Class, AT_UNPAREN_ withInt)}};                       \
+        return &table;                                                                         \
+    }

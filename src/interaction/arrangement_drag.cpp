@@ -1,7 +1,6 @@
 #include "interaction/arrangement_drag.h"
 
-#include <cstdlib>
-#include <iostream>
+#include <nlohmann/json.hpp>
 
 #include "interaction/kit.h"
 #include "platform/services/device.h"
@@ -12,96 +11,100 @@ namespace game {
 namespace {
 
 using A = PlacementAct;
-constexpr A step(const char* s) { return {A::Step, s}; }
-constexpr A cue(const char* sound, const char* particles) { return {A::Cue, sound, particles}; }
-constexpr A logLine(const char* s) { return {A::Log, s}; }
+using json = nlohmann::json;
 
 // How close an item must come to its silhouette's centre, on each axis.
 constexpr float kReach = 0.4f;
 
 const char* const kCounterLine = " Arrangments Number Counter 2 =  ";
 
-}  // namespace
-
-// The members, side by side.
-const std::vector<ArrangementProfile>& arrangementProfiles() {
-    static const std::vector<ArrangementProfile> table{
-        {
-            .type = "PackingDrag",
-            .counter = &GameManager::ObjectsCounter2,
-            .resetAtStart = true,
-            .hideArrow1OnDown = false, .showArrow1OnUp = false, .hideArrow1OnPlace = false,
-            .everyPlacement = {{A::Sound, "task"}, {A::Particles, "Particle1"}},
-            .controller = "Packing",
-            .counts = {{12, {step("BagClose")}}},
-            .logged = &GameManager::ObjectsCounter2,
-        },
-        {
-            .type = "WaitingAd",
-            .counter = &GameManager::itemsCounter22,
-            .resetAtStart = false,
-            .hideArrow1OnDown = true, .showArrow1OnUp = false, .hideArrow1OnPlace = true,
-            .everyPlacement = {},
-            .controller = "WaitingHall",
-            .counts = {{1, {step("Adjust"), cue("task2", "Particle2")}},
-                       {2, {step("Item1Come"), cue("task3", "Particle3")}},
-                       {3, {step("Item2Come"), cue("task4", "Particle4")}},
-                       {4, {step("NextCome"), cue("task1", "Particle1")}}},
-            .logged = &GameManager::itemsCounter22,
-        },
-        {
-            .type = "ItemOfBurger",
-            .counter = &GameManager::itemsCounter2,
-            .resetAtStart = false,
-            .hideArrow1OnDown = true, .showArrow1OnUp = false, .hideArrow1OnPlace = true,
-            .everyPlacement = {},
-            .controller = "BurgerDecoration",
-            .counts = {{1, {cue("task1", "Particle1"), step("PlateOut")}},
-                       {4, {step("PlateOut"), cue("task2", "Particle2")}},
-                       {7, {step("PlateOut"), cue("task3", "Particle3")}},
-                       {8, {step("PlateOut"), cue("task4", "Particle4")}},
-                       {9, {cue("task1", "Particle1"), step("NextCome"), logLine("burger is ready")}}},
-            // It prints the packing counter, not its own.
-            .logged = &GameManager::ObjectsCounter2,
-        },
-        {
-            .type = "ItemsOfSandwich",
-            .counter = &GameManager::ItemssCount2,
-            .resetAtStart = false,
-            .hideArrow1OnDown = true, .showArrow1OnUp = true, .hideArrow1OnPlace = true,
-            .everyPlacement = {},
-            .controller = "SandwichDec",
-            .counts = {{1, {step("PlateOut"), cue("task2", "Particle2")}},
-                       {2, {step("PlateOut"), cue("task3", "Particle3")}},
-                       {3, {step("PlateOut"), cue("task1", "Particle1")}},
-                       {4, {step("PlateOut"), cue("task4", "Particle4")}},
-                       {5, {step("PlateOut"), cue("task2", "Particle2")}},
-                       {6, {cue("task3", "Particle3"), step("GridOut"), logLine("SAndwich is ready")}}},
-            .logged = nullptr,
-        },
-        {
-            .type = "PastaItemsD",
-            .counter = &GameManager::itemsCounter2,
-            .resetAtStart = true,
-            .hideArrow1OnDown = true, .showArrow1OnUp = true, .hideArrow1OnPlace = true,
-            .everyPlacement = {},
-            .controller = "BurgerDecoration",
-            .counts = {{1, {step("PlateOut")}},
-                       {4, {step("PlateOut")}},
-                       {7, {step("PlateOut")}},
-                       {8, {step("PlateOut")}},
-                       {10, {logLine("burger is ready")}}},
-            .logged = &GameManager::ObjectsCounter2,
-        },
-    };
-    return table;
+// {"sound": N}, {"particles": N}, {"cue": N, "particles": P}, {"step": S}, {"log": T}
+PlacementAct readAct(const json& v, plat::LoadContext& ctx) {
+    if (!v.is_object()) ctx.fail("an act is an object such as {\"step\": \"BagClose\"}");
+    for (auto& [k, val] : v.items())
+        if (k != "sound" && k != "particles" && k != "cue" && k != "step" && k != "log")
+            ctx.fail("an act has no field \"" + k + "\"");
+    PlacementAct act;
+    if (v.contains("cue")) {
+        if (v.size() != 2 || !v.contains("particles")) ctx.fail("a cue is {\"cue\": sound, \"particles\": name}");
+        act.kind = A::Cue;
+        act.a = plat::readString(v["cue"], ctx, "cue");
+        act.b = plat::readString(v["particles"], ctx, "particles");
+        return act;
+    }
+    if (v.size() != 1) ctx.fail("an act does one thing");
+    const std::string key = v.begin().key();
+    const json& val = v.begin().value();
+    act.kind = key == "sound" ? A::Sound : key == "particles" ? A::Particles : key == "step" ? A::Step : A::Log;
+    act.a = plat::readString(val, ctx, key);
+    return act;
 }
 
-const ArrangementProfile& arrangementProfile(std::string_view type) {
-    for (const ArrangementProfile& p : arrangementProfiles())
-        if (type == p.type) return p;
-    std::cerr << "airport-trip: no arrangement profile for " << type << "\n";
-    std::abort();  // a member class without its row: a programming fault
+std::vector<PlacementAct> readActs(const json& v, plat::LoadContext& ctx) {
+    if (!v.is_array()) ctx.fail("expected a list of acts");
+    std::vector<PlacementAct> acts;
+    for (size_t i = 0; i < v.size(); ++i) {
+        plat::LoadContext::Place at(ctx, "[" + std::to_string(i) + "]");
+        acts.push_back(readAct(v[i], ctx));
+    }
+    return acts;
+}
+
+int GameManager::*readCounter(const json& v, plat::LoadContext& ctx, const std::string& what) {
+    const std::string name = plat::readString(v, ctx, what);
+    int GameManager::*c = GameManager::counterNamed(name);
+    if (!c) ctx.fail("\"" + name + "\" is not a counter of the game state");
+    return c;
+}
+
+void readProfile(ArrangementProfile& p, const json& v, plat::LoadContext& ctx) {
+    for (const char* k : {"member", "counter", "controller"})
+        if (!v.contains(k)) ctx.fail(std::string("the profile has no \"") + k + "\"");
+    for (auto& [k, val] : v.items()) {
+        if (k == "type" || k == "enabled") continue;
+        plat::LoadContext::Place at(ctx, k);
+        if (k == "member") p.type = plat::readString(val, ctx, k);
+        else if (k == "counter") p.counter = readCounter(val, ctx, k);
+        else if (k == "resetAtStart") p.resetAtStart = plat::readBool(val, ctx, k);
+        else if (k == "hideArrow1OnDown") p.hideArrow1OnDown = plat::readBool(val, ctx, k);
+        else if (k == "showArrow1OnUp") p.showArrow1OnUp = plat::readBool(val, ctx, k);
+        else if (k == "hideArrow1OnPlace") p.hideArrow1OnPlace = plat::readBool(val, ctx, k);
+        else if (k == "everyPlacement") p.everyPlacement = readActs(val, ctx);
+        else if (k == "controller") p.controller = plat::readString(val, ctx, k);
+        else if (k == "counts") {
+            if (!val.is_array()) ctx.fail("expected a list of {\"count\": n, \"acts\": [...]}");
+            for (size_t i = 0; i < val.size(); ++i) {
+                plat::LoadContext::Place row(ctx, "[" + std::to_string(i) + "]");
+                const json& r = val[i];
+                if (!r.is_object() || !r.contains("count") || !r.contains("acts") || r.size() != 2)
+                    ctx.fail("expected {\"count\": n, \"acts\": [...]}");
+                CountRule rule;
+                rule.count = plat::readInt(r["count"], ctx, "count");
+                plat::LoadContext::Place acts(ctx, "acts");
+                rule.acts = readActs(r["acts"], ctx);
+                p.counts.push_back(std::move(rule));
+            }
+        } else if (k == "logged") p.logged = val.is_null() ? nullptr : readCounter(val, ctx, k);
+        else ctx.fail("an arrangement profile has no field \"" + k + "\"");
+    }
+}
+
+void checkActs(const ArrangementProfile& p, const std::vector<PlacementAct>& acts, plat::LoadContext& ctx) {
+    for (const PlacementAct& a : acts)
+        if (a.kind == A::Step) plat::requireStep(ctx, p.controller, a.a, "controller and step");
+}
+
+}  // namespace
+
+void registerArrangementProfiles(plat::Registry& reg) {
+    reg.add<Arrangement>(Arrangement::kType)
+        .whole([](Arrangement& a, const json& v, plat::LoadContext& ctx) { readProfile(a.profile, v, ctx); })
+        .check([](Arrangement& a, plat::LoadContext& ctx) {
+            if (!ctx.object(a.profile.controller))
+                ctx.fail("controller: no object \"" + a.profile.controller + "\" in the scene");
+            checkActs(a.profile, a.profile.everyPlacement, ctx);
+            for (const CountRule& r : a.profile.counts) checkActs(a.profile, r.acts, ctx);
+        });
 }
 
 plat::SpriteRenderer* ArrangementDrag::itemSprite() const {
@@ -113,12 +116,23 @@ plat::SpriteRenderer* ArrangementDrag::itemSprite() const {
 void ArrangementDrag::downArrow(float pX, float pY) { game::downArrow(world(), pX, pY); }
 
 void ArrangementDrag::Start() {
-    if (profile_.resetAtStart) GameManager::Instance().*profile_.counter = 0;
+    const std::string_view type = typeName();
+    world().forEachObject([&](plat::GameObject& o) {
+        for (auto& c : o.components())
+            if (auto* a = dynamic_cast<Arrangement*>(c.get()); a && !a->destroyed() && a->profile.type == type)
+                profile_ = &a->profile;
+    });
+    if (!profile_) {
+        world().log().warning("\"" + gameObject().name() + "\": this scene has no arrangement profile for " + std::string(type));
+        return;
+    }
+    if (profile_->resetAtStart) GameManager::Instance().*profile_->counter = 0;
     pos = gameObject().position();
     if (auto* s = itemSprite()) sortOrder = s->sortingOrder;
 }
 
 void ArrangementDrag::OnPointerDown() {
+    if (!profile_) return;
     plat::World& w = world();
     plat::GameObject& item = gameObject();
     held_ = true;
@@ -127,7 +141,7 @@ void ArrangementDrag::OnPointerDown() {
     w.tweens().pause(item);
     if (auto* s = itemSprite()) s->sortingOrder = 200;
     sound(w, "click");
-    if (profile_.hideArrow1OnDown) hide(w, "Arrow1");
+    if (profile_->hideArrow1OnDown) hide(w, "Arrow1");
     if (ActionDownEvent) ActionDownEvent();
 }
 
@@ -143,6 +157,7 @@ void ArrangementDrag::OnPointerDrag() {
 }
 
 void ArrangementDrag::place_sprites(const std::string& first_object, const std::string& second_object) {
+    if (!profile_) return;
     plat::World& w = world();
     plat::GameObject* item = obj(w, first_object);
     plat::GameObject* slot = obj(w, second_object);
@@ -154,15 +169,15 @@ void ArrangementDrag::place_sprites(const std::string& first_object, const std::
     if (item == &gameObject()) placed_ = true;
     hide(w, first_object);
     show(w, second_object);
-    run(profile_.everyPlacement);
-    if (profile_.hideArrow1OnPlace) hide(w, "Arrow1");
+    run(profile_->everyPlacement);
+    if (profile_->hideArrow1OnPlace) hide(w, "Arrow1");
 
-    int& counter = GameManager::Instance().*profile_.counter;
+    int& counter = GameManager::Instance().*profile_->counter;
     counter += 1;
     const int reached = counter;
-    for (const CountRule& rule : profile_.counts)
+    for (const CountRule& rule : profile_->counts)
         if (rule.count == reached) run(rule.acts);
-    if (profile_.logged) w.log().debug(kCounterLine + std::to_string(GameManager::Instance().*profile_.logged));
+    if (profile_->logged) w.log().debug(kCounterLine + std::to_string(GameManager::Instance().*profile_->logged));
 
     // Gone at the end of the frame; drawn under everything until then.
     if (auto* sp = item->getComponent<plat::SpriteRenderer>()) sp->sortingOrder = 0;
@@ -182,7 +197,7 @@ void ArrangementDrag::run(const std::vector<PlacementAct>& acts) {
                 particles(w, act.b);
                 break;
             case A::Step:
-                if (plat::GameObject* c = obj(w, profile_.controller)) w.callStep(*c, act.a);
+                if (plat::GameObject* c = obj(w, profile_->controller)) w.callStep(*c, act.a);
                 break;
             case A::Log: w.log().debug(act.a); break;
         }
@@ -190,7 +205,7 @@ void ArrangementDrag::run(const std::vector<PlacementAct>& acts) {
 }
 
 void ArrangementDrag::OnPointerUp() {
-    if (!held_ || placed_) return;
+    if (!held_ || placed_ || !profile_) return;
     held_ = false;
     plat::World& w = world();
     plat::GameObject& item = gameObject();
@@ -199,7 +214,7 @@ void ArrangementDrag::OnPointerUp() {
     w.tweens().resume(item);
     if (auto* s = itemSprite()) s->sortingOrder = sortOrder;
     item.setPosition(pos);
-    if (profile_.showArrow1OnUp) show(w, "Arrow1");
+    if (profile_->showArrow1OnUp) show(w, "Arrow1");
     if (ActionUpEvent) ActionUpEvent();
 }
 

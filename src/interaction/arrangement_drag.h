@@ -5,13 +5,14 @@
 // at given counts the scene's controller is called. Let go earlier and it jumps back home.
 //
 // The suitcase, the waiting hall, the burger, the sandwich and the pasta items all use this
-// one drag; what differs between them is data, a profile per member, looked up by the
-// member's type name.
+// one drag; what differs between them is data: the scene file of each scene holds the
+// profile of the member it uses, as an `Arrangement` component (see docs/scene-format.md).
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/data/registry.h"
 #include "platform/scene/world.h"
 #include "state/game_manager.h"
 
@@ -30,9 +31,9 @@ struct PlacementAct {
         Step,       // the step `a` on the member's controller object
         Log,        // the debug log line `a`
     };
-    Kind kind;
-    const char* a;
-    const char* b = nullptr;
+    Kind kind = Sound;
+    std::string a;
+    std::string b;
 };
 
 // What happens when the counter reaches `count`, in order.
@@ -43,21 +44,27 @@ struct CountRule {
 
 // Everything that tells the members apart.
 struct ArrangementProfile {
-    const char* type;                // the member's type name
-    int GameManager::*counter;       // the placements of the scene
-    bool resetAtStart;               // each item's drag sets the counter to 0 when it starts
-    bool hideArrow1OnDown;           // "Arrow1" on pointer down / up / placement
-    bool showArrow1OnUp;
-    bool hideArrow1OnPlace;
+    std::string type;                        // the member's type name
+    int GameManager::*counter = nullptr;     // the placements of the scene
+    bool resetAtStart = false;               // each item's drag sets the counter to 0 when it starts
+    bool hideArrow1OnDown = false;           // "Arrow1" on pointer down / up / placement
+    bool showArrow1OnUp = false;
+    bool hideArrow1OnPlace = false;
     std::vector<PlacementAct> everyPlacement;  // before the counter goes up
-    const char* controller;          // the object whose controller the count rules call
+    std::string controller;                  // the object whose controller the count rules call
     std::vector<CountRule> counts;
-    int GameManager::*logged;        // printed after the count rules; null: no line
+    int GameManager::*logged = nullptr;      // printed after the count rules; null: no line
 };
 
-// The profile of a member, by type name; every member has one.
-const ArrangementProfile& arrangementProfile(std::string_view type);
-const std::vector<ArrangementProfile>& arrangementProfiles();
+// A scene's profile of one member, as its file gives it.
+class Arrangement : public plat::Behaviour<Arrangement> {
+public:
+    static constexpr const char* kType = "Arrangement";
+    ArrangementProfile profile;
+};
+
+// The scene-file reader of `Arrangement`.
+void registerArrangementProfiles(plat::Registry& r);
 
 // The drag itself, shared by all members.
 class ArrangementDrag : public plat::Component {
@@ -73,7 +80,8 @@ public:
     // Places and bobs the hint arrow "Arrow" at world (pX, pY).
     void downArrow(float pX, float pY);
 
-    const ArrangementProfile& profile() const { return profile_; }
+    // The scene's profile of this member; null until the drag starts, or when the scene has none.
+    const ArrangementProfile* profile() const { return profile_; }
     bool placed() const { return placed_; }
 
     void Start() override;
@@ -82,13 +90,13 @@ public:
     void OnPointerUp() override;
 
 protected:
-    explicit ArrangementDrag(const ArrangementProfile& p) : profile_(p) {}
+    ArrangementDrag() = default;
 
 private:
     plat::SpriteRenderer* itemSprite() const;
     void run(const std::vector<PlacementAct>& acts);
 
-    const ArrangementProfile& profile_;
+    const ArrangementProfile* profile_ = nullptr;
     bool held_ = false;  // this drag took the press (a drag attached mid-hold waits for the next one)
     bool placed_ = false;
 };
@@ -102,7 +110,7 @@ public:
     plat::Component* cloneFor(plat::GameObject&) const override { return new Member(); }
 
 protected:
-    ArrangementMember() : ArrangementDrag(arrangementProfile(Member::kType)) {}
+    ArrangementMember() = default;
 };
 
 // The suitcase of the packing level.

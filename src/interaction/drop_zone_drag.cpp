@@ -1,5 +1,7 @@
 #include "interaction/drop_zone_drag.h"
 
+#include <nlohmann/json.hpp>
+
 #include "interaction/effects.h"
 #include "interaction/kit.h"
 #include "platform/input/collider.h"
@@ -13,160 +15,154 @@ namespace game {
 namespace {
 
 using D = DropAct;
-D sfx(const char* n) { return {.kind = D::Sound, .name = n}; }
-D stopSfx(const char* n) { return {.kind = D::StopSound, .name = n}; }
-D fx(const char* n) { return {.kind = D::Particles, .name = n}; }
-D stopFx(const char* n) { return {.kind = D::StopParticles, .name = n}; }
-D frame(const char* n, const char* f) { return {.kind = D::Frame, .name = n, .text = f}; }
-D showing(const char* n) { return {.kind = D::Show, .name = n}; }
-D hiding(const char* n) { return {.kind = D::Hide, .name = n}; }
-D order(const char* n, int o) { return {.kind = D::Order, .name = n, .n = o}; }
-D scaleTo(const char* n, float x, float y, float t) { return {.kind = D::Scale, .name = n, .x = x, .y = y, .time = t}; }
-D animate(const char* state) { return {.kind = D::Animate, .text = state}; }
-D detach(const char* n) { return {.kind = D::Detach, .name = n}; }
+using json = nlohmann::json;
 
 constexpr plat::Color kArrowOff{0, 0, 0, 0};
 constexpr plat::Color kArrowOn{1, 1, 1, 1};
 constexpr int kHeldOrder = 60;
 constexpr float kHeldZ = -2;
 
-using S = StopOwnTweens;
+// One act: {"sound": N}, {"frame": N, "to": F}, {"order": N, "to": 6}, {"scale": N, "to": [x, y], "time": T}, ...
+DropAct readAct(const json& v, plat::LoadContext& ctx) {
+    static const std::pair<const char*, D::Kind> kinds[] = {
+        {"sound", D::Sound}, {"stopSound", D::StopSound}, {"particles", D::Particles},
+        {"stopParticles", D::StopParticles}, {"frame", D::Frame}, {"show", D::Show}, {"hide", D::Hide},
+        {"order", D::Order}, {"scale", D::Scale}, {"animate", D::Animate}, {"detach", D::Detach}};
+    if (!v.is_object()) ctx.fail("an act is an object such as {\"sound\": \"task\"}");
+    DropAct a;
+    const char* kind = nullptr;
+    for (auto& [key, k] : kinds)
+        if (v.contains(key)) {
+            if (kind) ctx.fail(std::string("an act does one thing: \"") + kind + "\" and \"" + key + "\"");
+            kind = key;
+            a.kind = k;
+        }
+    if (!kind) ctx.fail("an act needs one of sound, stopSound, particles, stopParticles, frame, show, hide, order, scale, animate, detach");
+    for (auto& [key, val] : v.items())
+        if (key != kind && key != "to" && key != "time") ctx.fail("an act has no field \"" + key + "\"");
+    auto need = [&](const char* key) -> const json& {
+        if (!v.contains(key)) ctx.fail(std::string("\"") + kind + "\" needs \"" + key + "\"");
+        return v[key];
+    };
+    if (a.kind == D::Animate) a.text = plat::readString(v[kind], ctx, kind);
+    else a.name = plat::readString(v[kind], ctx, kind);
+    switch (a.kind) {
+        case D::Frame: a.text = plat::readString(need("to"), ctx, "to"); break;
+        case D::Order: a.n = plat::readInt(need("to"), ctx, "to"); break;
+        case D::Scale: {
+            plat::Vec2 to = plat::readVec2(need("to"), ctx, "to");
+            a.x = to.x;
+            a.y = to.y;
+            a.time = plat::readFloat(need("time"), ctx, "time");
+            break;
+        }
+        default:
+            if (v.contains("to") || v.contains("time")) ctx.fail(std::string("\"") + kind + "\" takes no \"to\" or \"time\"");
+    }
+    return a;
+}
+
+std::vector<DropAct> readActs(const json& v, plat::LoadContext& ctx) {
+    if (!v.is_array()) ctx.fail("expected a list of acts");
+    std::vector<DropAct> acts;
+    for (size_t i = 0; i < v.size(); ++i) {
+        plat::LoadContext::Place at(ctx, "[" + std::to_string(i) + "]");
+        acts.push_back(readAct(v[i], ctx));
+    }
+    return acts;
+}
+
+DropRow readRow(const json& v, plat::LoadContext& ctx) {
+    if (!v.is_object()) ctx.fail("a row is a JSON object");
+    DropRow r;
+    static const char* required[] = {"name", "xMin", "xMax", "yMin", "yMax", "snap", "sortingAfterDrop", "pressArrow", "controller", "step"};
+    for (const char* k : required)
+        if (!v.contains(k)) ctx.fail(std::string("the row has no \"") + k + "\"");
+    for (auto& [k, val] : v.items()) {
+        plat::LoadContext::Place at(ctx, k);
+        if (k == "number") r.number = plat::readInt(val, ctx, k);
+        else if (k == "name") r.name = plat::readString(val, ctx, k);
+        else if (k == "plusBagsCounter") r.plusBagsCounter = plat::readBool(val, ctx, k);
+        else if (k == "xMin") r.xMin = plat::readFloat(val, ctx, k);
+        else if (k == "xMax") r.xMax = plat::readFloat(val, ctx, k);
+        else if (k == "yMin") r.yMin = plat::readFloat(val, ctx, k);
+        else if (k == "yMax") r.yMax = plat::readFloat(val, ctx, k);
+        else if (k == "snap") r.snap = plat::readVec2(val, ctx, k);
+        else if (k == "sortingAfterDrop") r.sortingAfterDrop = plat::readInt(val, ctx, k);
+        else if (k == "pressArrow") r.pressArrow = plat::readVec2(val, ctx, k);
+        else if (k == "pauseOnPress") r.pauseOnPress = plat::readBool(val, ctx, k);
+        else if (k == "extraArrow") r.extraArrow = plat::readString(val, ctx, k);
+        else if (k == "pressOrderOf") r.pressOrderOf = plat::readString(val, ctx, k);
+        else if (k == "pressOrder") r.pressOrder = plat::readInt(val, ctx, k);
+        else if (k == "resumeOnRelease") r.resumeOnRelease = plat::readBool(val, ctx, k);
+        else if (k == "removes") {
+            if (!val.is_array()) ctx.fail("expected a list of \"wobble\", \"pulse\", \"collider\"");
+            for (auto& e : val) {
+                std::string what = plat::readString(e, ctx, k);
+                if (what == "wobble") r.removes |= kWobble;
+                else if (what == "pulse") r.removes |= kPulse;
+                else if (what == "collider") r.removes |= kCollider;
+                else ctx.fail("\"" + what + "\" is not one of wobble, pulse, collider");
+            }
+        } else if (k == "stopTweens") {
+            std::string what = plat::readString(val, ctx, k);
+            if (what == "no") r.stopTweens = StopOwnTweens::No;
+            else if (what == "afterRemovals") r.stopTweens = StopOwnTweens::AfterRemovals;
+            else if (what == "beforeRemovals") r.stopTweens = StopOwnTweens::BeforeRemovals;
+            else ctx.fail("\"" + what + "\" is not one of no, afterRemovals, beforeRemovals");
+        } else if (k == "parentBeforeSnap") r.parentBeforeSnap = plat::readString(val, ctx, k);
+        else if (k == "feedback") r.feedback = readActs(val, ctx);
+        else if (k == "alsoHidden") {
+            if (!val.is_array()) ctx.fail("expected a list of names");
+            for (auto& e : val) r.alsoHidden.push_back(plat::readString(e, ctx, k));
+        } else if (k == "afterArrows") r.afterArrows = readActs(val, ctx);
+        else if (k == "controller") r.controller = plat::readString(val, ctx, k);
+        else if (k == "step") r.step = plat::readString(val, ctx, k);
+        else ctx.fail("a row has no field \"" + k + "\"");
+    }
+    if (r.name.empty()) ctx.fail("the row's name is empty");
+    return r;
+}
+
+// The objects a row names by their full name must be in the scene, and its controller must
+// answer its step.
+void checkRow(const DropRow& r, plat::LoadContext& ctx) {
+    auto needObject = [&](const std::string& name, const char* what) {
+        if (!name.empty() && !ctx.object(name)) ctx.fail(std::string(what) + ": no object \"" + name + "\" in the scene");
+    };
+    needObject(r.extraArrow, "extraArrow");
+    needObject(r.pressOrderOf, "pressOrderOf");
+    needObject(r.parentBeforeSnap, "parentBeforeSnap");
+    for (const std::string& a : r.alsoHidden) needObject(a, "alsoHidden");
+    plat::requireStep(ctx, r.controller, r.step, "controller and step");
+}
 
 }  // namespace
 
-// Every drop zone of the game. Rows 1-2 check-in, 3-5 ticketing counter, 6-12 burger
-// kitchen, 13 burger decoration, 14 pasta, 15-18 sandwich toasting, 19 sandwich making.
-const std::vector<DropRow>& dropRows() {
-    static const std::vector<DropRow> rows{
-        {.number = 1, .name = "item", .plusBagsCounter = true,
-         .xMin = 2.38f, .xMax = 3.41f, .yMin = -1.88f, .yMax = 0.41f, .snap = {2.96f, -0.23f}, .sortingAfterDrop = 4,
-         .pressArrow = {3.42f, -0.64f}, .pauseOnPress = true, .extraArrow = nullptr, .resumeOnRelease = true,
-         .removes = kWobble, .stopTweens = S::AfterRemovals,
-         .feedback = {sfx("task"), fx("Particle1"), sfx("task3"), frame("Green", "green-glow-button"), frame("Red", "red-button")},
-         .controller = "CheckIn", .step = "MoveInBin"},
-        {.number = 2, .name = "Bag", .plusBagsCounter = true,
-         .xMin = 2.54f, .xMax = 4.37f, .yMin = -0.97f, .yMax = 0.28f, .snap = {3.6f, -0.5f}, .sortingAfterDrop = 4,
-         .pressArrow = {3.09f, 0.55f}, .pauseOnPress = true, .extraArrow = nullptr, .resumeOnRelease = true,
-         .removes = kWobble, .stopTweens = S::AfterRemovals,
-         .feedback = {sfx("task"), fx("Particle4"), sfx("task2")},
-         .controller = "CheckIn", .step = "MoveOut"},
-        {.number = 3, .name = "Passport",
-         .xMin = -3.06f, .xMax = -1.06f, .yMin = -3.51f, .yMax = -0.87f, .snap = {-1.96f, -1.98f}, .sortingAfterDrop = 24,
-         .pressArrow = {-1.48f, -1.23f}, .pauseOnPress = true, .extraArrow = nullptr, .resumeOnRelease = true,
-         .removes = kWobble, .stopTweens = S::No,
-         .feedback = {scaleTo("Passport", 0, 0, 1), sfx("task"), fx("Particle1"), sfx("task1")},
-         .controller = "TicketingCounter", .step = "VoiletCome"},
-        {.number = 4, .name = "Cash1",
-         .xMin = -3.06f, .xMax = -1.06f, .yMin = -3.51f, .yMax = -0.87f, .snap = {-1.96f, -1.98f}, .sortingAfterDrop = 24,
-         .pressArrow = {-1.48f, -1.23f}, .pauseOnPress = true, .extraArrow = nullptr, .resumeOnRelease = true,
-         .removes = kWobble, .stopTweens = S::No,
-         .feedback = {scaleTo("Cash1", 0, 0, 1), sfx("task"), fx("Particle2"), sfx("task2")},
-         .controller = "TicketingCounter", .step = "VoiletBack"},
-        {.number = 5, .name = "Ticket2",
-         .xMin = -0.83f, .xMax = 0.9f, .yMin = -1.14f, .yMax = 0.51f, .snap = {0.25f, -0.31f}, .sortingAfterDrop = 24,
-         .pressArrow = {0.2f, 0.4f}, .pauseOnPress = true, .extraArrow = "Arrow1", .resumeOnRelease = false,
-         .removes = 0, .stopTweens = S::No,
-         .feedback = {scaleTo("Ticket2", 0, 0, 0.4f), sfx("task4"), sfx("task"), fx("Particle4")},
-         .alsoHidden = {"Arrow1"},
-         .controller = "TicketingCounter", .step = "ChracterOut"},
-        {.number = 6, .name = "knife",
-         .xMin = 0.2f, .xMax = 1.61f, .yMin = -2.66f, .yMax = 0.29f, .snap = {1.58f, -1.44f}, .sortingAfterDrop = 4,
-         .pressArrow = {0.5f, 0.7f}, .pauseOnPress = true, .extraArrow = nullptr, .resumeOnRelease = true,
-         .removes = kWobble, .stopTweens = S::AfterRemovals,
-         .feedback = {},
-         .controller = "Burger", .step = "KnifeCut1"},
-        {.number = 7, .name = "Lighter",
-         .xMin = 0.73f, .xMax = 3.21f, .yMin = -2.66f, .yMax = 0.07f, .snap = {1.22f, -1.93f}, .sortingAfterDrop = 7,
-         .pressArrow = {1.69f, -1.17f}, .pauseOnPress = true, .extraArrow = nullptr, .resumeOnRelease = true,
-         .removes = kWobble, .stopTweens = S::AfterRemovals,
-         .feedback = {fx("FireMobile"), sfx("lighterSound")},
-         .controller = "Burger", .step = "LighterBack"},
-        {.number = 8, .name = "Pan",
-         .xMin = -0.19f, .xMax = 3.95f, .yMin = -2.6f, .yMax = 1.16f, .snap = {0.12f, -0.94f}, .sortingAfterDrop = 9,
-         .pressArrow = {1.69f, -1.17f}, .pauseOnPress = true, .extraArrow = nullptr, .resumeOnRelease = true,
-         .removes = kWobble, .stopTweens = S::AfterRemovals,
-         .feedback = {sfx("task3"), sfx("task"), fx("Particle4")},
-         .controller = "Burger", .step = "AddDragOil"},
-        {.number = 9, .name = "Oil",
-         .xMin = -0.82f, .xMax = 1.84f, .yMin = -2.03f, .yMax = 0.64f, .snap = {-1.57f, -0.89f}, .sortingAfterDrop = 10,
-         .pressArrow = {1.64f, 0.28f}, .pauseOnPress = true, .extraArrow = nullptr, .resumeOnRelease = true,
-         .removes = kPulse | kCollider, .stopTweens = S::AfterRemovals,
-         .feedback = {sfx("task4"), sfx("task"), fx("Particle4"), scaleTo("Oil", 1, 1, 0.4f)},
-         .controller = "Burger", .step = "AddOil"},
-        {.number = 10, .name = "Meat",
-         .xMin = -0.25f, .xMax = 3.59f, .yMin = -2.55f, .yMax = 0.07f, .snap = {4.5f, 0.66f}, .sortingAfterDrop = 12,
-         .pressArrow = {1.64f, 0.28f}, .pauseOnPress = true, .extraArrow = "Arrow1", .resumeOnRelease = true,
-         .removes = kCollider, .stopTweens = S::AfterRemovals,
-         .feedback = {fx("Steam"), sfx("BurnSound")},
-         .alsoHidden = {"Arrow1"},
-         .afterArrows = {detach("Meat"), sfx("task2"), sfx("task"), fx("Particle4")},
-         // The Burger controller answers its timed sequence `A` as a step of that name.
-         .controller = "Burger", .step = "A"},
-        {.number = 11, .name = "Meat2",
-         .xMin = -4.5f, .xMax = -1.23f, .yMin = -2.8f, .yMax = -0.43f, .snap = {0.05f, 0.215f}, .sortingAfterDrop = 12,
-         .pressArrow = {-2.92f, -0.31f}, .pauseOnPress = true, .extraArrow = "Arrow2", .resumeOnRelease = true,
-         .removes = kCollider, .stopTweens = S::AfterRemovals, .parentBeforeSnap = "Plate2",
-         .feedback = {stopFx("Steam"), sfx("task2"), sfx("task"), fx("Particle3"), fx("Steam2"), stopSfx("BurnSound")},
-         .alsoHidden = {"Arrow2"},
-         .controller = "Burger", .step = "Bg2Off"},
-        {.number = 12, .name = "Meat3",
-         .xMin = -1.04f, .xMax = 1.78f, .yMin = -1.61f, .yMax = 0.42f, .snap = {0.35f, -0.74f}, .sortingAfterDrop = 18,
-         .pressArrow = {0.41f, 0.42f}, .pauseOnPress = true, .extraArrow = "Arrow3", .resumeOnRelease = true,
-         .removes = kCollider, .stopTweens = S::No,
-         .feedback = {sfx("task4"), sfx("task"), fx("Particle4")},
-         .alsoHidden = {"Arrow3"},
-         .controller = "Burger", .step = "NextCome"},
-        {.number = 13, .name = "item9",
-         .xMin = -0.87f, .xMax = 1.37f, .yMin = -1.37f, .yMax = 1.13f, .snap = {0.32f, -0.7f}, .sortingAfterDrop = 10,
-         .pressArrow = {0.11f, 0.42f}, .pauseOnPress = true, .extraArrow = nullptr, .resumeOnRelease = true,
-         .removes = kCollider, .stopTweens = S::BeforeRemovals,
-         .feedback = {animate("katchup")},
-         .controller = "BurgerDecoration", .step = "MoveOutKatchup"},
-        {.number = 14, .name = "FryPan",
-         .xMin = -1.19f, .xMax = 3, .yMin = -1.68f, .yMax = 1.25f, .snap = {0.7f, 0.25f}, .sortingAfterDrop = 5,
-         .pressArrow = {2.4f, -0.18f}, .pauseOnPress = true, .extraArrow = nullptr,
-         .pressOrderOf = "AnimationP", .pressOrder = 61, .resumeOnRelease = true,
-         .removes = kPulse | kCollider, .stopTweens = S::AfterRemovals,
-         .feedback = {order("AnimationP", 6), scaleTo("FryPan", 1, 1, 0.4f)},
-         .controller = "PastaMaking", .step = "LastRotate"},
-        {.number = 15, .name = "bread",
-         .xMin = 0.33f, .xMax = 3.3f, .yMin = -0.73f, .yMax = 1.11f, .snap = {1.61f, -0.02f}, .sortingAfterDrop = 5,
-         .pressArrow = {1.8f, 1.04f}, .pauseOnPress = false, .extraArrow = nullptr, .resumeOnRelease = true,
-         .removes = kPulse | kCollider, .stopTweens = S::AfterRemovals,
-         .feedback = {showing("bread1a"), hiding("bread")},
-         .controller = "Sandwich", .step = "Move1"},
-        {.number = 16, .name = "bread2",
-         .xMin = 0.33f, .xMax = 3.3f, .yMin = -0.73f, .yMax = 1.11f, .snap = {1.61f, -0.02f}, .sortingAfterDrop = 5,
-         .pressArrow = {1.8f, 1.04f}, .pauseOnPress = false, .extraArrow = nullptr, .resumeOnRelease = true,
-         .removes = kPulse | kCollider, .stopTweens = S::AfterRemovals,
-         .feedback = {showing("bread2a"), hiding("bread2")},
-         .controller = "Sandwich", .step = "Move2"},
-        {.number = 17, .name = "bread1a",
-         .xMin = -4.05f, .xMax = -1.39f, .yMin = -2.93f, .yMax = -0.69f, .snap = {-2.82f, -1.81f}, .sortingAfterDrop = 5,
-         .pressArrow = {-2.7f, -0.7f}, .pauseOnPress = false, .extraArrow = "Arrow2", .resumeOnRelease = true,
-         .removes = kCollider, .stopTweens = S::AfterRemovals,
-         .feedback = {showing("bread11"), hiding("bread1a"), sfx("task3"), sfx("task"), fx("Particle3")},
-         .alsoHidden = {"Arrow2"},
-         .controller = "Sandwich", .step = "AddDragB22"},
-        {.number = 18, .name = "bread2a",
-         .xMin = -4.05f, .xMax = -1.39f, .yMin = -2.93f, .yMax = -0.69f, .snap = {-2.82f, -1.81f}, .sortingAfterDrop = 5,
-         .pressArrow = {-2.7f, -0.7f}, .pauseOnPress = false, .extraArrow = "Arrow2", .resumeOnRelease = true,
-         .removes = kCollider, .stopTweens = S::AfterRemovals,
-         .feedback = {showing("bread22"), hiding("bread2a"), sfx("task4"), sfx("task"), fx("Particle4"), stopFx("Steam")},
-         .alsoHidden = {"Arrow2"},
-         .controller = "Sandwich", .step = "NextCome"},
-        {.number = 19, .name = "kbab1",
-         .xMin = -3.7f, .xMax = 0.25f, .yMin = -2.78f, .yMax = 0.16f, .snap = {0.05f, 0.02f}, .sortingAfterDrop = 6,
-         .pressArrow = {-1.77f, -0.15f}, .pauseOnPress = false, .extraArrow = nullptr, .resumeOnRelease = true,
-         .removes = kPulse | kCollider, .stopTweens = S::AfterRemovals,
-         .feedback = {sfx("task4"), sfx("task"), fx("Particle4"), scaleTo("kbab1", 1, 1, 0.4f)},
-         .controller = "SandwichMaking", .step = "NextCome"},
-    };
-    return rows;
+void registerDropZones(plat::Registry& reg) {
+    reg.add<DropZones>(DropZones::kType)
+        .custom("rows",
+                [](DropZones& z, const json& v, plat::LoadContext& ctx) {
+                    if (!v.is_array()) ctx.fail("expected a list of rows");
+                    for (size_t i = 0; i < v.size(); ++i) {
+                        std::string label = "[" + std::to_string(i) + "]";
+                        if (v[i].is_object() && v[i].contains("name") && v[i]["name"].is_string())
+                            label += " \"" + v[i]["name"].get<std::string>() + "\"";
+                        plat::LoadContext::Place at(ctx, label);
+                        z.rows.push_back(readRow(v[i], ctx));
+                    }
+                })
+        .check([](DropZones& z, plat::LoadContext& ctx) {
+            plat::LoadContext::Place at(ctx, "rows");
+            for (size_t i = 0; i < z.rows.size(); ++i) {
+                plat::LoadContext::Place row(ctx, "[" + std::to_string(i) + "] \"" + z.rows[i].name + "\"");
+                checkRow(z.rows[i], ctx);
+            }
+        });
 }
 
 std::string DropRow::objectName(int bagsCounter) const {
-    return plusBagsCounter ? named(name, bagsCounter) : std::string(name);
+    return plusBagsCounter ? named(name, bagsCounter) : name;
 }
 
 void ItemsThrowDrag::downArrow(float pX, float pY) { game::downArrow(world(), pX, pY); }
@@ -176,8 +172,20 @@ plat::Vec3 ItemsThrowDrag::pointer() const {
     return world().screenToWorld(world().pointerScreen());
 }
 
-bool ItemsThrowDrag::named(const DropRow& r) const {
-    return gameObject().name() == r.objectName(GameManager::Instance().BagsCounter);
+const std::vector<const DropRow*>& ItemsThrowDrag::rows() {
+    const int counter = GameManager::Instance().BagsCounter;
+    if (looked_ && counter == lookedAtCounter_) return mine_;
+    looked_ = true;
+    lookedAtCounter_ = counter;
+    mine_.clear();
+    const std::string& me = gameObject().name();
+    world().forEachObject([&](plat::GameObject& o) {
+        for (auto& c : o.components())
+            if (auto* zones = dynamic_cast<DropZones*>(c.get()); zones && !zones->destroyed())
+                for (const DropRow& r : zones->rows)
+                    if (r.objectName(counter) == me) mine_.push_back(&r);
+    });
+    return mine_;
 }
 
 void ItemsThrowDrag::setOwnOrder(int order) {
@@ -188,6 +196,7 @@ void ItemsThrowDrag::setOwnOrder(int order) {
 void ItemsThrowDrag::Start() {
     position = gameObject().position();
     if (auto* s = gameObject().getComponent<plat::SpriteRenderer>()) sortingOrder = s->sortingOrder;
+    rows();
 }
 
 void ItemsThrowDrag::OnPointerDown() {
@@ -195,15 +204,15 @@ void ItemsThrowDrag::OnPointerDown() {
     plat::GameObject& self = gameObject();
     held_ = true;
     offset = self.position() - pointer();
-    for (const DropRow& r : dropRows()) {
-        if (!named(r)) continue;
+    for (const DropRow* row : rows()) {
+        const DropRow& r = *row;
         downArrow(r.pressArrow.x, r.pressArrow.y);
         setOwnOrder(kHeldOrder);
         tint(w, "Arrow", kArrowOn);
         sound(w, "click");
         if (r.pauseOnPress) w.tweens().pause(self);
-        if (r.extraArrow) hide(w, r.extraArrow);
-        if (r.pressOrderOf) setOrder(w, r.pressOrderOf, r.pressOrder);
+        if (!r.extraArrow.empty()) hide(w, r.extraArrow);
+        if (!r.pressOrderOf.empty()) setOrder(w, r.pressOrderOf, r.pressOrder);
     }
     if (ActionDownEvent) ActionDownEvent();
 }
@@ -214,8 +223,8 @@ void ItemsThrowDrag::OnPointerDrag() {
     const plat::Vec3 p = pointer() + offset;
     self.setPosition({p.x, p.y, kHeldZ});
     // Every row is tried, even after a drop.
-    for (const DropRow& r : dropRows())
-        if (named(r) && r.inside(self.position())) drop(r);
+    for (const DropRow* r : rows())
+        if (r->inside(self.position())) drop(*r);
     if (ActionMoveEvent) ActionMoveEvent();
 }
 
@@ -229,13 +238,13 @@ void ItemsThrowDrag::drop(const DropRow& r) {
     if (r.removes & kPulse) self.destroyComponent<ScaleBtnEffect>();
     if (r.removes & kCollider) self.destroyComponent<plat::BoxCollider2D>();
     if (r.stopTweens == StopOwnTweens::AfterRemovals) w.tweens().stop(self);
-    if (r.parentBeforeSnap)
+    if (!r.parentBeforeSnap.empty())
         if (plat::GameObject* parent = obj(w, r.parentBeforeSnap)) self.setParent(parent, true);
     self.setLocalPosition({r.snap.x, r.snap.y, 0});
     setOwnOrder(r.sortingAfterDrop);
     run(r.feedback);
     tint(w, "Arrow", kArrowOff);
-    for (const char* arrow : r.alsoHidden) tint(w, arrow, kArrowOff);
+    for (const std::string& arrow : r.alsoHidden) tint(w, arrow, kArrowOff);
     run(r.afterArrows);
     if (plat::GameObject* controller = obj(w, r.controller)) w.callStep(*controller, r.step);
 }
@@ -278,12 +287,12 @@ void ItemsThrowDrag::OnPointerUp() {
     plat::World& w = world();
     plat::GameObject& self = gameObject();
     w.device().setCursorVisible(true);
-    for (const DropRow& r : dropRows()) {
-        if (!named(r)) continue;
+    for (const DropRow* row : rows()) {
+        const DropRow& r = *row;
         self.setPosition(position);
         tint(w, "Arrow", kArrowOff);
         if (r.resumeOnRelease) w.tweens().resume(self);
-        if (r.extraArrow) tint(w, r.extraArrow, kArrowOn);
+        if (!r.extraArrow.empty()) tint(w, r.extraArrow, kArrowOn);
         setOwnOrder(sortingOrder);
     }
     if (ActionUpEvent) ActionUpEvent();

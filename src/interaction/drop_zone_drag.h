@@ -2,17 +2,21 @@
 // The drop-zone drag: the child carries one named object into its zone (the item into the
 // bin, the passport onto the counter, the meat into the pan, ...). Inside the zone the
 // object snaps into place, gives its feedback, loses the drag and calls the scene's next
-// step; let go anywhere else and it goes back home. Every zone of the game is one row of the
-// table in drop_zone_drag.cpp, keyed by the object's name.
+// step; let go anywhere else and it goes back home.
+//
+// The zones are data of the scene that uses them: a `DropZones` component in the scene file
+// holds one row per object (see docs/scene-format.md). The drag finds its rows when it
+// starts, and again when the bag counter that some names carry changes.
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/data/registry.h"
 #include "platform/scene/world.h"
 
 namespace game {
 
-// One thing a drop (or, for row 10, the moment after the arrows) does, in order.
+// One thing a drop (or, after the arrows, a second list) does, in order.
 struct DropAct {
     enum Kind {
         Sound,          // play the sound of `name`
@@ -27,9 +31,9 @@ struct DropAct {
         Animate,        // the dragged object's animator is enabled and plays state `text`
         Detach,         // `name` leaves its parent, keeping its world position
     };
-    Kind kind;
-    const char* name = nullptr;
-    const char* text = nullptr;
+    Kind kind = Sound;
+    std::string name;
+    std::string text;
     int n = 0;
     float x = 0, y = 0, time = 0;
 };
@@ -41,32 +45,37 @@ enum class StopOwnTweens { No, AfterRemovals, BeforeRemovals };
 enum Removes : unsigned { kWobble = 1, kPulse = 2, kCollider = 4 };
 
 struct DropRow {
-    int number;                 // its place in the table, for reading
-    const char* name;           // the object's name, or the prefix of it
-    bool plusBagsCounter;       // the name is the prefix followed by GameManager::BagsCounter
-    float xMin, xMax, yMin, yMax;  // the zone, world units, every edge outside
-    plat::Vec2 snap;            // local position after the drop (z 0)
-    int sortingAfterDrop;
-    plat::Vec2 pressArrow;      // where the hint arrow goes on press, world
-    bool pauseOnPress;          // the object's tweens freeze while it is held
-    const char* extraArrow;     // hidden on press, shown on release; null: none
-    const char* pressOrderOf;   // an object whose sorting order the press sets to pressOrder
-    int pressOrder;
-    bool resumeOnRelease;       // the release lets the object's tweens run on
-    unsigned removes;           // Removes flags
-    StopOwnTweens stopTweens;
-    const char* parentBeforeSnap;  // the object becomes a child of this one before the snap
+    int number = 0;                 // its place in the scene's table, for reading
+    std::string name;               // the object's name, or the prefix of it
+    bool plusBagsCounter = false;   // the name is the prefix followed by GameManager::BagsCounter
+    float xMin = 0, xMax = 0, yMin = 0, yMax = 0;  // the zone, world units, every edge outside
+    plat::Vec2 snap;                // local position after the drop (z 0)
+    int sortingAfterDrop = 0;
+    plat::Vec2 pressArrow;          // where the hint arrow goes on press, world
+    bool pauseOnPress = true;       // the object's tweens freeze while it is held
+    std::string extraArrow;         // hidden on press, shown on release; empty: none
+    std::string pressOrderOf;       // an object whose sorting order the press sets to pressOrder
+    int pressOrder = 0;
+    bool resumeOnRelease = true;    // the release lets the object's tweens run on
+    unsigned removes = 0;           // Removes flags
+    StopOwnTweens stopTweens = StopOwnTweens::No;
+    std::string parentBeforeSnap;   // the object becomes a child of this one before the snap
     std::vector<DropAct> feedback;
-    std::vector<const char*> alsoHidden;  // arrows hidden at the drop besides "Arrow"
+    std::vector<std::string> alsoHidden;  // arrows hidden at the drop besides "Arrow"
     std::vector<DropAct> afterArrows;
-    const char* controller;     // the object whose controller takes the step
-    const char* step;
+    std::string controller;         // the object whose controller takes the step
+    std::string step;
 
     std::string objectName(int bagsCounter) const;
     bool inside(plat::Vec3 p) const { return p.x > xMin && p.y > yMin && p.x < xMax && p.y < yMax; }
 };
 
-const std::vector<DropRow>& dropRows();
+// The zones of one scene, as its file lists them.
+class DropZones : public plat::Behaviour<DropZones> {
+public:
+    static constexpr const char* kType = "DropZones";
+    std::vector<DropRow> rows;
+};
 
 class ItemsThrowDrag : public plat::Behaviour<ItemsThrowDrag> {
 public:
@@ -91,12 +100,19 @@ public:
 
 private:
     plat::Vec3 pointer() const;
-    bool named(const DropRow& r) const;
+    // The scene's rows for this object's name, looked up again only when the bag counter moved.
+    const std::vector<const DropRow*>& rows();
     void drop(const DropRow& r);
     void run(const std::vector<DropAct>& acts);
     void setOwnOrder(int order);
 
     bool held_ = false;  // this drag took the press (one attached mid-hold waits for the next)
+    bool looked_ = false;
+    int lookedAtCounter_ = 0;
+    std::vector<const DropRow*> mine_;
 };
+
+// The scene-file reader of `DropZones`.
+void registerDropZones(plat::Registry& r);
 
 }  // namespace game

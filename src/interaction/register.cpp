@@ -18,6 +18,8 @@ void registerInteractionComponents(plat::Registry& r) {
     r.add<ItemsOfSandwich>(ItemsOfSandwich::kType);
     r.add<PastaItemsD>(PastaItemsD::kType);
     r.add<ItemsThrowDrag>(ItemsThrowDrag::kType);
+    registerDropZones(r);
+    registerArrangementProfiles(r);
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 
 #include "platform/data/registry.h"
 #include "platform/data/scene_file.h"
+#include "platform/scene/steps.h"
 
 namespace plat {
 namespace {
@@ -37,6 +38,17 @@ int hexDigit(char c) {
 }
 
 }  // namespace
+
+void requireStep(LoadContext& ctx, std::string_view objectName, std::string_view step, std::string_view what) {
+    GameObject* o = ctx.object(objectName);
+    if (!o) ctx.fail(std::string(what) + ": no object \"" + std::string(objectName) + "\" in the scene");
+    for (auto& c : o->components()) {
+        const StepTableBase* st = c->steps();
+        if (st && st->has(step)) return;
+    }
+    ctx.fail(std::string(what) + ": no component of \"" + std::string(objectName) + "\" has the step \"" +
+             std::string(step) + "\"");
+}
 
 float readFloat(const json& v, LoadContext& ctx, std::string_view what) {
     if (!v.is_number()) ctx.fail(std::string(what) + ": expected a number, found " + typeOf(v));

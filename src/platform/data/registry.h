@@ -25,6 +25,16 @@ public:
     virtual PicturePtr picture(std::string_view name) const = 0;
     virtual PicturePtr inlinePicture(const nlohmann::json& def) = 0;
     [[noreturn]] virtual void fail(const std::string& what) const = 0;
+    // The place named in messages, one part deeper while a Place lives ("rows > [2] \"Bag\"").
+    virtual void enter(std::string part) { (void)part; }
+    virtual void leave() {}
+    struct Place {
+        LoadContext& ctx;
+        Place(LoadContext& c, std::string part) : ctx(c) { ctx.enter(std::move(part)); }
+        ~Place() { ctx.leave(); }
+        Place(const Place&) = delete;
+        Place& operator=(const Place&) = delete;
+    };
     World& world;
     explicit LoadContext(World& w) : world(w) {}
 };
@@ -39,6 +49,8 @@ Vec3 readVec3(const nlohmann::json& v, LoadContext& ctx, std::string_view what, 
 Color readColor(const nlohmann::json& v, LoadContext& ctx, std::string_view what);
 ObjectHandle readObject(const nlohmann::json& v, LoadContext& ctx, std::string_view what);
 PicturePtr readPicture(const nlohmann::json& v, LoadContext& ctx, std::string_view what);
+// Fails unless the scene has an object of that name with a component that has the step.
+void requireStep(LoadContext& ctx, std::string_view objectName, std::string_view step, std::string_view what);
 
 using FieldSetter = std::function<void(Component&, const nlohmann::json&, LoadContext&)>;
 
@@ -50,6 +62,9 @@ struct ComponentType {
     std::function<void(Component&, LoadContext&)> finish;
     // When set, reads all of the component's fields at once (settings that depend on each other).
     FieldSetter whole;
+    // Runs once every object and component of the scene exists: checks of the objects and
+    // steps the component names (a wrong name is a fault of the file, never a silent no-op).
+    std::function<void(Component&, LoadContext&)> check;
 };
 
 template <class T>
@@ -74,6 +89,10 @@ public:
     }
     TypeBuilder& finish(std::function<void(T&, LoadContext&)> f) {
         t_.finish = [f](Component& c, LoadContext& ctx) { f(static_cast<T&>(c), ctx); };
+        return *this;
+    }
+    TypeBuilder& check(std::function<void(T&, LoadContext&)> f) {
+        t_.check = [f](Component& c, LoadContext& ctx) { f(static_cast<T&>(c), ctx); };
         return *this;
     }
 

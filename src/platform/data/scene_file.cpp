@@ -82,6 +82,8 @@ public:
         return parsePicture(def, path() + " (inline picture)", *this);
     }
     [[noreturn]] void fail(const std::string& what) const override { throw LoadFailure{path() + ": " + what}; }
+    void enter(std::string part) override { path_.push_back(std::move(part)); }
+    void leave() override { path_.pop_back(); }
 
     void build(const json& doc) {
         if (!doc.is_object()) fail("a scene file holds one JSON object");
@@ -296,6 +298,14 @@ void Builder::checkBindings(const json& def, GameObject& obj) {
     for (auto& c : obj.components()) {
         if (auto* b = dynamic_cast<Button*>(c.get())) check(b->target, b->step, b->hasArg, "button");
         if (auto* u = dynamic_cast<UIButton*>(c.get())) check(u->target, u->step, u->hasArg, "uibutton");
+    }
+    // The objects and steps a component names in its own data (drop zones, profiles, ...).
+    for (auto& c : obj.components()) {
+        const ComponentType* t = registry_.find(c->typeName());
+        if (!t || !t->check) continue;
+        Push q(*this, "components");
+        Push r(*this, std::string(c->typeName()));
+        t->check(*c, *this);
     }
 }
 

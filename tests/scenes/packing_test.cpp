@@ -1,13 +1,12 @@
 // The packing level, played through the headless player.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "app/app.h"
 #include "platform/scene/world.h"
 #include "platform/view/sprite.h"
 #include "platform/view/ui.h"
+#include "support/levels.h"
 #include "support/player.h"
 
 using testing_support::play;
@@ -15,18 +14,9 @@ using testing_support::Session;
 
 namespace {
 
-std::string playthrough() {
-    std::ifstream in(std::string(AT_TESTS_DIR) + "/scenes/packing_playthrough.script");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testing_support::countLines;
 
-int countLines(const nlohmann::json& log, const std::string& line) {
-    int n = 0;
-    for (auto& l : log) n += l.get<std::string>() == line;
-    return n;
-}
+std::string playthrough() { return testing_support::sceneScript("packing_playthrough.script"); }
 
 const char* kFolds = "wait 0.5\ntap-object item2\ntap-object item3\ntap-object item4\ntap-object item8\nwait 1.2\n";
 
@@ -38,7 +28,7 @@ std::string packAll() {
     return s.substr(from, to - from);
 }
 
-float alphaOf(plat::World& w, const std::string& name) { return w.find(name)->getComponent<plat::SpriteRenderer>()->color.a; }
+using testing_support::alphaOf;
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "levels/foodcourt/register.h"
 
+#include "levels/foodcourt/sandwich.h"
+
 namespace game {
 
 // One line per scene of the food court, each in its own block so scenes land independently.
@@ -9,6 +11,7 @@ void registerFoodCourtComponents(plat::Registry& r) {
     // Pasta making.
 
     // Sandwich toasting, making and decoration.
+    r.add<Sandwich>(Sandwich::kType);
 
     (void)r;
 }

@@ -1,0 +1,95 @@
+#include "levels/foodcourt/sandwich.h"
+
+#include "interaction/drop_zone_drag.h"
+#include "interaction/effects.h"
+#include "interaction/kit.h"
+#include "monetisation/ad_facade.h"
+
+namespace game {
+
+using plat::Ease;
+namespace Tween = plat::Tween;
+
+namespace {
+constexpr int kSandwichMaking = 10;  // the food court's scenes load each other by fixed index
+}
+
+AT_STEPS(Sandwich, AddDragB1, Move1, AddDragB2, Move2, BtnTrue, clickBtn, OffBtn, AddDragB11, AddDragB22, NextCome,
+         clickNext)
+
+void Sandwich::Start() {
+    TamskAdHandler::showBanner();
+    after(0.2, "AddDragB1");
+}
+
+// The first loose slice may go into the toaster; it pulses to say so.
+void Sandwich::AddDragB1() {
+    if (plat::GameObject* bread = obj(w(), "bread")) {
+        bread->addComponent<ItemsThrowDrag>();
+        bread->addComponent<ScaleBtnEffect>();
+    }
+}
+
+// The slice sinks into the toaster.
+void Sandwich::Move1() {
+    tweenNamed("bread1a", Tween::move().y(-0.68f).time(1).ease(Ease::linear).then("AddDragB2", gameObject().handle()));
+    sound(w(), "task2");
+    sound(w(), "task");
+    particles(w(), "Particle2");
+}
+
+void Sandwich::AddDragB2() {
+    if (plat::GameObject* bread = obj(w(), "bread2")) {
+        bread->addComponent<ItemsThrowDrag>();
+        bread->addComponent<ScaleBtnEffect>();
+    }
+}
+
+void Sandwich::Move2() {
+    sound(w(), "task1");
+    sound(w(), "task");
+    particles(w(), "Particle1");
+    tweenNamed("bread2a", Tween::move().y(-0.68f).time(1).ease(Ease::linear).then("BtnTrue", gameObject().handle()));
+}
+
+// Both slices are down: the lever may be pressed.
+void Sandwich::BtnTrue() {
+    enableButton(w(), "btn", true);
+    show(w(), "Arrow1");
+}
+
+// The lever goes down once; the toaster works for three seconds.
+void Sandwich::clickBtn() {
+    enableButton(w(), "btn", false);
+    hide(w(), "Arrow1");
+    tweenNamed("btn", Tween::move().x(2.39f).y(-1.15f).time(1).ease(Ease::linear));
+    after(3, "OffBtn");
+}
+
+// Steam, and the slices pop up toasted, the second one first.
+void Sandwich::OffBtn() {
+    particles(w(), "Steam");
+    setFrame(w(), "bread2a", "b1");
+    setFrame(w(), "bread1a", "b1");
+    tweenNamed("bread2a", Tween::move().x(1.74f).y(-0.19f).time(1).delay(1).ease(Ease::easeOutElastic));
+    tweenNamed("bread1a", Tween::move().x(2.16f).y(-0.12f).time(1).delay(1.6f).ease(Ease::easeOutElastic));
+    after(2, "AddDragB11");
+}
+
+// The first toasted slice may be taken out while it is still on its way up: its home is
+// wherever it is at this moment.
+void Sandwich::AddDragB11() {
+    if (plat::GameObject* slice = obj(w(), "bread1a")) slice->addComponent<ItemsThrowDrag>();
+    show(w(), "Arrow2");
+}
+
+void Sandwich::AddDragB22() {
+    if (plat::GameObject* slice = obj(w(), "bread2a")) slice->addComponent<ItemsThrowDrag>();
+    show(w(), "Arrow2");
+}
+
+void Sandwich::NextCome() { tweenNamed("Next", Tween::move().x(3.5f).y(-2.33f).time(5).ease(Ease::linear)); }
+
+void Sandwich::clickNext() { w().loadScene(kSandwichMaking); }
+
+}  // namespace game

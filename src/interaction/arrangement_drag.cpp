@@ -115,6 +115,17 @@ plat::SpriteRenderer* ArrangementDrag::itemSprite() const {
 
 void ArrangementDrag::downArrow(float pX, float pY) { game::downArrow(world(), pX, pY); }
 
+bool ArrangementDrag::offer(Offer& out) const {
+    if (!profile_ || placed_ || held_ || !touchable(gameObject())) return false;
+    plat::GameObject* slot = world().find(gameObject().name() + "a");
+    if (!slot) return false;
+    out.kind = Offer::Drag;
+    out.from = gameObject().position();
+    out.to = slot->position();
+    out.what = "drag " + gameObject().name() + " onto " + slot->name();
+    return true;
+}
+
 void ArrangementDrag::Start() {
     const std::string_view type = typeName();
     world().forEachObject([&](plat::GameObject& o) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "interaction/offer.h"
 #include "platform/data/registry.h"
 #include "platform/scene/world.h"
 #include "state/game_manager.h"
@@ -67,7 +68,7 @@ public:
 void registerArrangementProfiles(plat::Registry& r);
 
 // The drag itself, shared by all members.
-class ArrangementDrag : public plat::Component {
+class ArrangementDrag : public plat::Component, public Offering {
 public:
     plat::Vec3 offset{};  // item position minus the pointer's world point at pointer down
     plat::Vec3 pos{};     // home: where the item was when the drag started
@@ -88,6 +89,9 @@ public:
     void OnPointerDown() override;
     void OnPointerDrag() override;
     void OnPointerUp() override;
+
+    // Carried onto its silhouette.
+    bool offer(Offer& out) const override;
 
 protected:
     ArrangementDrag() = default;

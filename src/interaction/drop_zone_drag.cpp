@@ -172,7 +172,7 @@ plat::Vec3 ItemsThrowDrag::pointer() const {
     return world().screenToWorld(world().pointerScreen());
 }
 
-const std::vector<const DropRow*>& ItemsThrowDrag::rows() {
+const std::vector<const DropRow*>& ItemsThrowDrag::rows() const {
     const int counter = GameManager::Instance().BagsCounter;
     if (looked_ && counter == lookedAtCounter_) return mine_;
     looked_ = true;
@@ -191,6 +191,16 @@ const std::vector<const DropRow*>& ItemsThrowDrag::rows() {
 void ItemsThrowDrag::setOwnOrder(int order) {
     if (auto* s = gameObject().getComponent<plat::SpriteRenderer>()) s->sortingOrder = order;
     else world().log().warning("\"" + gameObject().name() + "\" has no sprite for its drag");
+}
+
+bool ItemsThrowDrag::offer(Offer& out) const {
+    if (held_ || rows().empty() || !touchable(gameObject())) return false;
+    const DropRow& r = *rows().front();
+    out.kind = Offer::Drag;
+    out.from = gameObject().position();
+    out.to = {(r.xMin + r.xMax) / 2, (r.yMin + r.yMax) / 2, 0};
+    out.what = "drag " + gameObject().name() + " into its zone";
+    return true;
 }
 
 void ItemsThrowDrag::Start() {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "interaction/offer.h"
 #include "platform/data/registry.h"
 #include "platform/scene/world.h"
 
@@ -77,7 +78,7 @@ public:
     std::vector<DropRow> rows;
 };
 
-class ItemsThrowDrag : public plat::Behaviour<ItemsThrowDrag> {
+class ItemsThrowDrag : public plat::Behaviour<ItemsThrowDrag>, public Offering {
 public:
     static constexpr const char* kType = "ItemsThrowDrag";
 
@@ -98,18 +99,21 @@ public:
     // A copied object gets a fresh drag, which takes its own home when it starts.
     plat::Component* cloneFor(plat::GameObject&) const override { return new ItemsThrowDrag(); }
 
+    // Carried to the middle of its zone.
+    bool offer(Offer& out) const override;
+
 private:
     plat::Vec3 pointer() const;
     // The scene's rows for this object's name, looked up again only when the bag counter moved.
-    const std::vector<const DropRow*>& rows();
+    const std::vector<const DropRow*>& rows() const;
     void drop(const DropRow& r);
     void run(const std::vector<DropAct>& acts);
     void setOwnOrder(int order);
 
     bool held_ = false;  // this drag took the press (one attached mid-hold waits for the next)
-    bool looked_ = false;
-    int lookedAtCounter_ = 0;
-    std::vector<const DropRow*> mine_;
+    mutable bool looked_ = false;
+    mutable int lookedAtCounter_ = 0;
+    mutable std::vector<const DropRow*> mine_;
 };
 
 // The scene-file reader of `DropZones`.

@@ -1,0 +1,79 @@
+#include "interaction/offer.h"
+
+#include "interaction/effects.h"
+#include "platform/input/collider.h"
+#include "platform/view/sprite.h"
+#include "platform/view/ui.h"
+
+namespace game {
+
+namespace {
+
+// How far below the hint arrow's tip a button may sit and still count as pointed at.
+constexpr float kArrowReach = 1.6f;
+
+plat::Vec3 centreOf(const plat::GameObject& o) {
+    if (auto* c = o.getComponent<plat::BoxCollider2D>()) {
+        plat::Rect r = c->worldRect();
+        return {r.x + r.w / 2, r.y + r.h / 2, 0};
+    }
+    return o.position();
+}
+
+// The arrow's tip over the button's touch area, or inside it.
+bool pointedAt(plat::World& w, const plat::GameObject& button) {
+    auto* c = button.getComponent<plat::BoxCollider2D>();
+    if (!c) return false;
+    const plat::Rect r = c->worldRect();
+    for (const char* name : {"Arrow", "Arrow1", "Arrow2", "Arrow3"}) {
+        plat::GameObject* a = w.find(name);
+        if (!a || !a->activeInHierarchy()) continue;
+        auto* s = a->getComponent<plat::SpriteRenderer>();
+        if (!s || s->color.a <= 0) continue;
+        plat::Vec3 tip = a->position();
+        const float above = tip.y - (r.y + r.h);
+        if (tip.x > r.x - 0.5f && tip.x < r.x + r.w + 0.5f && above > -r.h && above < kArrowReach) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool touchable(const plat::GameObject& o) {
+    if (!o.activeInHierarchy()) return false;
+    auto* c = o.getComponent<plat::BoxCollider2D>();
+    if (!c || !c->enabled() || c->destroyed()) return false;
+    if (auto* s = o.getComponent<plat::SpriteRenderer>(); s && s->color.a <= 0) return false;
+    return true;
+}
+
+std::vector<Offer> offersNow(plat::World& w) {
+    std::vector<Offer> drags, pointed, wobbling;
+    w.forEachObject([&](plat::GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        bool wobbles = false;
+        const plat::Component* button = nullptr;
+        for (auto& c : o.components()) {
+            if (!c->enabled() || c->destroyed()) continue;
+            if (auto* off = dynamic_cast<const Offering*>(c.get()); off && c->started()) {
+                Offer x;
+                if (off->offer(x)) drags.push_back(std::move(x));
+            }
+            if (dynamic_cast<const ButtonEffect*>(c.get()) || dynamic_cast<const ScaleBtnEffect*>(c.get())) wobbles = true;
+            if (auto* b = dynamic_cast<const plat::Button*>(c.get()); b && !b->step.empty()) button = b;
+            if (auto* u = dynamic_cast<const plat::UIButton*>(c.get()); u && u->interactable) button = u;
+        }
+        if (!button || !touchable(o)) return;
+        Offer tap;
+        tap.kind = Offer::Tap;
+        tap.from = centreOf(o);
+        tap.what = "tap " + o.name();
+        if (pointedAt(w, o)) pointed.push_back(std::move(tap));
+        else if (wobbles) wobbling.push_back(std::move(tap));
+    });
+    for (auto& o : pointed) drags.push_back(std::move(o));
+    for (auto& o : wobbling) drags.push_back(std::move(o));
+    return drags;
+}
+
+}  // namespace game

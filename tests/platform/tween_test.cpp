@@ -1,8 +1,10 @@
 // The tween engine and the easing table, driven through a world frame by frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "platform/choreo/easing.h"
 #include "platform/choreo/tween.h"
@@ -239,6 +241,52 @@ TEST_F(TweenTest, PingPongRunsThereAndBackForEverAndLoopRestarts) {
     EXPECT_EQ(w.tweens().tweensOf(obj).at(0).remaining, -1);  // shown as running for ever
 }
 
+// The wobble: +5 to -5 degrees at 45 degrees per second, a pass of 0.222 s that ends part-way
+// through a frame at 60 frames per second. The frame a pass ends in shows its exact end value;
+// the rest of that frame belongs to the next pass, so after ten passes the swing is where the
+// clock says, not a frame per pass behind.
+}  // namespace
+namespace plat {
+void PrintTo(LoopType t, std::ostream* os) { *os << (t == LoopType::Loop ? "loop" : "pingPong"); }
+}  // namespace plat
+namespace {
+
+class LoopTiming : public TweenTest, public ::testing::WithParamInterface<LoopType> {};
+
+TEST_P(LoopTiming, APassEndingMidFrameCarriesTheRestIntoTheNext) {
+    const LoopType type = GetParam();
+    const double pass = 10.0 / 45.0;
+    obj.setLocalEulerAngles({0, 0, 5});
+    w.tween(obj, Tween::rotate().z(-5).speed(45).ease(Ease::linear).loop(type).then("Done"));
+    auto angleAt = [&](double t) {  // where the swing should be t seconds in
+        double into = std::fmod(t, pass) / pass;
+        bool back = type == LoopType::PingPong && std::fmod(t, 2 * pass) >= pass;
+        return back ? -5 + 10 * into : 5 - 10 * into;
+    };
+    std::vector<double> passEnds;
+    for (int frame = 1; frame <= 160; ++frame) {
+        tw.frame();
+        const double t = frame * TestWorld::kFrame;
+        float got = wrapped(obj.localEulerAngles().z + 180) - 180;
+        if (probe->stepsCalled.size() > passEnds.size()) {
+            passEnds.push_back(t);
+            // pingPong turns at the end value; loop starts again from the start value
+            float end = type == LoopType::Loop || passEnds.size() % 2 == 0 ? 5 : -5;
+            ASSERT_NEAR(got, end, 1e-4) << "pass " << passEnds.size() << " ends";
+            continue;
+        }
+        const double fromEdge = std::min(std::fmod(t, pass), pass - std::fmod(t, pass));
+        if (fromEdge < 1e-6) continue;  // on a boundary to the microsecond: either end is right
+        ASSERT_NEAR(got, angleAt(t), 1e-2) << "after " << frame << " frames";
+    }
+    ASSERT_GE(passEnds.size(), 10u);
+    for (size_t k = 0; k < 10; ++k)  // each pass ends in the frame its time falls in
+        EXPECT_NEAR(passEnds[k], (k + 1) * pass, TestWorld::kFrame + 1e-6) << "pass " << k + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, LoopTiming, ::testing::Values(LoopType::PingPong, LoopType::Loop),
+                         [](const auto& info) { return info.param == LoopType::Loop ? "loop" : "pingPong"; });
+
 TEST_F(TweenTest, RotateTakesTheShortWayWithinHalfATurn) {
     obj.setLocalEulerAngles({0, 0, 350});
     w.tween(obj, Tween::rotate().z(10).time(1).ease(Ease::linear));
@@ -335,6 +383,35 @@ TEST_F(TweenTest, PunchSpringsBackToWhereItWas) {
     EXPECT_GT(furthest, 0.2f);
     EXPECT_EQ(obj.position(), Vec3(1, 1, 0));
     EXPECT_EQ(probe->stepNames(), std::vector<std::string>{"Done"});
+}
+
+TEST_F(TweenTest, PunchPushesByTheAmountGivenInTheObjectsOwnFrame) {
+    struct Case {
+        const char* what;
+        plat::TweenCommand cmd;
+        float turned;  // degrees about z
+        Vec3 axis;     // the world direction of the push
+        float amount;
+    };
+    const Case cases[] = {
+        {"up by 0.5 in 0.5 s", Tween::punch().y(0.5f).time(0.5f), 0, {0, 1, 0}, 0.5f},
+        {"along x by 0.3, the object turned a quarter", Tween::punch().x(0.3f).time(1), 90, {0, 1, 0}, 0.3f},
+    };
+    for (const Case& c : cases) {
+        GameObject& o = w.create("Punched");
+        o.setPosition({1, 1, 0});
+        o.setLocalEulerAngles({0, 0, c.turned});
+        w.tween(o, c.cmd);
+        float furthest = 0;
+        for (int i = 0; i < 2000; ++i) {  // fine steps to catch the top of the swing
+            w.frame(0.001, {});
+            Vec3 d = o.position() - Vec3(1, 1, 0);
+            furthest = std::max(furthest, d.x * c.axis.x + d.y * c.axis.y);
+        }
+        EXPECT_NEAR(furthest, c.amount, c.amount * 0.01f) << c.what;
+        expectNear(o.position(), {1, 1, 0});
+        w.destroy(o);
+    }
 }
 
 TEST_F(TweenTest, TweensOfADestroyedObjectEndWithoutTheirCompletion) {

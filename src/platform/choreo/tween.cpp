@@ -24,10 +24,30 @@ float shortWay(float start, float target) {
 }
 
 // Pushed out along the axis, springing back to rest by the end.
+constexpr double kPiD = 3.14159265358979323846;
+
+float punchShape(double p) {
+    double rest = 1 - p;
+    return static_cast<float>(std::sin(5 * kPiD * p) * rest * rest);
+}
+
+// The shape's first and highest swing, found once: the curve is scaled by it so that the
+// object is pushed by exactly the amount given.
+float punchPeak() {
+    // The swing tops out where tan(5 pi p) = 5 pi (1 - p) / 2, inside the first tenth.
+    double lo = 0, hi = 0.1;
+    for (int i = 0; i < 60; ++i) {
+        double mid = (lo + hi) / 2;
+        double slope = 5 * kPiD * std::cos(5 * kPiD * mid) * (1 - mid) - 2 * std::sin(5 * kPiD * mid);
+        (slope > 0 ? lo : hi) = mid;
+    }
+    return punchShape(lo);
+}
+
 float punchCurve(float p) {
     if (p <= 0 || p >= 1) return 0;
-    float rest = 1 - p;
-    return std::sin(5 * kPi * p) * rest * rest;
+    static const float peak = punchPeak();
+    return punchShape(p) / peak;
 }
 
 Vec3 rotateZ(Vec3 v, float deg) {
@@ -173,17 +193,21 @@ void TweenEngine::advance(double dt) {
         // The final value is in place; now the pass ends.
         std::string step_name = t->cmd.onComplete;
         ObjectHandle callee = t->cmd.completionTarget.slot ? t->cmd.completionTarget : t->target;
+        // A looping pass mostly ends part-way through a frame. This frame shows the pass's end
+        // value; the rest of the frame's time counts towards the next pass, so the passes keep
+        // their length on the clock instead of each rounding up to whole frames.
+        double over = t->length > 0 ? std::fmod(std::max(0.0, t->elapsed - t->length), t->length) : 0;
         switch (t->cmd.looping) {
             case LoopType::None:
                 t->dead = true;
                 ++deadCount_;
                 break;
             case LoopType::Loop:
-                t->elapsed = 0;
+                t->elapsed = over;
                 if (t->cmd.kind != TweenKind::Punch) apply(*t, *obj, 0);
                 break;
             case LoopType::PingPong:
-                t->elapsed = 0;
+                t->elapsed = over;
                 t->forward = !t->forward;
                 break;
         }

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -84,16 +85,12 @@ std::map<std::string, std::vector<Batch>> g_batches;
 // One launch: a new game in a fresh folder, the whole script, the quit. The heap in use is
 // noted after the first round trip and after the last, while the game still runs.
 bool launch(const Kind& kind, long& firstKb, long& lastKb, std::string& error) {
-    char dir[] = "/tmp/soak_bench_XXXXXX";
-    if (!mkdtemp(dir)) {
-        error = "cannot make a data folder";
-        return false;
-    }
+    const testing_support::TempDir dir("soak-bench");  // removed after the game has gone
     bool ok = true;
     {
         app::Options o;
         o.headless = true;
-        o.dataDir = dir;
+        o.dataDir = dir.path();
         o.scene = kind.scene;
         app::Game game(o);
         if (!game.start(error)) {
@@ -111,8 +108,6 @@ bool launch(const Kind& kind, long& firstKb, long& lastKb, std::string& error) {
             game.quit();
         }
     }
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
     return ok;
 }
 

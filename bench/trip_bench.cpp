@@ -5,20 +5,11 @@
 #include <fstream>
 #include <sstream>
 
-#include <unistd.h>
-
 #include "app/app.h"
 #include "platform/scene/world.h"
+#include "support/temp_dir.h"
 
 namespace {
-
-std::string freshDir() {
-    static int n = 0;
-    auto p = std::filesystem::temp_directory_path() / ("airport-trip-bench-" + std::to_string(getpid()) + "-" + std::to_string(n++));
-    std::filesystem::remove_all(p);
-    std::filesystem::create_directories(p);
-    return p.string();
-}
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path);
@@ -27,15 +18,26 @@ std::string readFile(const std::string& path) {
     return ss.str();
 }
 
-// A fresh launch, headless, with its own data folder; null (and the reason) when it cannot start.
-std::unique_ptr<app::Game> launch(int scene, std::string& error) {
+// A launch with a data folder of its own, removed when the launch goes (the game first).
+struct Launched {
+    testing_support::TempDir dir{"bench"};
+    std::unique_ptr<app::Game> game;
+
+    explicit operator bool() const { return game != nullptr; }
+    app::Game& operator*() const { return *game; }
+    app::Game* operator->() const { return game.get(); }
+};
+
+// A fresh launch, headless; empty (and the reason) when it cannot start.
+Launched launch(int scene, std::string& error) {
+    Launched l;
     app::Options o;
     o.headless = true;
-    o.dataDir = freshDir();
+    o.dataDir = l.dir.path();
     o.scene = scene;
-    auto game = std::make_unique<app::Game>(o);
-    if (!game->start(error)) return nullptr;
-    return game;
+    l.game = std::make_unique<app::Game>(o);
+    if (!l.game->start(error)) l.game.reset();
+    return l;
 }
 
 // The whole trip that exists so far, from the menu: the packing level and back.

@@ -18,6 +18,7 @@
 #include "platform/services/desktop_device.h"
 #include "platform/services/headless_device.h"
 #include "platform/services/web_address.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using plat::Reachability;
@@ -96,9 +97,8 @@ TEST(DesktopDevice, WindowCallbacksRunOnChange) {
 // The opener gets the address as its single argument, exactly as given: nothing in it is
 // read by a shell.
 TEST(DesktopDevice, OpenerGetsTheAddressAsOneArgument) {
-    std::string tmpl = (fs::temp_directory_path() / "device-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    const fs::path root = tmpl;
+    const testing_support::TempDir made("device-test");
+    const fs::path root = made.path();
     const fs::path script = root / "opener";
     const fs::path out = root / "args";
     const fs::path pwned = root / "pwned";
@@ -127,7 +127,6 @@ TEST(DesktopDevice, OpenerGetsTheAddressAsOneArgument) {
     plat::DesktopDevice missing((root / "no-such-opener").string());
     EXPECT_FALSE(missing.openUrl("https://example.com/"));
     EXPECT_NE(missing.lastError().find("no-such-opener"), std::string::npos);
-    fs::remove_all(root);
 }
 
 TEST(DesktopDevice, ReachabilityFromInterfaces) {

@@ -1,23 +1,24 @@
 #include "support/player.h"
 
-#include <atomic>
+#include <deque>
 #include <filesystem>
+#include <mutex>
 #include <sstream>
 
-#include <unistd.h>
 
 #include "app/app.h"
 #include "support/recorder.h"
+#include "support/temp_dir.h"
 
 namespace testing_support {
 
 std::string freshDir(const std::string& tag) {
-    static std::atomic<int> n{0};
-    auto p = std::filesystem::temp_directory_path() /
-             ("airport-trip-test-" + std::to_string(getpid()) + "-" + tag + "-" + std::to_string(n++));
-    std::filesystem::remove_all(p);
-    std::filesystem::create_directories(p);
-    return p.string();
+    // Kept until the test program ends (a test may look into a folder after its game has
+    // gone), then removed with everything in it.
+    static std::mutex guard;
+    static std::deque<TempDir> made;
+    std::lock_guard lock(guard);
+    return made.emplace_back("test-" + tag).path();
 }
 
 std::string fixtures() { return std::string(AT_TESTS_DIR) + "/fixtures"; }

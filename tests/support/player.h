@@ -56,7 +56,7 @@ private:
     std::string error_, out_, err_, dataDir_;
 };
 
-// A fresh empty folder under the system's temporary folder.
+// A fresh empty folder under the system's temporary folder, removed when the test program ends.
 std::string freshDir(const std::string& tag);
 
 // The fixtures folder of the tests (tests/fixtures).

@@ -31,6 +31,16 @@ bool parseInt(const std::string& s, int& out) {
     return true;
 }
 
+// "1280x720": two whole numbers of pixels, from 1 to 16384.
+bool parseSize(const std::string& s, int& w, int& h) {
+    const size_t x = s.find('x');
+    if (x == std::string::npos || !parseInt(s.substr(0, x), w) || !parseInt(s.substr(x + 1), h)) return false;
+    return w >= 1 && h >= 1 && w <= 16384 && h <= 16384;
+}
+
+constexpr const char* kUsage =
+    "usage: airport-trip [--headless] [--window WxH] [--data-dir DIR] [--scene N] [--script FILE|-] [--dump-state]";
+
 std::string defaultAssets() {
     if (const char* env = std::getenv("AIRPORT_TRIP_ASSETS"); env && *env) return env;
     return AT_ASSETS_DIR;
@@ -133,12 +143,17 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
             o.hasScript = true;
         } else if (a == "--assets") {
             if (!next(o.assetsDir)) return false;
+        } else if (a == "--window") {
+            if (!next(v)) return false;
+            if (!parseSize(v, o.windowW, o.windowH)) {
+                error = "--window takes WIDTHxHEIGHT in pixels (e.g. 1280x720), not \"" + v + "\"";
+                return false;
+            }
         } else if (a == "--help" || a == "-h") {
-            error = "usage: airport-trip [--headless] [--data-dir DIR] [--scene N] [--script FILE|-] [--dump-state]";
+            error = kUsage;
             return false;
         } else {
-            error = "unknown option \"" + a + "\"\nusage: airport-trip [--headless] [--data-dir DIR] [--scene N] "
-                    "[--script FILE|-] [--dump-state]";
+            error = "unknown option \"" + a + "\"\n" + kUsage;
             return false;
         }
     }
@@ -183,6 +198,7 @@ bool Game::start(std::string& error) {
 
     world_ = std::make_unique<plat::World>(plat::Services{&log_, prefs_.get(), device_.get(), audio_.get()});
     world_->random().seed(opts_.seed);
+    world_->setViewportSize(opts_.windowW, opts_.windowH);
     world_->setSceneSource(scenes_.get());
     if (!loadSettings(opts_.assetsDir + "/settings/deployment.json", *world_, error)) return false;
     launchStartUp(*world_);
@@ -241,6 +257,8 @@ int Game::runWindow() {
     plat::SdlFrontEnd screen;
     plat::SdlOptions so;
     so.log = &log_;
+    so.width = opts_.windowW;
+    so.height = opts_.windowH;
     std::string error;
     plat::DrawList first;  // its pictures are drawn while the window opens
     world_->collectDrawList(first);

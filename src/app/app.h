@@ -29,6 +29,7 @@ struct Options {
     bool dumpState = false;
     std::string assetsDir;     // empty: the built-in assets folder
     uint32_t seed = 12345;
+    int windowW = 1280, windowH = 720;  // the window's size in pixels (--window WxH)
     // More component types for scene files (tests add their stand-ins here).
     std::function<void(plat::Registry&)> extraComponents;
 };

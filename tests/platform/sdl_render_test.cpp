@@ -213,22 +213,31 @@ TEST_F(SdlRender, DrawsEveryKindOfPictureWhereItBelongs) {
     std::filesystem::remove(path);
 }
 
-TEST_F(SdlRender, FixedAspectShowsBarsAndKeepsItemsOutOfThem) {
+// A 1:1 box in the 16:9 window (720 x 720 in the middle): beside it only the backdrop shows,
+// and a plain box of it runs on to the window's edge.
+TEST_F(SdlRender, BesideTheDesignBoxOnlyTheBackdropShows) {
     DrawList list;
     list.camera.background = kBackground;
-    list.camera.aspect = 1;  // 720 x 720 in the middle of 1280 x 720
-    list.items.push_back(item(shape(PictureKind::Rect, 1, 1, {1, 0, 0, 1}), -3.5f, 0));  // beyond the left edge
-    list.items.push_back(item(shape(PictureKind::Rect, 1, 1, {1, 0, 0, 1}), 0, 0));
-    const std::string path = tempPng("boxed");
+    list.camera.aspect = 1;
+    auto wall = std::const_pointer_cast<Picture>(shape(PictureKind::Rect, 4, 6, {0, 1, 0, 1}));
+    wall->backdrop = true;  // from the box's left edge to x 1, the box's whole height
+    auto cloud = std::const_pointer_cast<Picture>(shape(PictureKind::Ellipse, 1, 1, {0, 0, 1, 1}));
+    cloud->backdrop = true;
+    list.items.push_back(item(wall, -1, 0));
+    list.items.push_back(item(cloud, 4.5f, 2));
+    list.items.push_back(item(shape(PictureKind::Rect, 1, 1, {1, 0, 0, 1}), 3.5f, 0));  // parked beside the box
+    list.items.push_back(item(shape(PictureKind::Rect, 1, 1, {1, 0, 0, 1}), 2, 0));
+    const std::string path = tempPng("box");
     ASSERT_TRUE(front_->screenshot(list, path));
     Shot shot(path);
     ASSERT_TRUE(shot.ok());
-    const Rgb bar{static_cast<int>(kViewBarColor.r * 255 + 0.5f), static_cast<int>(kViewBarColor.g * 255 + 0.5f),
-                  static_cast<int>(kViewBarColor.b * 255 + 0.5f)};
-    expectColor(shot.px(100, 360), bar, "bar");
-    expectColor(shot.px(220, 360), bar, "an item beyond the view stays out of the bar");
-    expectColor(shot.px(300, 100), kBg, "view");
-    expectColor(shot.px(640, 360), {255, 0, 0}, "item in the view");
+    expectColor(shot.at(-0.5f, 0), {0, 255, 0}, "the wall in the box");
+    expectColor(shot.at(-5, 0), {0, 255, 0}, "the wall running on to the window's left edge");
+    expectColor(shot.px(1, 700), {0, 255, 0}, "down to the corner");
+    expectColor(shot.at(4.5f, 2), {0, 0, 255}, "a backdrop picture beside the box");
+    expectColor(shot.at(4.5f, 0), kBg, "which does not run on: the scene's colour");
+    expectColor(shot.at(3.5f, 0), kBg, "nothing parked beside the box shows");
+    expectColor(shot.at(2, 0), {255, 0, 0}, "an item in the box");
     std::filesystem::remove(path);
 }
 

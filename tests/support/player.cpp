@@ -38,6 +38,8 @@ Session::Session(const PlayOptions& o) {
     opts.assetsDir = o.assetsDir;
     opts.dataDir = o.dataDir.empty() ? freshDir("data") : o.dataDir;
     opts.scene = o.scene;
+    opts.windowW = o.windowW;
+    opts.windowH = o.windowH;
     opts.extraComponents = [recorder = o.withRecorder, extra = o.extraComponents](plat::Registry& reg) {
         if (recorder) registerRecorder(reg);
         if (extra) extra(reg);
@@ -79,6 +81,8 @@ PlayResult play(const std::string& script, const PlayOptions& o) {
     opts.assetsDir = o.assetsDir;
     opts.dataDir = o.dataDir.empty() ? freshDir("data") : o.dataDir;
     opts.scene = o.scene;
+    opts.windowW = o.windowW;
+    opts.windowH = o.windowH;
     r.dataDir = opts.dataDir;
     opts.extraComponents = [recorder = o.withRecorder, extra = o.extraComponents](plat::Registry& reg) {
         if (recorder) registerRecorder(reg);

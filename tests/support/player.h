@@ -18,6 +18,7 @@ struct PlayOptions {
     std::string assetsDir;  // empty: the game's own assets
     std::string dataDir;    // empty: a fresh folder for this run
     int scene = -1;
+    int windowW = 1280, windowH = 720;  // the window the game believes it has
     bool withRecorder = true;  // adds the "StepRecorder" stand-in controller to the registry
     std::function<void(plat::Registry&)> extraComponents;  // a test's own components, after the recorder
 };

@@ -234,6 +234,8 @@ PicturePtr parsePicture(const json& def, const std::string& name, LoadContext& c
             }
         } else if (k == "flip") {
             pic->flipX = readBool(v, ctx, k);
+        } else if (k == "backdrop") {
+            pic->backdrop = readBool(v, ctx, k);
         } else {
             ctx.fail("unknown picture key \"" + k + "\"");
         }

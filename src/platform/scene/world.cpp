@@ -178,10 +178,14 @@ void World::dispatchInput(const InputEvents& input) {
         }
     };
     bool pressedThisFrame = false, releasedThisFrame = false;
+    // Only the design box can be touched; a finger that leaves it drags along its edge.
+    const Viewport vp = computeViewport(camera_, viewW_, viewH_);
+    auto inside = [&vp](const InputEvent& e) { return vp.worldToScreen(vp.clampToBox(vp.screenToWorld({e.x, e.y}))); };
     for (const InputEvent& e : input) {
         switch (e.kind) {
             case InputKind::PointerDown: {
                 pointer_ = {e.x, e.y};
+                if (!vp.inBox(vp.screenToWorld(pointer_))) break;  // beside the box: nothing there
                 pointerHeld_ = true;
                 pressedThisFrame = true;
                 GameObject* hit = objectUnder(screenToWorld(pointer_));
@@ -190,10 +194,14 @@ void World::dispatchInput(const InputEvents& input) {
                 break;
             }
             case InputKind::PointerMove:
-                pointer_ = {e.x, e.y};
+                pointer_ = pointerHeld_ ? inside(e) : Vec2{e.x, e.y};
                 break;
             case InputKind::PointerUp: {
-                pointer_ = {e.x, e.y};
+                if (!pointerHeld_) {  // the press was beside the box
+                    pointer_ = {e.x, e.y};
+                    break;
+                }
+                pointer_ = inside(e);
                 pointerHeld_ = false;
                 releasedThisFrame = true;
                 GameObject* was = pressed_.get();

@@ -40,6 +40,10 @@ struct Picture {
     std::vector<Vec2> points;        // Polygon: corners around the centre, world units
     std::vector<PicturePart> parts;  // Group
     bool flipX = false;              // Glyph: mirror (a traveller walking the other way)
+    // Part of the scene's backdrop (sky, walls, floors, a shade over everything): it shows
+    // past the design box on windows of other shapes, and a plain box of it runs on to the
+    // window's edge in its edge colour.
+    bool backdrop = false;
 };
 
 using PicturePtr = std::shared_ptr<const Picture>;

@@ -1,8 +1,12 @@
 #pragma once
-// Where the world shows in the window. The camera sees 2 * orthoSize world units from
-// bottom to top; the width follows the window's shape (aspect 0) or a fixed aspect, in
-// which case the picture sits in the middle between dark bars. Nothing is ever stretched:
-// one world unit is the same number of pixels across and up.
+// Where the world shows in the window. Every scene is laid out in its design box: 2 * orthoSize
+// world units tall and `aspect` times as wide (16:9 unless the camera says otherwise). On any
+// window the whole box shows, as large as fits, centred; nothing is ever stretched: one world
+// unit is the same number of pixels across and up.
+//
+// The world goes on around the box at the same scale, but only the scene's backdrop pictures
+// are drawn there (and nothing there can be touched): a wider phone shows more sky, not the
+// buttons that wait beside the scene.
 //
 // Screen pixels: origin at the window's top-left corner, y down. World: y up.
 #include "platform/core/math.h"
@@ -10,39 +14,54 @@
 
 namespace plat {
 
-// The colour of the bars beside or above a letter-boxed view: a dark blue-grey.
-constexpr Color kViewBarColor{0.11f, 0.13f, 0.18f, 1};
+// The shape of the design box when the camera names none: a 16:9 phone held sideways.
+constexpr float kDesignAspect = 16.0f / 9.0f;
 
 struct PixelRect {
     float x = 0, y = 0, w = 0, h = 0;  // top-left corner and size, pixels
     constexpr bool operator==(const PixelRect&) const = default;
+    constexpr bool contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
 };
 
 struct Viewport {
-    PixelRect rect;              // the part of the window that shows the world
+    PixelRect rect;              // the whole window: the backdrop may show anywhere in it
+    PixelRect box;               // the design box, on whole pixels
     float pixelsPerUnit = 1;     // same across and up
-    Vec2 center{};               // world point at the middle of rect
-    bool boxed = false;          // bars are showing around rect
+    Vec2 center{};               // world point at the middle of the box
+    Vec2 boxHalf{};              // half the box's size, world units
+
+    // The window is not the box's shape: there is room beside or above the box.
+    bool framed() const { return box.w < rect.w || box.h < rect.h; }
+    // A window taller than wide: the box sits across its width.
+    bool portrait() const { return rect.h > rect.w; }
 
     float worldHeight() const { return rect.h / pixelsPerUnit; }
     float worldWidth() const { return rect.w / pixelsPerUnit; }
-    // The world rectangle the viewport shows (lower-left corner and size).
+    // The world rectangle the whole window shows, and the one of the design box (lower-left
+    // corner and size).
     Rect worldRect() const;
+    Rect boxWorld() const { return {center.x - boxHalf.x, center.y - boxHalf.y, 2 * boxHalf.x, 2 * boxHalf.y}; }
+    bool inBox(Vec2 world) const {
+        return world.x >= center.x - boxHalf.x && world.x <= center.x + boxHalf.x && world.y >= center.y - boxHalf.y &&
+               world.y <= center.y + boxHalf.y;
+    }
+    // The nearest point of the design box.
+    Vec2 clampToBox(Vec2 world) const;
 
     Vec2 worldToScreen(Vec2 world) const {
-        return {rect.x + rect.w * 0.5f + (world.x - center.x) * pixelsPerUnit,
-                rect.y + rect.h * 0.5f - (world.y - center.y) * pixelsPerUnit};
+        return {box.x + box.w * 0.5f + (world.x - center.x) * pixelsPerUnit,
+                box.y + box.h * 0.5f - (world.y - center.y) * pixelsPerUnit};
     }
     Vec2 screenToWorld(Vec2 screen) const {
-        return {center.x + (screen.x - rect.x - rect.w * 0.5f) / pixelsPerUnit,
-                center.y - (screen.y - rect.y - rect.h * 0.5f) / pixelsPerUnit};
+        return {center.x + (screen.x - box.x - box.w * 0.5f) / pixelsPerUnit,
+                center.y - (screen.y - box.y - box.h * 0.5f) / pixelsPerUnit};
     }
     // A world rectangle as the pixel rectangle it covers.
     PixelRect worldRectToScreen(const Rect& world) const;
 };
 
-// The viewport of a camera in a window of windowW x windowH pixels. With camera.aspect > 0 the
-// view is the largest centred rectangle of that aspect, on whole pixels.
+// The viewport of a camera in a window of windowW x windowH pixels: the design box is the
+// largest centred rectangle of its shape, on whole pixels.
 Viewport computeViewport(const CameraView& camera, int windowW, int windowH);
 
 }  // namespace plat

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/core/log.h"
+#include "platform/view/turn_hint.h"
 
 namespace plat {
 namespace {
@@ -46,7 +47,7 @@ bool outOfView(const DrawItem& it, const Viewport& vp) {
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
     }
-    PixelRect view = vp.rect;
+    PixelRect view = it.picture->backdrop ? vp.rect : vp.box;
     if (it.clipped) {
         const PixelRect clip = vp.worldRectToScreen(it.clip);
         const float x0 = std::max(view.x, clip.x), y0 = std::max(view.y, clip.y);
@@ -258,36 +259,86 @@ void SdlFrontEnd::render(const DrawList& list) {
     if (!renderer_) return;
     SDL_Renderer* r = renderer_;
     const Viewport vp = viewport(list.camera);
-    const SDL_Rect view = toSdl(vp.rect);
     SDL_RenderSetClipRect(r, nullptr);
-    if (vp.boxed) {
-        setDrawColor(r, kViewBarColor);
-        SDL_RenderClear(r);
-        setDrawColor(r, list.camera.background);
-        SDL_RenderFillRect(r, &view);
-        SDL_RenderSetClipRect(r, &view);
-    } else {
-        setDrawColor(r, list.camera.background);
-        SDL_RenderClear(r);
-    }
-    const SDL_Rect* baseClip = vp.boxed ? &view : nullptr;
+    // Around the design box the scene's own colour, where its backdrop does not reach.
+    setDrawColor(r, list.camera.background);
+    SDL_RenderClear(r);
     const size_t drawnBefore = cache_.rasterisations();
 
     SpriteCommand cmd;
+    bool clipOn = false;
+    SDL_Rect clipNow{};
+    auto setClip = [&](const SpriteCommand& c) {
+        if (c.clipped == clipOn && (!clipOn || SDL_RectEquals(&c.clip, &clipNow))) return;
+        clipOn = c.clipped;
+        clipNow = c.clip;
+        SDL_RenderSetClipRect(r, clipOn ? &clipNow : nullptr);
+    };
     for (const DrawItem& it : list.items) {
         if (!command(it, vp, cmd)) continue;
-        if (cmd.clipped) SDL_RenderSetClipRect(r, &cmd.clip);
-        SDL_SetTextureColorMod(cmd.texture, cmd.r, cmd.g, cmd.b);
-        SDL_SetTextureAlphaMod(cmd.texture, cmd.a);
-        const SDL_Rect* src = cmd.wholeTexture ? nullptr : &cmd.src;
-        if (cmd.angle == 0 && cmd.flip == SDL_FLIP_NONE) SDL_RenderCopyF(r, cmd.texture, src, &cmd.dst);
-        else SDL_RenderCopyExF(r, cmd.texture, src, &cmd.dst, cmd.angle, nullptr, cmd.flip);
-        if (cmd.clipped) SDL_RenderSetClipRect(r, baseClip);
+        setClip(cmd);
+        copy(cmd);
+        if (vp.framed() && it.picture->backdrop) continueBackdrop(cmd, vp);
+    }
+    if (vp.framed() && vp.portrait()) {
+        SpriteCommand hint;
+        if (turnHintCommand(vp, hint)) {
+            setClip(hint);
+            copy(hint);
+        }
     }
     SDL_RenderSetClipRect(r, nullptr);
     // New pictures came in (a new scene, most often): the textures of those that died go now.
     if (cache_.rasterisations() != drawnBefore) cache_.purgeUnused();
     cache_.dropPrerendered();  // what open() drew ahead and this frame did not want
+}
+
+void SdlFrontEnd::copy(const SpriteCommand& cmd) {
+    SDL_SetTextureColorMod(cmd.texture, cmd.r, cmd.g, cmd.b);
+    SDL_SetTextureAlphaMod(cmd.texture, cmd.a);
+    const SDL_Rect* src = cmd.wholeTexture ? nullptr : &cmd.src;
+    if (cmd.angle == 0 && cmd.flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer_, cmd.texture, src, &cmd.dst);
+    else SDL_RenderCopyExF(renderer_, cmd.texture, src, &cmd.dst, cmd.angle, nullptr, cmd.flip);
+}
+
+void SdlFrontEnd::continueBackdrop(const SpriteCommand& cmd, const Viewport& vp) {
+    // A plain box (a sky, a wall, a floor) that reaches past an edge of the design box runs on
+    // to the window's edge in its edge colour; anything else shows only as far as it reaches.
+    if (!cmd.plain || !cmd.wholeTexture || cmd.clipped || cmd.angle != 0 || cmd.flip != SDL_FLIP_NONE) return;
+    const SDL_FRect& d = cmd.dst;
+    const PixelRect& box = vp.box;
+    constexpr float kEdge = 0.5f;  // pixels: rounding of the box and the item
+    const bool acrossBox = d.x <= box.x + kEdge && d.x + d.w >= box.x + box.w - kEdge;
+    const bool upTheBox = d.y <= box.y + kEdge && d.y + d.h >= box.y + box.h - kEdge;
+    const float winW = vp.rect.w, winH = vp.rect.h;
+    const int texW = cmd.src.w, texH = cmd.src.h;
+    // An opaque box's strip reaches a pixel into it, so no seam shows where the two meet.
+    const float o = cmd.a == 255 ? 1.0f : 0.0f;
+    auto strip = [&](SDL_Rect src, SDL_FRect dst) {
+        if (dst.w <= 0 || dst.h <= 0) return;
+        SDL_RenderCopyF(renderer_, cmd.texture, &src, &dst);
+    };
+    if (acrossBox && d.y <= box.y + kEdge && d.y > 0) strip({0, 0, texW, 1}, {d.x, 0, d.w, d.y + o});
+    if (acrossBox && d.y + d.h >= box.y + box.h - kEdge && d.y + d.h < winH)
+        strip({0, texH - 1, texW, 1}, {d.x, d.y + d.h - o, d.w, winH - (d.y + d.h) + o});
+    // Every column of a plain box is the same: sideways it is the whole box, wider.
+    if (upTheBox && d.x <= box.x + kEdge && d.x > 0) strip({0, 0, texW, texH}, {0, d.y, d.x + o, d.h});
+    if (upTheBox && d.x + d.w >= box.x + box.w - kEdge && d.x + d.w < winW)
+        strip({0, 0, texW, texH}, {d.x + d.w - o, d.y, winW - (d.x + d.w) + o, d.h});
+}
+
+bool SdlFrontEnd::turnHintCommand(const Viewport& vp, SpriteCommand& out) {
+    // The room above the box, in world units; too little room shows no picture.
+    const float room = vp.box.y / vp.pixelsPerUnit;
+    if (room < 0.8f) return false;
+    if (!turnHint_) turnHint_ = turnScreenPicture();
+    const float height = std::min(room * 0.7f, 2.6f);
+    DrawItem it;
+    it.picture = turnHint_;
+    it.position = {vp.center.x, vp.center.y + vp.boxHalf.y + room * 0.5f, 0};
+    const float s = height / turnHint_->h;
+    it.scale = {s, s};
+    return command(it, vp, out);
 }
 
 bool SdlFrontEnd::density(const DrawItem& it, const Viewport& vp, float& texelsPerUnit, bool& cached) const {
@@ -336,17 +387,19 @@ bool SdlFrontEnd::command(const DrawItem& it, const Viewport& vp, SpriteCommand&
     const float dw = w * std::fabs(sx) * vp.pixelsPerUnit, dh = pic.worldH * std::fabs(sy) * vp.pixelsPerUnit;
     cmd.dst = {centre.x - dw * 0.5f, centre.y - dh * 0.5f, dw, dh};
 
-    cmd.clipped = it.clipped;
-    if (it.clipped) {
-        const SDL_Rect clip = toSdl(vp.worldRectToScreen(it.clip));
-        if (vp.boxed) {
-            const SDL_Rect view = toSdl(vp.rect);
-            if (!SDL_IntersectRect(&clip, &view, &cmd.clip)) return false;
-        } else {
-            cmd.clip = clip;
+    // Only the backdrop shows beside the design box.
+    const bool boxOnly = vp.framed() && !it.picture->backdrop;
+    cmd.clipped = it.clipped || boxOnly;
+    if (cmd.clipped) {
+        const SDL_Rect area = toSdl(boxOnly ? vp.box : vp.rect);
+        cmd.clip = area;
+        if (it.clipped) {
+            const SDL_Rect clip = toSdl(vp.worldRectToScreen(it.clip));
+            if (!SDL_IntersectRect(&clip, &area, &cmd.clip)) return false;
         }
         if (cmd.clip.w <= 0 || cmd.clip.h <= 0) return false;
     }
+    cmd.plain = pic.uniformX;
     cmd.texture = pic.texture;
     cmd.r = channel(it.tint.r);
     cmd.g = channel(it.tint.g);

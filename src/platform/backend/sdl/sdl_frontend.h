@@ -52,8 +52,9 @@ struct SpriteCommand {
     double angle = 0;           // SDL's clockwise degrees
     SDL_RendererFlip flip = SDL_FLIP_NONE;
     Uint8 r = 255, g = 255, b = 255, a = 255;
-    bool clipped = false;
+    bool clipped = false;       // clip holds the part of the window it may cover
     SDL_Rect clip{};
+    bool plain = false;         // a plain box of one colour or a straight gradient
 };
 
 class SdlFrontEnd {
@@ -109,6 +110,11 @@ public:
 private:
     void pointer(InputEvents& out, InputKind kind, float x, float y);
     bool makeWindow(const SdlOptions& options, std::string& error);
+    void copy(const SpriteCommand& cmd);
+    // A backdrop's plain box runs on from the design box's edge to the window's.
+    void continueBackdrop(const SpriteCommand& cmd, const Viewport& view);
+    // The "turn the screen" picture in the room above the box of a portrait window.
+    bool turnHintCommand(const Viewport& view, SpriteCommand& out);
     // The pixels per world unit the item's texture wants, and whether the cache has it; false
     // when the item shows nothing (or surely nothing in view, while its picture is not drawn).
     bool density(const DrawItem& item, const Viewport& view, float& texelsPerUnit, bool& cached) const;
@@ -117,6 +123,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     sdl::Fonts fonts_;
     sdl::PictureCache cache_;
+    PicturePtr turnHint_;
     std::string rendererName_;
     bool videoInit_ = false, ttfInit_ = false, imgInit_ = false;
     bool fullScreen_ = false, cursorVisible_ = true, vsync_ = false;

@@ -86,12 +86,16 @@ void BM_SceneFrame(benchmark::State& state) {
     if (scene == 3) settle = "wait 0.5\ntap-object item2\ntap-object item3\ntap-object item4\ntap-object item8\nwait 1.5\n";
     // The toaster steaming with both slices in it.
     if (scene == 9) settle = "wait 0.5\ndrag-object bread 1.6 0.2\nwait 1.1\ndrag-object bread2 1.6 0.2\nwait 1.1\ntap-object btn\nwait 3.5\n";
+    // The kebab frying over the fire, the salt shaking over it.
+    if (scene == 10)
+        settle = "wait 0.5\ndrag-object Lighter 3 -1.7\nwait 1.2\ndrag-object Pan 2 -0.8\nwait 0.2\ndrag-object Oil 0.5 -0.5\n"
+                 "wait 7.3\ndrag-object kbab1 1.8 -1\nwait 0.2\ndrag-object salt 0.5 -0.7\nwait 1.2\n";
     app::runScript(game, settle, out, err);
     state.SetLabel(game.world().sceneName() + ", " + std::to_string(game.world().objectCount()) + " objects");
     plat::InputEvents none;
     for (auto _ : state) game.frame(1.0 / 60.0, none);
 }
-BENCHMARK(BM_SceneFrame)->DenseRange(0, 3)->Arg(9)->Arg(13)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneFrame)->DenseRange(0, 3)->Arg(9)->Arg(10)->Arg(13)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -141,6 +141,12 @@ void checkRow(const DropRow& r, plat::LoadContext& ctx) {
 
 void registerDropZones(plat::Registry& reg) {
     reg.add<DropZones>(DropZones::kType)
+        .custom("drag",
+                [](DropZones& z, const json& v, plat::LoadContext& ctx) {
+                    z.drag = plat::readString(v, ctx, "drag");
+                    if (z.drag != "ItemsThrowDrag" && z.drag != "TicketingDrag")
+                        ctx.fail("drag: \"" + z.drag + "\" is not one of ItemsThrowDrag, TicketingDrag");
+                })
         .custom("rows",
                 [](DropZones& z, const json& v, plat::LoadContext& ctx) {
                     if (!v.is_array()) ctx.fail("expected a list of rows");
@@ -181,7 +187,7 @@ const std::vector<const DropRow*>& ItemsThrowDrag::rows() const {
     const std::string& me = gameObject().name();
     world().forEachObject([&](plat::GameObject& o) {
         for (auto& c : o.components())
-            if (auto* zones = dynamic_cast<DropZones*>(c.get()); zones && !zones->destroyed())
+            if (auto* zones = dynamic_cast<DropZones*>(c.get()); zones && !zones->destroyed() && zones->drag == table_)
                 for (const DropRow& r : zones->rows)
                     if (r.objectName(counter) == me) mine_.push_back(&r);
     });

@@ -9,6 +9,7 @@
 // starts, and again when the bag counter that some names carry changes.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "interaction/offer.h"
@@ -75,6 +76,9 @@ struct DropRow {
 class DropZones : public plat::Behaviour<DropZones> {
 public:
     static constexpr const char* kType = "DropZones";
+    // The drag that takes these rows: the shared one, or a scene's own drag with the same
+    // mechanism and a table of its own ("TicketingDrag" in the sandwich kitchen).
+    std::string drag = "ItemsThrowDrag";
     std::vector<DropRow> rows;
 };
 
@@ -96,11 +100,16 @@ public:
     void OnPointerDrag() override;
     void OnPointerUp() override;
 
+    ItemsThrowDrag() = default;
     // A copied object gets a fresh drag, which takes its own home when it starts.
     plat::Component* cloneFor(plat::GameObject&) const override { return new ItemsThrowDrag(); }
 
     // Carried to the middle of its zone.
     bool offer(Offer& out) const override;
+
+protected:
+    // A drag of another name that works the same way and takes the rows written for it.
+    explicit ItemsThrowDrag(std::string_view table) : table_(table) {}
 
 private:
     plat::Vec3 pointer() const;
@@ -110,6 +119,7 @@ private:
     void run(const std::vector<DropAct>& acts);
     void setOwnOrder(int order);
 
+    std::string_view table_ = kType;  // the `drag` of the DropZones whose rows are this drag's
     bool held_ = false;  // this drag took the press (one attached mid-hold waits for the next)
     mutable bool looked_ = false;
     mutable int lookedAtCounter_ = 0;

@@ -3,25 +3,42 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+
+#include <vector>
 
 #include "app/app.h"
 #include "interaction/drop_zone_drag.h"
+#include "platform/input/collider.h"
 #include "platform/scene/world.h"
+#include "platform/view/particles.h"
 #include "platform/view/sprite.h"
+#include "support/levels.h"
 #include "support/player.h"
 
+using testing_support::alphaOf;
 using testing_support::Session;
 
 namespace {
 
 constexpr int kToasting = 9;
+constexpr int kMaking = 10;
 
-float alphaOf(plat::World& w, const std::string& name) { return w.find(name)->getComponent<plat::SpriteRenderer>()->color.a; }
 plat::Vec3 at(plat::World& w, const std::string& name) { return w.find(name)->position(); }
 bool carries(plat::World& w, const std::string& name, const std::string& type) {
     return w.find(name)->getComponent(type) != nullptr;
 }
+bool touchable(plat::World& w, const std::string& name) {
+    for (auto& c : w.find(name)->components())
+        if (auto* b = dynamic_cast<plat::BoxCollider2D*>(c.get()); b && !b->destroyed() && b->enabled()) return true;
+    return false;
+}
+int orderOf(plat::World& w, const std::string& name) { return w.find(name)->getComponent<plat::SpriteRenderer>()->sortingOrder; }
+bool emitting(plat::World& w, const std::string& name) { return w.find(name)->getComponent<plat::ParticleSystem>()->isEmitting(); }
+std::string xy(float x, float y) { return std::to_string(x) + " " + std::to_string(y); }
 
 // Both loose slices into the toaster, as a child does it.
 const char* kSlicesIn = "wait 0.5\ndrag-object bread 1.6 0.2\nwait 1.1\ndrag-object bread2 1.6 0.2\n";
@@ -85,4 +102,149 @@ TEST(SandwichToasting, ToastedSliceLetGoOutsideGoesBackToWhereItWasOnItsWayUp) {
     EXPECT_FLOAT_EQ(at(w, "Next").x, 3.5f);
     ASSERT_EQ(s.run("tap-object Next\nwait 0.1\nexpect-scene 10\n"), 0) << s.err();
     EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
+}
+
+namespace {
+
+// The kitchen's own drop zones, in the order the scene asks for them: a let-go outside the
+// zone first, then the arrival.
+struct KitchenRow {
+    const char* name;
+    plat::Vec2 outside, inside;  // where the finger takes it
+    plat::Vec2 snap;             // local position after the arrival
+    int order;
+    std::vector<const char*> removed;  // besides the drag itself
+    const char* particles;       // started by the arrival; null: none
+    const char* stillThere;      // an attention effect the arrival keeps; null: none
+};
+
+const KitchenRow kKitchen[] = {
+    {"Lighter", {1.0f, -1.7f}, {3.0f, -1.7f}, {3.14f, -1.7f}, 2, {"ButtonEffect"}, "FireMobile", nullptr},
+    {"Pan", {2.0f, 1.0f}, {2.0f, -0.8f}, {1.97f, -0.84f}, 4, {}, "Particle2", "ScaleBtnEffect"},
+    {"Oil", {-1.5f, -0.5f}, {0.5f, -0.5f}, {0.44f, -0.54f}, 10, {"ScaleBtnEffect", "BoxCollider2D"}, nullptr, nullptr},
+    {"kbab1", {-1.8f, 0.8f}, {1.8f, -1.0f}, {3.7f, 0.33f}, 6, {"ScaleBtnEffect", "BoxCollider2D"}, "Steam", nullptr},
+    {"salt", {0.5f, 0.5f}, {0.5f, -0.7f}, {0.46f, -0.66f}, 10, {"ScaleBtnEffect", "BoxCollider2D"}, nullptr, nullptr},
+    {"paper", {0.5f, 0.5f}, {0.5f, -0.7f}, {0.46f, -0.66f}, 9, {"ScaleBtnEffect", "BoxCollider2D"}, nullptr, nullptr},
+};
+
+}  // namespace
+
+TEST(SandwichMaking, EveryKitchenZoneTakesItsObjectAndNothingElse) {
+    Session s({.scene = kMaking});
+    plat::World& w = s.world();
+    ASSERT_EQ(s.run("wait 0.4\n"), 0);
+    for (const KitchenRow& r : kKitchen) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(carries(w, r.name, "TicketingDrag"));
+        EXPECT_FALSE(carries(w, r.name, "ItemsThrowDrag"));
+        const plat::Vec3 home = at(w, r.name);
+        const std::string from = xy(home.x, home.y);
+
+        // Let go outside: back home at once, the arrow hidden, still draggable.
+        ASSERT_EQ(s.run("press " + from + "\nmove " + xy(r.outside.x, r.outside.y) + " 0.3\n"), 0);
+        EXPECT_EQ(orderOf(w, r.name), 60);
+        EXPECT_FLOAT_EQ(alphaOf(w, "Arrow"), 1.0f);
+        ASSERT_EQ(s.run("release\n"), 0);
+        EXPECT_FLOAT_EQ(at(w, r.name).x, home.x);
+        EXPECT_FLOAT_EQ(at(w, r.name).y, home.y);
+        EXPECT_FLOAT_EQ(alphaOf(w, "Arrow"), 0.0f);
+        EXPECT_TRUE(carries(w, r.name, "TicketingDrag"));
+
+        // Into the zone in one move: snapped, its order set, what the row lists gone, the arrow
+        // hidden. (The lighter has already begun to leave, by one frame.)
+        ASSERT_EQ(s.run("press " + from + "\nmove " + xy(r.inside.x, r.inside.y) + " 0\n"), 0);
+        plat::GameObject& o = *w.find(r.name);
+        EXPECT_NEAR(o.localPosition().x, r.snap.x, 0.05f);
+        EXPECT_FLOAT_EQ(o.localPosition().y, r.snap.y);
+        EXPECT_EQ(orderOf(w, r.name), r.order);
+        EXPECT_FLOAT_EQ(alphaOf(w, "Arrow"), 0.0f);
+        EXPECT_FALSE(carries(w, r.name, "TicketingDrag"));
+        for (const char* gone : r.removed) {
+            if (std::string(gone) == "BoxCollider2D") EXPECT_FALSE(touchable(w, r.name));
+            else EXPECT_FALSE(carries(w, r.name, gone)) << gone;
+        }
+        if (r.stillThere) {
+            EXPECT_TRUE(carries(w, r.name, r.stillThere));
+        }
+        if (r.particles) {
+            EXPECT_TRUE(emitting(w, r.particles));
+        }
+        ASSERT_EQ(s.run("release\n"), 0);
+        EXPECT_FLOAT_EQ(o.localPosition().y, r.snap.y);  // the release after an arrival does nothing
+
+        const std::string name = r.name;
+        if (name == "Lighter") {
+            ASSERT_EQ(s.run("wait 1.1\n"), 0);
+        } else if (name == "Oil") {
+            // The pouring stops 1.8 s after it starts; the oil in the pan grows until 3 s.
+            ASSERT_EQ(s.run("wait 2.9\n"), 0);
+            EXPECT_FALSE(emitting(w, "OilParticle"));
+            const float half = w.find("OilL")->localScale().x;
+            EXPECT_GT(half, 0.3f);
+            EXPECT_LT(half, 0.7f);
+            ASSERT_EQ(s.run("wait 1.2\n"), 0);
+            EXPECT_FLOAT_EQ(w.find("OilL")->localScale().x, 1.0f);
+            ASSERT_EQ(s.run("wait 3.2\n"), 0);
+        } else if (name == "salt") {
+            // Lie down, shake, stand up and, 2 s later, go: only then the pepper.
+            ASSERT_EQ(s.run("wait 4.4\n"), 0);
+            EXPECT_FALSE(carries(w, "paper", "TicketingDrag"));
+            ASSERT_EQ(s.run("wait 0.2\n"), 0);
+        } else if (name == "paper") {
+            // Fried from the pepper's shake on, on the plate's side 3 s later.
+            ASSERT_EQ(s.run("wait 1.6\n"), 0);
+            EXPECT_EQ(w.find("kbab1")->getComponent<plat::SpriteRenderer>()->frameName(), "fried-meat");
+            EXPECT_FALSE(carries(w, "kbab1", "ItemsThrowDrag"));
+            ASSERT_EQ(s.run("wait 3.0\n"), 0);
+        } else {
+            ASSERT_EQ(s.run("wait 0.1\n"), 0);
+        }
+    }
+
+    // The fried kebab takes the finger again and goes onto the plate with the shared drag.
+    ASSERT_TRUE(carries(w, "kbab1", "ItemsThrowDrag"));
+    EXPECT_TRUE(touchable(w, "kbab1"));
+    ASSERT_EQ(s.run("drag-object kbab1 -1.8 -1.8\n"), 0);
+    plat::GameObject& kebab = *w.find("kbab1");
+    EXPECT_EQ(kebab.parent(), w.find("plate"));
+    EXPECT_FLOAT_EQ(kebab.localPosition().x, 0.05f);
+    EXPECT_FLOAT_EQ(kebab.localPosition().y, 0.02f);
+    EXPECT_FALSE(touchable(w, "kbab1"));
+    ASSERT_EQ(s.run("wait 5.1\ntap-object Next\nwait 0.1\nexpect-scene 11\n"), 0) << s.err();
+    EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
+}
+
+// A slip in the kitchen's table stops the scene at load, naming the file and the place.
+TEST(SandwichMaking, AWrongDragOrStepInTheKitchenTableIsALoadError) {
+    struct Slip {
+        const char* from;
+        const char* to;
+        const char* says;
+    };
+    const Slip slips[] = {
+        {"\"drag\": \"TicketingDrag\"", "\"drag\": \"TicketDrag\"", "drag: \"TicketDrag\" is not one of"},
+        {"\"step\": \"OilRotate\"", "\"step\": \"OilRotates\"", "[2] \"Oil\""},
+    };
+    for (const Slip& slip : slips) {
+        SCOPED_TRACE(slip.to);
+        const std::string dir = testing_support::freshDir("kitchen");
+        std::filesystem::copy(AT_ASSETS_DIR, dir, std::filesystem::copy_options::recursive);
+        const std::string file = dir + "/scenes/sandwich_making.json";
+        std::string text;
+        {
+            std::ifstream in(file);
+            std::ostringstream ss;
+            ss << in.rdbuf();
+            text = ss.str();
+        }
+        ASSERT_NE(text.find(slip.from), std::string::npos);
+        text.replace(text.find(slip.from), std::string(slip.from).size(), slip.to);
+        std::ofstream(file) << text;
+
+        Session s({.assetsDir = dir, .scene = kMaking});
+        ASSERT_FALSE(s.started());
+        EXPECT_NE(s.startError().find("sandwich_making.json"), std::string::npos) << s.startError();
+        EXPECT_NE(s.startError().find("\"SandwichMaking\""), std::string::npos) << s.startError();
+        EXPECT_NE(s.startError().find(slip.says), std::string::npos) << s.startError();
+    }
 }

@@ -1,6 +1,7 @@
 #include "levels/foodcourt/register.h"
 
 #include "levels/foodcourt/sandwich.h"
+#include "levels/foodcourt/sandwich_making.h"
 
 namespace game {
 
@@ -12,6 +13,8 @@ void registerFoodCourtComponents(plat::Registry& r) {
 
     // Sandwich toasting, making and decoration.
     r.add<Sandwich>(Sandwich::kType);
+    r.add<SandwichMaking>(SandwichMaking::kType);
+    r.add<TicketingDrag>(TicketingDrag::kType);
 
     (void)r;
 }

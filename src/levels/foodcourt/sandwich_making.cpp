@@ -1,0 +1,136 @@
+#include "levels/foodcourt/sandwich_making.h"
+
+#include "interaction/effects.h"
+#include "interaction/kit.h"
+#include "platform/input/collider.h"
+
+namespace game {
+
+using plat::Ease;
+namespace Tween = plat::Tween;
+
+namespace {
+constexpr int kSandwichDec = 11;  // the food court's scenes load each other by fixed index
+}
+
+AT_STEPS(SandwichMaking, AddDragLighter, PanCome, AddDragPan, AddDragOil, OilRotate, OilStart, OilBack, OilOut, PlateCome,
+         AddDragkbab, Salt1, SaltR, AddS, SaltRB, Paper1, PaperR, AddS2, PaperRB, KbabDrag, NextCome, clickNext)
+
+// The kitchen's drag (or the shared one) and an attention effect: a wobble or a pulse.
+void SandwichMaking::attach(std::string_view name, bool wobble, bool shared) {
+    plat::GameObject* o = obj(w(), name);
+    if (!o) return;
+    if (shared) o->addComponent<ItemsThrowDrag>();
+    else o->addComponent<TicketingDrag>();
+    if (wobble) o->addComponent<ButtonEffect>();
+    else o->addComponent<ScaleBtnEffect>();
+}
+
+void SandwichMaking::Start() { after(0.3, "AddDragLighter"); }
+
+void SandwichMaking::AddDragLighter() { attach("Lighter", true); }
+
+// The fire is lit: the lighter goes away and the pan may come.
+void SandwichMaking::PanCome() {
+    tweenNamed("Lighter", Tween::move().x(5.99f).time(1).ease(Ease::linear).then("AddDragPan", gameObject().handle()));
+    sound(w(), "task1");
+    sound(w(), "task");
+    particles(w(), "Particle1");
+}
+
+void SandwichMaking::AddDragPan() { attach("Pan", false); }
+
+void SandwichMaking::AddDragOil() { attach("Oil", false); }
+
+// The bottle tips over the pan.
+void SandwichMaking::OilRotate() {
+    tweenNamed("Oil", Tween::rotate().z(-52.9f).time(1).ease(Ease::linear).then("OilStart", gameObject().handle()));
+}
+
+// The oil pours; the layer in the pan goes on growing a little after the pouring stops.
+void SandwichMaking::OilStart() {
+    particles(w(), "OilParticle");
+    sound(w(), "PouringSound");
+    tweenNamed("OilL", Tween::scale().x(1).y(1).time(2).delay(1).ease(Ease::linear));
+    after(1.8, "OilBack");
+}
+
+void SandwichMaking::OilBack() {
+    stopParticles(w(), "OilParticle");
+    stopSound(w(), "PouringSound");
+    tweenNamed("Oil", Tween::rotate().z(0).time(1).delay(1).ease(Ease::linear).then("OilOut", gameObject().handle()));
+    sound(w(), "task3");
+    sound(w(), "task");
+    particles(w(), "Particle3");
+}
+
+void SandwichMaking::OilOut() {
+    tweenNamed("Oil", Tween::move().x(-6.2f).time(1).delay(0.3f).ease(Ease::linear).then("PlateCome", gameObject().handle()));
+}
+
+// The plate slides in with the kebab on it.
+void SandwichMaking::PlateCome() {
+    tweenNamed("plate", Tween::move().x(-1.86f).y(-1.81f).time(1).ease(Ease::linear).then("AddDragkbab", gameObject().handle()));
+}
+
+void SandwichMaking::AddDragkbab() { attach("kbab1", false); }
+
+void SandwichMaking::Salt1() { attach("salt", false); }
+
+// The salt shaker lies down over the pan, shakes once and goes back upright to its place.
+void SandwichMaking::SaltR() {
+    tweenNamed("salt", Tween::rotate().z(-90).time(1).ease(Ease::linear).then("AddS", gameObject().handle()));
+}
+
+void SandwichMaking::AddS() {
+    tweenNamed("salt", Tween::punch().y(0.5f).time(0.5f).then("SaltRB", gameObject().handle()));
+    particles(w(), "saltP");
+    sound(w(), "tick");
+}
+
+void SandwichMaking::SaltRB() {
+    stopParticles(w(), "saltP");
+    tweenNamed("salt", Tween::rotate().z(0).time(1).ease(Ease::linear));
+    tweenNamed("salt", Tween::move().x(4.07f).y(-1.93f).time(1).delay(2).ease(Ease::linear).then("Paper1", gameObject().handle()));
+    sound(w(), "task4");
+    sound(w(), "task");
+    particles(w(), "Particle4");
+}
+
+void SandwichMaking::Paper1() { attach("paper", false); }
+
+void SandwichMaking::PaperR() {
+    tweenNamed("paper", Tween::rotate().z(-90).time(1).ease(Ease::linear).then("AddS2", gameObject().handle()));
+}
+
+void SandwichMaking::AddS2() {
+    tweenNamed("paper", Tween::punch().y(0.5f).time(0.5f).then("PaperRB", gameObject().handle()));
+    particles(w(), "blackP");
+    sound(w(), "tick");
+}
+
+// Seasoned: the kebab shows its fried look while the pepper goes back.
+void SandwichMaking::PaperRB() {
+    stopParticles(w(), "blackP");
+    tweenNamed("paper", Tween::rotate().z(0).time(1).ease(Ease::linear));
+    tweenNamed("paper", Tween::move().x(4.12f).y(-1.13f).time(1).delay(2).ease(Ease::linear).then("KbabDrag", gameObject().handle()));
+    setFrame(w(), "kbab1", "fried-meat");
+    sound(w(), "task1");
+    sound(w(), "task");
+}
+
+// The fried kebab onto the plate. Its touch area went when it arrived in the pan; the
+// second one it carries, off until now, takes the finger from here on.
+void SandwichMaking::KbabDrag() {
+    if (plat::GameObject* kebab = obj(w(), "kbab1")) {
+        if (auto* touch = kebab->getComponent<plat::BoxCollider2D>()) touch->setEnabled(true);
+        else w().log().warning("\"kbab1\" has no second touch area for the plate");
+    }
+    attach("kbab1", false, true);
+}
+
+void SandwichMaking::NextCome() { tweenNamed("Next", Tween::move().x(3.5f).y(-2.33f).time(5).ease(Ease::linear)); }
+
+void SandwichMaking::clickNext() { w().loadScene(kSandwichDec); }
+
+}  // namespace game

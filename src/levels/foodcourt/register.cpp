@@ -1,5 +1,6 @@
 #include "levels/foodcourt/register.h"
 
+#include "levels/foodcourt/burger.h"
 #include "levels/foodcourt/sandwich.h"
 #include "levels/foodcourt/sandwich_making.h"
 
@@ -8,6 +9,7 @@ namespace game {
 // One line per scene of the food court, each in its own block so scenes land independently.
 void registerFoodCourtComponents(plat::Registry& r) {
     // Burger kitchen and burger decoration.
+    r.add<Burger>(Burger::kType).field("Bg2", &Burger::Bg2).field("Bg3", &Burger::Bg3);
 
     // Pasta making.
 

@@ -90,12 +90,17 @@ void BM_SceneFrame(benchmark::State& state) {
     if (scene == 10)
         settle = "wait 0.5\ndrag-object Lighter 3 -1.7\nwait 1.2\ndrag-object Pan 2 -0.8\nwait 0.2\ndrag-object Oil 0.5 -0.5\n"
                  "wait 7.3\ndrag-object kbab1 1.8 -1\nwait 0.2\ndrag-object salt 0.5 -0.7\nwait 1.2\n";
+    // The patty frying over the fire, steaming, the oil shimmering.
+    if (scene == 6)
+        settle = "wait 1.1\ndrag-object knife 1.2 -1.5\nwait 6.7\ndrag-object Lighter 1.22 -1.93\nwait 2.1\n"
+                 "drag-object Pan 1.7 -1.35\nwait 0.1\ndrag-object Oil 0.9 -0.35\nwait 7.5\n"
+                 "drag-object Meat 1.7 -1.25\nwait 1.5\n";
     app::runScript(game, settle, out, err);
     state.SetLabel(game.world().sceneName() + ", " + std::to_string(game.world().objectCount()) + " objects");
     plat::InputEvents none;
     for (auto _ : state) game.frame(1.0 / 60.0, none);
 }
-BENCHMARK(BM_SceneFrame)->DenseRange(0, 3)->Arg(9)->Arg(10)->Arg(13)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneFrame)->DenseRange(0, 3)->Arg(6)->Arg(9)->Arg(10)->Arg(13)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,11 +2,11 @@
 // The burger kitchen, the food court's first scene: cut the bun, light the stove, put the
 // pan on, pour the oil, fry the patty until it is brown, lay it on the plate and then on
 // the bun, and press "Next" to decorate the burger.
-#include "platform/scene/world.h"
+#include "interaction/controller.h"
 
 namespace game {
 
-class Burger : public plat::Behaviour<Burger> {
+class Burger : public Controller<Burger> {
 public:
     static constexpr const char* kType = "Burger";
 
@@ -15,7 +15,7 @@ public:
     bool check = false;      // the cooked patty's drag is on its way (scheduled once only)
 
     void Start() override;
-    void Update() override;
+    void onUpdate();
 
     void AddDragKnife();
     void KnifeCut1();
@@ -36,13 +36,14 @@ public:
     void NextCome();
     void clickNext();
     void MeatAgain();
-
-    // The frying: the raw patty fades into the cooked one, a little every 0.01 s.
-    plat::Sequence A();
-    // The step the pan's drop zone calls when the raw patty lands: starts the frying.
-    void startA();
+    // Starts the timed sequence of the frying; the pan calls it when the raw patty lands.
+    void A();
 
     const plat::StepTableBase* steps() const override;
+
+private:
+    // The frying itself: the raw patty fades into the cooked one, a little every 0.01 s.
+    plat::Sequence frying();
 };
 
 }  // namespace game

@@ -1,0 +1,108 @@
+// The burger kitchen and the burger decoration, played through the headless player.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/app.h"
+#include "interaction/drop_zone_drag.h"
+#include "platform/scene/world.h"
+#include "platform/view/sprite.h"
+#include "support/levels.h"
+#include "support/player.h"
+
+using testing_support::alphaOf;
+using testing_support::Session;
+
+namespace {
+
+constexpr int kKitchen = 6;
+
+// The part of the level's script from one "# -- " marker to the next one named, as the
+// child plays it (markers: "the kitchen", "light the stove", "the raw patty", "the cooked
+// patty", "the decoration").
+std::string scriptPart(const std::string& from, const std::string& to) {
+    std::string s = testing_support::sceneScript("burger_playthrough.script");
+    auto a = s.find("# -- " + from);
+    auto b = s.find("# -- " + to);
+    return s.substr(a, b - a);
+}
+
+plat::Vec3 at(plat::World& w, const std::string& name) { return w.find(name)->position(); }
+
+int drags(plat::World& w, const std::string& name) {
+    int n = 0;
+    for (auto& c : w.find(name)->components()) n += !c->destroyed() && c->typeName() == "ItemsThrowDrag";
+    return n;
+}
+
+const std::string& frameOf(plat::World& w, const std::string& name) {
+    return w.find(name)->getComponent<plat::SpriteRenderer>()->frameName();
+}
+
+}  // namespace
+
+TEST(BurgerKitchen, ThingsLetGoOutsideTheirZoneGoHomeAndTheKitchenWaits) {
+    Session s({.scene = kKitchen});
+    plat::World& w = s.world();
+    // The knife carried over the bun and let go on the wall: home again, the bun uncut, and no
+    // stove after a long wait.
+    ASSERT_EQ(s.run("wait 1.1\npress 3.6 -1.67\nmove 3.6 1.5 0.3\nmove -3 1.5 0.5\nrelease\nwait 9\n"), 0) << s.err();
+    EXPECT_FLOAT_EQ(at(w, "knife").x, 3.6f);
+    EXPECT_FLOAT_EQ(at(w, "knife").y, -1.67f);
+    EXPECT_EQ(frameOf(w, "Burger2"), "bunWhole");
+    EXPECT_FALSE(w.find("Bg2")->activeSelf());
+    EXPECT_EQ(drags(w, "knife"), 1);
+    // Tried again, it cuts, and the chain goes on.
+    ASSERT_EQ(s.run("drag-object knife 1.2 -1.5\nwait 6.7\n" + scriptPart("light the stove", "the raw patty")), 0) << s.err();
+    EXPECT_EQ(frameOf(w, "Burger2"), "bunCut");
+    ASSERT_EQ(drags(w, "Meat"), 1);
+    EXPECT_FLOAT_EQ(alphaOf(w, "Arrow1"), 1.0f);
+
+    // The raw patty let go short of the pan: back on its dish, its arrow shown again, no frying.
+    const plat::Vec3 home = at(w, "Meat");
+    ASSERT_EQ(s.run("press -2.3 1.39\nmove -1 0.8 0.3\n"), 0);
+    EXPECT_FLOAT_EQ(alphaOf(w, "Arrow1"), 0.0f);
+    EXPECT_FLOAT_EQ(alphaOf(w, "Arrow"), 1.0f);
+    ASSERT_EQ(s.run("release\nwait 3\n"), 0);
+    EXPECT_FLOAT_EQ(at(w, "Meat").x, home.x);
+    EXPECT_FLOAT_EQ(at(w, "Meat").y, home.y);
+    EXPECT_FLOAT_EQ(alphaOf(w, "Arrow1"), 1.0f);
+    EXPECT_FLOAT_EQ(alphaOf(w, "Arrow"), 0.0f);
+    EXPECT_FLOAT_EQ(alphaOf(w, "Meat2"), 0.0f);
+    EXPECT_EQ(w.sequenceCount(), 0u);
+    EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
+}
+
+TEST(BurgerKitchen, FryingEndsJustPastItsMarksAndBringsThePattyDragOnceTwoSecondsLater) {
+    Session s({.scene = kKitchen});
+    plat::World& w = s.world();
+    ASSERT_EQ(s.run(scriptPart("the kitchen", "the raw patty") + "drag-object Meat 1.7 -1.25\n"), 0) << s.err();
+    ASSERT_EQ(w.sequenceCount(), 1u);
+
+    // Frame by frame until the timer goes below 0, then until the cooked patty may be dragged.
+    int frames = 0;
+    while (!(alphaOf(w, "knifeee") < 0) && frames < 600) frames += s.run("wait 0.01\n") == 0;
+    ASSERT_LT(frames, 600);
+    const double runOut = w.time();
+    EXPECT_EQ(drags(w, "Meat2"), 0);
+    while (drags(w, "Meat2") == 0 && frames < 1200) frames += s.run("wait 0.01\n") == 0;
+    EXPECT_NEAR(w.time() - runOut, 2.0, 1.0 / 60 + 1e-6);
+    EXPECT_FLOAT_EQ(alphaOf(w, "Arrow2"), 1.0f);
+
+    // The watch keeps seeing a negative timer, but nothing more is scheduled.
+    ASSERT_EQ(s.run("wait 5\n"), 0);
+    EXPECT_EQ(drags(w, "Meat2"), 1);
+    EXPECT_EQ(w.timerCount(), 0u);
+
+    // 201 passes of 0.005 in single precision: a hair past 1 and past 0, left as they are.
+    EXPECT_GT(alphaOf(w, "Meat2"), 1.0f);
+    EXPECT_NEAR(alphaOf(w, "Meat2"), 1.005f, 1e-4);
+    EXPECT_NEAR(alphaOf(w, "knifeee"), -0.005f, 1e-4);
+    EXPECT_NEAR(alphaOf(w, "Meat"), -0.005f, 1e-4);
+    EXPECT_EQ(w.sequenceCount(), 0u);
+    // A second later than the landing, the time went to the log: one line that is a number.
+    auto log = s.game().dumpState()["log"];
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NO_THROW((void)std::stod(log[0].get<std::string>()));
+    EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
+}

@@ -84,6 +84,10 @@ void BM_SceneFrame(benchmark::State& state) {
     std::ostringstream out, err;
     std::string settle = "wait 1\n";
     if (scene == 3) settle = "wait 0.5\ntap-object item2\ntap-object item3\ntap-object item4\ntap-object item8\nwait 1.5\n";
+    // The pasta boiling: the flame under the pot, steam, the bowl going back, the water shrinking.
+    if (scene == 8)
+        settle = "wait 0.5\ndrag-object Lighter -0.6 -1.4\nwait 1.2\ndrag-object Pan -1.6 -0.4\nwait 1.2\n"
+                 "drag-object Jug 0.6 0.95\nwait 8.3\ndrag-object Bowl -0.4 1.4\nwait 3\n";
     // The toaster steaming with both slices in it.
     if (scene == 9) settle = "wait 0.5\ndrag-object bread 1.6 0.2\nwait 1.1\ndrag-object bread2 1.6 0.2\nwait 1.1\ntap-object btn\nwait 3.5\n";
     // The kebab frying over the fire, the salt shaking over it.
@@ -100,7 +104,7 @@ void BM_SceneFrame(benchmark::State& state) {
     plat::InputEvents none;
     for (auto _ : state) game.frame(1.0 / 60.0, none);
 }
-BENCHMARK(BM_SceneFrame)->DenseRange(0, 3)->Arg(6)->Arg(9)->Arg(10)->Arg(13)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneFrame)->DenseRange(0, 3)->Arg(6)->Arg(8)->Arg(9)->Arg(10)->Arg(13)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

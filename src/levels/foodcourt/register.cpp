@@ -1,6 +1,8 @@
 #include "levels/foodcourt/register.h"
 
 #include "levels/foodcourt/burger.h"
+#include "levels/foodcourt/pasta_drags.h"
+#include "levels/foodcourt/pasta_making.h"
 #include "levels/foodcourt/sandwich.h"
 #include "levels/foodcourt/sandwich_making.h"
 
@@ -12,6 +14,8 @@ void registerFoodCourtComponents(plat::Registry& r) {
     r.add<Burger>(Burger::kType).field("Bg2", &Burger::Bg2).field("Bg3", &Burger::Bg3);
 
     // Pasta making.
+    r.add<PastaMaking>(PastaMaking::kType).field("BG2", &PastaMaking::BG2);
+    registerPastaDrags(r);
 
     // Sandwich toasting, making and decoration.
     r.add<Sandwich>(Sandwich::kType);

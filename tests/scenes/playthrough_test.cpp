@@ -25,6 +25,7 @@ struct Level {
 const Level kLevels[] = {
     {"Packing", "packing_playthrough.script", -1, {}, "L2", 1},
     {"Burger", "burger_playthrough.script", -1, {{"L4", 1}}, nullptr, 7},
+    {"PastaMaking", "pasta_playthrough.script", 8, {}, nullptr, 9},
 };
 
 // Test names and messages show the level by its name, never as raw bytes.

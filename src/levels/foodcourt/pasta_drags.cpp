@@ -1,7 +1,6 @@
 #include "levels/foodcourt/pasta_drags.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
@@ -61,170 +60,174 @@ void run(plat::World& w, const std::vector<PastaAct>& acts) {
 
 // --- reading the tables ------------------------------------------------------------------
 
-// Fails with the place inside the table in front of the message.
-struct Place {
-    plat::LoadContext& ctx;
-    std::string where;
-    [[noreturn]] void fail(const std::string& what) const {
-        ctx.fail(where + ": " + what);
-        std::abort();  // never reached: the context throws
+using Place = plat::LoadContext::Place;
+
+// One act: {"sound": N}, {"show": N}, {"order": N, "to": 61}, {"scale": N, "to": [x, y], "time": T},
+// {"rotate": N, "to": DEGREES, "time": T}, ...
+PastaAct readAct(const json& v, plat::LoadContext& ctx) {
+    static const std::pair<const char*, A::Kind> kinds[] = {{"sound", A::Sound}, {"particles", A::Particles},
+                                                            {"show", A::Show},   {"hide", A::Hide},
+                                                            {"order", A::Order}, {"scale", A::Scale},
+                                                            {"rotate", A::Rotate}};
+    if (!v.is_object()) ctx.fail("an act is an object such as {\"sound\": \"task\"}");
+    PastaAct a;
+    const char* kind = nullptr;
+    for (auto& [key, k] : kinds)
+        if (v.contains(key)) {
+            if (kind) ctx.fail(std::string("an act does one thing: \"") + kind + "\" and \"" + key + "\"");
+            kind = key;
+            a.kind = k;
+        }
+    if (!kind) ctx.fail("an act needs one of sound, particles, show, hide, order, scale, rotate");
+    const bool takesTo = a.kind == A::Order || a.kind == A::Scale || a.kind == A::Rotate;
+    const bool takesTime = a.kind == A::Scale || a.kind == A::Rotate;
+    for (auto& [key, val] : v.items()) {
+        if (key == kind) continue;
+        if ((key == "to" && takesTo) || (key == "time" && takesTime)) continue;
+        ctx.fail(std::string("\"") + kind + "\" has no field \"" + key + "\"");
     }
-    std::string at(const std::string& key) const { return where + " > " + key; }
-};
-
-std::string objectName(const json& v, const Place& p, const std::string& key) {
-    std::string name = plat::readString(v, p.ctx, p.at(key));
-    if (!p.ctx.object(name)) p.fail(key + ": there is no object named \"" + name + "\"");
-    return name;
-}
-
-std::vector<std::string> objectNames(const json& v, const Place& p, const std::string& key) {
-    if (!v.is_array()) p.fail(key + ": expected a list of object names");
-    std::vector<std::string> names;
-    for (auto& n : v) names.push_back(objectName(n, p, key));
-    return names;
-}
-
-PastaAct readAct(const json& v, const Place& p) {
-    static const char* kinds = "an act is {\"sound\": N}, {\"particles\": N}, {\"show\": N}, {\"hide\": N}, "
-                               "{\"order\": N, \"to\": INT}, {\"scale\": N, \"to\": [x, y], \"time\": T} "
-                               "or {\"rotate\": N, \"to\": DEGREES, \"time\": T}";
-    if (!v.is_object()) p.fail(kinds);
-    static const std::pair<const char*, A::Kind> keys[] = {{"sound", A::Sound}, {"particles", A::Particles},
-                                                           {"show", A::Show},   {"hide", A::Hide},
-                                                           {"order", A::Order}, {"scale", A::Scale},
-                                                           {"rotate", A::Rotate}};
-    for (auto& [key, kind] : keys) {
-        if (!v.contains(key)) continue;
-        PastaAct a{.kind = kind, .name = objectName(v[key], p, key)};
-        const bool takesTo = kind == A::Order || kind == A::Scale || kind == A::Rotate;
-        const bool takesTime = kind == A::Scale || kind == A::Rotate;
-        for (auto& [k, f] : v.items()) {
-            if (k == key || (k == "to" && takesTo) || (k == "time" && takesTime)) continue;
-            p.fail(std::string(key) + ": unexpected key \"" + k + "\"; " + kinds);
-        }
-        if (takesTo && !v.contains("to")) p.fail(std::string(key) + ": needs \"to\"");
-        if (takesTime && !v.contains("time")) p.fail(std::string(key) + ": needs \"time\"");
-        if (kind == A::Order) a.n = plat::readInt(v["to"], p.ctx, p.at("to"));
-        if (kind == A::Scale) {
-            plat::Vec2 s = plat::readVec2(v["to"], p.ctx, p.at("to"));
-            a.x = s.x;
-            a.y = s.y;
-        }
-        if (kind == A::Rotate) a.x = plat::readFloat(v["to"], p.ctx, p.at("to"));
-        if (takesTime) {
-            a.time = plat::readFloat(v["time"], p.ctx, p.at("time"));
-            if (a.time < 0) p.fail("time: not below 0");
-        }
-        return a;
+    auto need = [&](const char* key) -> const json& {
+        if (!v.contains(key)) ctx.fail(std::string("\"") + kind + "\" needs \"" + key + "\"");
+        return v[key];
+    };
+    a.name = plat::readString(v[kind], ctx, kind);
+    if (a.kind == A::Order) a.n = plat::readInt(need("to"), ctx, "to");
+    if (a.kind == A::Scale) {
+        plat::Vec2 to = plat::readVec2(need("to"), ctx, "to");
+        a.x = to.x;
+        a.y = to.y;
     }
-    p.fail(kinds);
+    if (a.kind == A::Rotate) a.x = plat::readFloat(need("to"), ctx, "to");
+    if (takesTime) {
+        a.time = plat::readFloat(need("time"), ctx, "time");
+        if (a.time < 0) ctx.fail("time: not below 0");
+    }
+    return a;
 }
 
-std::vector<PastaAct> readActs(const json& v, const Place& p, const std::string& key) {
-    if (!v.is_array()) p.fail(key + ": expected a list of acts");
+std::vector<PastaAct> readActs(const json& v, plat::LoadContext& ctx) {
+    if (!v.is_array()) ctx.fail("expected a list of acts");
     std::vector<PastaAct> acts;
-    for (size_t i = 0; i < v.size(); ++i) acts.push_back(readAct(v[i], {p.ctx, p.at(key + "[" + std::to_string(i) + "]")}));
+    for (size_t i = 0; i < v.size(); ++i) {
+        Place at(ctx, "[" + std::to_string(i) + "]");
+        acts.push_back(readAct(v[i], ctx));
+    }
     return acts;
 }
 
-// A step the controller on `holder`'s object answers; the table comes after the controller.
-void checkStep(const plat::Component& holder, const std::string& step, const Place& p) {
-    if (step.empty()) p.fail("step: empty");
-    for (auto& c : holder.gameObject().components()) {
-        const plat::StepTableBase* st = c->steps();
-        if (st && st->has(step)) return;
-    }
-    p.fail("step: no component of \"" + holder.gameObject().name() + "\" before this one has the step \"" + step + "\"");
+std::vector<std::string> readNames(const json& v, plat::LoadContext& ctx) {
+    if (!v.is_array()) ctx.fail("expected a list of object names");
+    std::vector<std::string> names;
+    for (auto& n : v) names.push_back(plat::readString(n, ctx, "name"));
+    return names;
 }
 
-const char* flagName(PanFlag f) { return f == PanFlag::P1 ? " (p1)" : f == PanFlag::P2 ? " (p2)" : ""; }
-
-PastaRow readRow(const json& v, const Place& p, const PastaZones& table) {
-    if (!v.is_object()) p.fail("a row is a JSON object");
-    for (const char* required : {"number", "name", "pressArrow", "xMin", "xMax", "yMin", "yMax", "snap", "sortingAfterDrop", "step"})
-        if (!v.contains(required)) p.fail("the row has no \"" + std::string(required) + "\"");
+PastaRow readRow(const json& v, plat::LoadContext& ctx) {
+    if (!v.is_object()) ctx.fail("a row is a JSON object");
+    static const char* required[] = {"name", "pressArrow", "xMin", "xMax", "yMin", "yMax", "snap", "sortingAfterDrop", "step"};
+    for (const char* k : required)
+        if (!v.contains(k)) ctx.fail(std::string("the row has no \"") + k + "\"");
     PastaRow r;
-    for (auto& [k, f] : v.items()) {
-        const std::string at = p.at(k);
-        if (k == "number") r.number = plat::readInt(f, p.ctx, at);
-        else if (k == "name") r.name = objectName(f, p, k);
+    for (auto& [k, val] : v.items()) {
+        Place at(ctx, k);
+        if (k == "number") r.number = plat::readInt(val, ctx, k);
+        else if (k == "name") r.name = plat::readString(val, ctx, k);
         else if (k == "flag") {
-            std::string s = plat::readString(f, p.ctx, at);
-            if (s == "p1") r.flag = PanFlag::P1;
-            else if (s == "p2") r.flag = PanFlag::P2;
-            else p.fail("flag: \"p1\" or \"p2\", not \"" + s + "\"");
-        } else if (k == "pressArrow") r.pressArrow = plat::readVec2(f, p.ctx, at);
-        else if (k == "pauseOnPress") r.pauseOnPress = plat::readBool(f, p.ctx, at);
-        else if (k == "extraArrow") r.extraArrow = objectName(f, p, k);
-        else if (k == "onPress") r.onPress = readActs(f, p, k);
-        else if (k == "xMin") r.xMin = plat::readFloat(f, p.ctx, at);
-        else if (k == "xMax") r.xMax = plat::readFloat(f, p.ctx, at);
-        else if (k == "yMin") r.yMin = plat::readFloat(f, p.ctx, at);
-        else if (k == "yMax") r.yMax = plat::readFloat(f, p.ctx, at);
+            std::string f = plat::readString(val, ctx, k);
+            if (f == "p1") r.flag = PanFlag::P1;
+            else if (f == "p2") r.flag = PanFlag::P2;
+            else ctx.fail("\"" + f + "\" is not one of p1, p2");
+        } else if (k == "pressArrow") r.pressArrow = plat::readVec2(val, ctx, k);
+        else if (k == "pauseOnPress") r.pauseOnPress = plat::readBool(val, ctx, k);
+        else if (k == "extraArrow") r.extraArrow = plat::readString(val, ctx, k);
+        else if (k == "onPress") r.onPress = readActs(val, ctx);
+        else if (k == "xMin") r.xMin = plat::readFloat(val, ctx, k);
+        else if (k == "xMax") r.xMax = plat::readFloat(val, ctx, k);
+        else if (k == "yMin") r.yMin = plat::readFloat(val, ctx, k);
+        else if (k == "yMax") r.yMax = plat::readFloat(val, ctx, k);
         else if (k == "removes") {
-            if (!f.is_array()) p.fail("removes: a list of \"wobble\" or \"pulse\"");
-            for (auto& e : f) {
-                std::string s = plat::readString(e, p.ctx, at);
-                if (s == "wobble") r.removesWobble = true;
-                else if (s == "pulse") r.removesPulse = true;
-                else p.fail("removes: \"wobble\" or \"pulse\", not \"" + s + "\"");
+            if (!val.is_array()) ctx.fail("expected a list of \"wobble\", \"pulse\"");
+            for (auto& e : val) {
+                std::string what = plat::readString(e, ctx, k);
+                if (what == "wobble") r.removesWobble = true;
+                else if (what == "pulse") r.removesPulse = true;
+                else ctx.fail("\"" + what + "\" is not one of wobble, pulse");
             }
         } else if (k == "stopTweens") {
-            std::string s = plat::readString(f, p.ctx, at);
-            if (s == "no") r.stopTweens = false;
-            else if (s == "afterRemovals") r.stopTweens = true;
-            else p.fail("stopTweens: \"no\" or \"afterRemovals\", not \"" + s + "\"");
-        } else if (k == "snap") r.snap = plat::readVec2(f, p.ctx, at);
-        else if (k == "sortingAfterDrop") r.sortingAfterDrop = plat::readInt(f, p.ctx, at);
-        else if (k == "feedback") r.feedback = readActs(f, p, k);
-        else if (k == "alsoHidden") r.alsoHidden = objectNames(f, p, k);
-        else if (k == "step") r.step = plat::readString(f, p.ctx, at);
-        else if (k == "resumeOnRelease") r.resumeOnRelease = plat::readBool(f, p.ctx, at);
-        else if (k == "onRelease") r.onRelease = readActs(f, p, k);
-        else p.fail("unknown key \"" + k + "\"");
+            std::string what = plat::readString(val, ctx, k);
+            if (what == "no") r.stopTweens = false;
+            else if (what == "afterRemovals") r.stopTweens = true;
+            else ctx.fail("\"" + what + "\" is not one of no, afterRemovals");
+        } else if (k == "snap") r.snap = plat::readVec2(val, ctx, k);
+        else if (k == "sortingAfterDrop") r.sortingAfterDrop = plat::readInt(val, ctx, k);
+        else if (k == "feedback") r.feedback = readActs(val, ctx);
+        else if (k == "alsoHidden") r.alsoHidden = readNames(val, ctx);
+        else if (k == "step") r.step = plat::readString(val, ctx, k);
+        else if (k == "resumeOnRelease") r.resumeOnRelease = plat::readBool(val, ctx, k);
+        else if (k == "onRelease") r.onRelease = readActs(val, ctx);
+        else ctx.fail("a row has no field \"" + k + "\"");
     }
-    if (!(r.xMin < r.xMax && r.yMin < r.yMax)) p.fail("the landing place is empty: xMin < xMax and yMin < yMax");
-    checkStep(table, r.step, p);
+    if (r.name.empty()) ctx.fail("the row's name is empty");
+    if (!(r.xMin < r.xMax && r.yMin < r.yMax)) ctx.fail("the zone is empty: xMin < xMax and yMin < yMax");
     return r;
 }
 
-void readRows(PastaZones& table, const json& v, plat::LoadContext& ctx) {
-    for (auto& [k, f] : v.items())
-        if (k != "type" && k != "enabled" && k != "rows") ctx.fail("\"PastaZones\" has no field \"" + k + "\" (rows)");
-    if (!v.contains("rows") || !v["rows"].is_array()) ctx.fail("rows: expected a list of rows");
-    const json& rows = v["rows"];
-    for (size_t i = 0; i < rows.size(); ++i) {
-        std::string where = "rows[" + std::to_string(i) + "]";
-        if (rows[i].is_object() && rows[i].contains("name") && rows[i]["name"].is_string())
-            where += " \"" + rows[i]["name"].get<std::string>() + "\"";
-        Place p{ctx, where};
-        PastaRow r = readRow(rows[i], p, table);
-        for (const PastaRow& o : table.rows)
+const char* flagName(PanFlag f) { return f == PanFlag::P1 ? " with p1" : f == PanFlag::P2 ? " with p2" : ""; }
+
+void needObject(plat::LoadContext& ctx, const std::string& name, const char* what) {
+    if (!name.empty() && !ctx.object(name)) ctx.fail(std::string(what) + ": no object \"" + name + "\" in the scene");
+}
+
+void needObjects(plat::LoadContext& ctx, const std::vector<PastaAct>& acts, const char* what) {
+    for (const PastaAct& a : acts) needObject(ctx, a.name, what);
+}
+
+// Every object a row names is in the scene and the controller answers its step.
+void checkRow(const PastaRow& r, plat::LoadContext& ctx) {
+    needObject(ctx, r.name, "name");
+    needObject(ctx, r.extraArrow, "extraArrow");
+    needObjects(ctx, r.onPress, "onPress");
+    needObjects(ctx, r.feedback, "feedback");
+    needObjects(ctx, r.onRelease, "onRelease");
+    for (const std::string& a : r.alsoHidden) needObject(ctx, a, "alsoHidden");
+    plat::requireStep(ctx, kController, r.step, "step");
+}
+
+void readRows(PastaZones& z, const json& v, plat::LoadContext& ctx) {
+    if (!v.is_array()) ctx.fail("expected a list of rows");
+    for (size_t i = 0; i < v.size(); ++i) {
+        std::string label = "[" + std::to_string(i) + "]";
+        if (v[i].is_object() && v[i].contains("name") && v[i]["name"].is_string())
+            label += " \"" + v[i]["name"].get<std::string>() + "\"";
+        Place at(ctx, label);
+        PastaRow r = readRow(v[i], ctx);
+        // The pan has one row per flag; every other object has one row.
+        for (const PastaRow& o : z.rows)
             if (o.name == r.name && (o.flag == r.flag || o.flag == PanFlag::None || r.flag == PanFlag::None))
-                p.fail("a second row for \"" + r.name + "\"" + flagName(r.flag) + ": one row per object and flag");
-        table.rows.push_back(std::move(r));
+                ctx.fail("a second row for \"" + r.name + "\"" + flagName(r.flag) + " (one row per object and flag)");
+        z.rows.push_back(std::move(r));
     }
 }
 
-void finishStirring(SpoonStirring& s, plat::LoadContext& ctx) {
-    Place p{ctx, "SpoonStirring"};
-    for (const std::string* name : {&s.spoon, &s.arrow, &s.dish})
-        if (!ctx.object(*name)) p.fail("there is no object named \"" + *name + "\"");
-    for (auto& list : {&s.fades, &s.hideWhenDone})
-        for (const std::string& name : *list)
-            if (!ctx.object(name)) p.fail("there is no object named \"" + name + "\"");
-    if (s.fades.empty()) p.fail("fades: the ingredients that fade, the first one's alpha measuring the stirring");
-    if (!(s.fadePerFrame > 0)) p.fail("fadePerFrame: above 0");
-    if (!(s.xMin <= s.xMax && s.yMin <= s.yMax)) p.fail("the spoon's box is empty: xMin <= xMax and yMin <= yMax");
-    checkStep(s, s.step, p);
+void checkRows(PastaZones& z, plat::LoadContext& ctx) {
+    Place at(ctx, "rows");
+    for (size_t i = 0; i < z.rows.size(); ++i) {
+        Place row(ctx, "[" + std::to_string(i) + "] \"" + z.rows[i].name + "\"");
+        checkRow(z.rows[i], ctx);
+    }
 }
 
-std::vector<std::string> readNames(const json& v, plat::LoadContext& ctx, const char* what) {
-    if (!v.is_array()) ctx.fail(std::string(what) + ": expected a list of object names");
-    std::vector<std::string> names;
-    for (auto& n : v) names.push_back(plat::readString(n, ctx, what));
-    return names;
+void checkStirring(SpoonStirring& s, plat::LoadContext& ctx) {
+    needObject(ctx, s.spoon, "spoon");
+    needObject(ctx, s.arrow, "arrow");
+    needObject(ctx, s.dish, "dish");
+    for (const std::string& n : s.fades) needObject(ctx, n, "fades");
+    for (const std::string& n : s.hideWhenDone) needObject(ctx, n, "hideWhenDone");
+    if (s.spoon.empty() || s.dish.empty()) ctx.fail("the stirring needs its \"spoon\" and its \"dish\"");
+    if (s.fades.empty()) ctx.fail("fades: the ingredients that fade as it is stirred (the first one measures it)");
+    if (!(s.fadePerFrame > 0)) ctx.fail("fadePerFrame: above 0");
+    if (!(s.xMin <= s.xMax && s.yMin <= s.yMax)) ctx.fail("the spoon's box is empty: xMin <= xMax and yMin <= yMax");
+    plat::requireStep(ctx, kController, s.step, "step");
 }
 
 }  // namespace
@@ -261,6 +264,16 @@ const PastaRow* PastaDrag::grabRow() const {
 void PastaDrag::setOwnOrder(int order) {
     if (auto* s = gameObject().getComponent<plat::SpriteRenderer>()) s->sortingOrder = order;
     else world().log().warning("\"" + gameObject().name() + "\" has no sprite for its drag");
+}
+
+bool PastaDrag::offer(Offer& out) const {
+    const PastaRow* r = held_ ? nullptr : grabRow();
+    if (!r || !touchable(gameObject())) return false;
+    out.kind = Offer::Drag;
+    out.from = gameObject().position();
+    out.to = {(r->xMin + r->xMax) / 2, (r->yMin + r->yMax) / 2, 0};
+    out.what = "drag " + gameObject().name() + " onto its place";
+    return true;
 }
 
 void PastaDrag::Start() {
@@ -343,6 +356,18 @@ void SpoonDrag::setOwnOrder(int order) {
     else world().log().warning("\"" + gameObject().name() + "\" has no sprite for its drag");
 }
 
+bool SpoonDrag::offer(Offer& out) const {
+    const SpoonStirring* s = held_ ? nullptr : settings();
+    if (!s || !touchable(gameObject())) return false;
+    out.kind = Offer::Rub;
+    out.from = gameObject().position();
+    out.path = {{s->xMin, s->yMax, 0}, {s->xMax, s->yMin, 0}, {s->xMin, s->yMin, 0}, {s->xMax, s->yMax, 0}};
+    // Long enough for the first ingredient to fade from opaque at one step a frame, and a little more.
+    out.seconds = (1.0f / s->fadePerFrame + 10) / 60.0f;
+    out.what = "stir with " + gameObject().name();
+    return true;
+}
+
 void SpoonDrag::Start() {
     if (auto* s = gameObject().getComponent<plat::SpriteRenderer>()) sortOrder = s->sortingOrder;
 }
@@ -417,7 +442,7 @@ void SpoonDrag::OnPointerUp() {
 void registerPastaDrags(plat::Registry& r) {
     r.add<PastaDrag>(PastaDrag::kType);
     r.add<SpoonDrag>(SpoonDrag::kType);
-    r.add<PastaZones>(PastaZones::kType).whole(readRows);
+    r.add<PastaZones>(PastaZones::kType).custom("rows", readRows).check(checkRows);
     r.add<SpoonStirring>(SpoonStirring::kType)
         .field("spoon", &SpoonStirring::spoon)
         .field("xMin", &SpoonStirring::xMin)
@@ -428,12 +453,11 @@ void registerPastaDrags(plat::Registry& r) {
         .field("pressArrow", &SpoonStirring::pressArrow)
         .field("arrow", &SpoonStirring::arrow)
         .field("dish", &SpoonStirring::dish)
-        .custom("fades", [](SpoonStirring& s, const json& v, plat::LoadContext& ctx) { s.fades = readNames(v, ctx, "fades"); })
+        .custom("fades", [](SpoonStirring& s, const json& v, plat::LoadContext& ctx) { s.fades = readNames(v, ctx); })
         .field("fadePerFrame", &SpoonStirring::fadePerFrame)
-        .custom("hideWhenDone",
-                [](SpoonStirring& s, const json& v, plat::LoadContext& ctx) { s.hideWhenDone = readNames(v, ctx, "hideWhenDone"); })
+        .custom("hideWhenDone", [](SpoonStirring& s, const json& v, plat::LoadContext& ctx) { s.hideWhenDone = readNames(v, ctx); })
         .field("step", &SpoonStirring::step)
-        .finish(finishStirring);
+        .check(checkStirring);
 }
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "interaction/offer.h"
 #include "platform/data/registry.h"
 #include "platform/scene/world.h"
 
@@ -91,7 +92,7 @@ public:
 const PastaZones* pastaZones(plat::World& w);
 const SpoonStirring* spoonStirring(plat::World& w);
 
-class PastaDrag : public plat::Behaviour<PastaDrag> {
+class PastaDrag : public plat::Behaviour<PastaDrag>, public Offering {
 public:
     static constexpr const char* kType = "PastaDrag";
 
@@ -108,6 +109,8 @@ public:
     void OnPointerUp() override;
 
     plat::Component* cloneFor(plat::GameObject&) const override { return new PastaDrag(); }
+    // Carried to the middle of its landing place.
+    bool offer(Offer& out) const override;
 
 private:
     bool matches(const PastaRow& r) const;
@@ -118,7 +121,7 @@ private:
     bool held_ = false;  // this drag took the press (one attached mid-hold waits for the next)
 };
 
-class SpoonDrag : public plat::Behaviour<SpoonDrag> {
+class SpoonDrag : public plat::Behaviour<SpoonDrag>, public Offering {
 public:
     static constexpr const char* kType = "SpoonDrag";
 
@@ -134,6 +137,8 @@ public:
     void OnPointerUp() override;
 
     plat::Component* cloneFor(plat::GameObject&) const override { return new SpoonDrag(); }
+    // Held and stirred to and fro in its box until the dish is done.
+    bool offer(Offer& out) const override;
 
 private:
     const SpoonStirring* settings() const;

@@ -5,7 +5,6 @@
 #include "interaction/kit.h"
 #include "levels/foodcourt/pasta_drags.h"
 #include "monetisation/ad_facade.h"
-#include "platform/services/device.h"
 #include "platform/view/animator.h"
 #include "state/game_manager.h"
 
@@ -71,60 +70,34 @@ constexpr int kDryPieces = 7;  // "p1" .. "p7"
 
 }  // namespace
 
-const plat::StepTableBase* PastaMaking::steps() const {
-    using P = PastaMaking;
-    static const plat::StepTable<P> t{
-        {"AddDragLighter", &P::AddDragLighter}, {"PanCome", &P::PanCome},       {"AddDragPan", &P::AddDragPan},
-        {"JugCome", &P::JugCome},               {"AddDragJug", &P::AddDragJug}, {"JugRotate", &P::JugRotate},
-        {"pouring", &P::pouring},               {"JugBack", &P::JugBack},       {"BowlCome", &P::BowlCome},
-        {"AddDragP", &P::AddDragP},             {"BRotate", &P::BRotate},       {"PMove", &P::PMove},
-        {"BRotateBack", &P::BRotateBack},       {"plateCome", &P::plateCome},   {"AddDragPan2", &P::AddDragPan2},
-        {"PRotate", &P::PRotate},               {"PMove2", &P::PMove2},         {"BoiledPasta", &P::BoiledPasta},
-        {"CookingStart", &P::CookingStart},
-
-        {"FryPanCome", &P::FryPanCome},         {"AddDragFry1", &P::AddDragFry1},   {"OilCome", &P::OilCome},
-        {"AddDragOil", &P::AddDragOil},         {"OilRotate", &P::OilRotate},       {"OilStart", &P::OilStart},
-        {"OilBack", &P::OilBack},               {"OilOut", &P::OilOut},             {"AddDragOnIngre", &P::AddDragOnIngre},
-        {"MRotate", &P::MRotate},               {"ColorOfM", &P::ColorOfM},         {"MBackRotate", &P::MBackRotate},
-        {"PastaPut", &P::PastaPut},             {"plateRotate", &P::plateRotate},   {"PMove3", &P::PMove3},
-        {"PlateBack", &P::PlateBack},
-        {"AddDragOnIngre2", &P::AddDragOnIngre2}, {"M2Rotate", &P::M2Rotate}, {"ColorOfM2", &P::ColorOfM2}, {"M2BackRotate", &P::M2BackRotate},
-        {"AddDragOnIngre3", &P::AddDragOnIngre3}, {"M3Rotate", &P::M3Rotate}, {"ColorOfM3", &P::ColorOfM3}, {"M3BackRotate", &P::M3BackRotate},
-        {"AddDragOnIngre4", &P::AddDragOnIngre4}, {"M4Rotate", &P::M4Rotate}, {"ColorOfM4", &P::ColorOfM4}, {"M4BackRotate", &P::M4BackRotate},
-        {"AddDragOnIngre5", &P::AddDragOnIngre5}, {"M5Rotate", &P::M5Rotate}, {"ColorOfM5", &P::ColorOfM5}, {"M5BackRotate", &P::M5BackRotate},
-
-        {"KatupCome", &P::KatupCome},           {"AddDragOnIngre6", &P::AddDragOnIngre6}, {"KRotate", &P::KRotate},
-        {"StartKatchup", &P::StartKatchup},     {"KRotateBack", &P::KRotateBack},         {"SpoonCome", &P::SpoonCome},
-        {"AddDragSpoon", &P::AddDragSpoon},     {"SpoonOut", &P::SpoonOut},               {"AddDragLast", &P::AddDragLast},
-        {"LastRotate", &P::LastRotate},         {"LastOn", &P::LastOn},                   {"RotateBackF", &P::RotateBackF},
-        {"NextCome", &P::NextCome},             {"clickNext", &P::clickNext}};
-    return &t;
-}
+AT_STEPS(PastaMaking,
+         AddDragLighter, PanCome, AddDragPan, JugCome, AddDragJug, JugRotate, pouring, JugBack, BowlCome, AddDragP,
+         BRotate, PMove, BRotateBack, plateCome, AddDragPan2, PRotate, PMove2, BoiledPasta, CookingStart,
+         FryPanCome, AddDragFry1, OilCome, AddDragOil, OilRotate, OilStart, OilBack, OilOut, AddDragOnIngre, MRotate,
+         ColorOfM, MBackRotate, PastaPut, plateRotate, PMove3, PlateBack,
+         AddDragOnIngre2, M2Rotate, ColorOfM2, M2BackRotate, AddDragOnIngre3, M3Rotate, ColorOfM3, M3BackRotate,
+         AddDragOnIngre4, M4Rotate, ColorOfM4, M4BackRotate, AddDragOnIngre5, M5Rotate, ColorOfM5, M5BackRotate,
+         KatupCome, AddDragOnIngre6, KRotate, StartKatchup, KRotateBack, SpoonCome, AddDragSpoon, SpoonOut,
+         AddDragLast, LastRotate, LastOn, RotateBackF, NextCome, clickNext)
 
 // Every motion of this kitchen is linear; a step named at the end runs on this controller.
-void PastaMaking::tweenNamed(std::string_view name, plat::TweenCommand cmd, const char* step) {
-    plat::GameObject* o = obj(world(), name);
-    if (!o) return;
+void PastaMaking::tweenLinear(std::string_view name, plat::TweenCommand cmd, const char* step) {
     cmd.ease(Ease::linear);
     if (step) cmd.then(step, gameObject().handle());
-    world().tween(*o, std::move(cmd));
+    tweenNamed(name, std::move(cmd));
 }
 
 template <class T>
 void PastaMaking::attach(std::string_view name) {
-    if (plat::GameObject* o = obj(world(), name)) o->addComponent<T>();
+    if (plat::GameObject* o = obj(w(), name)) o->addComponent<T>();
 }
-
-void PastaMaking::downArrow(float pX, float pY) { game::downArrow(world(), pX, pY); }
 
 void PastaMaking::Start() {
     TamskAdHandler::hideBanner();
     GameManager::Instance().p1 = false;
     GameManager::Instance().p2 = false;
-    world().runAfter(gameObject(), "AddDragLighter", 0.3);
+    after(0.3, "AddDragLighter");
 }
-
-void PastaMaking::Update() { world().device().setOrientation(plat::Orientation::LandscapeLeft); }
 
 // --- boiling -----------------------------------------------------------------------------
 
@@ -134,12 +107,11 @@ void PastaMaking::AddDragLighter() {
 }
 
 void PastaMaking::PanCome() {
-    plat::World& w = world();
-    tweenNamed("Pan", Tween::move().x(2.15f).y(-1.36f).time(1), "AddDragPan");
-    tweenNamed("Lighter", Tween::move().x(-3.6f).y(-1.11f).time(0.4f));
-    sound(w, "task1");
-    sound(w, "task");
-    particles(w, "Particle1");
+    tweenLinear("Pan", Tween::move().x(2.15f).y(-1.36f).time(1), "AddDragPan");
+    tweenLinear("Lighter", Tween::move().x(-3.6f).y(-1.11f).time(0.4f));
+    sound(w(), "task1");
+    sound(w(), "task");
+    particles(w(), "Particle1");
 }
 
 void PastaMaking::AddDragPan() {
@@ -148,74 +120,71 @@ void PastaMaking::AddDragPan() {
     attach<ScaleBtnEffect>("Pan");
 }
 
-void PastaMaking::JugCome() { tweenNamed("Jug", Tween::move().x(2.91f).y(-1.76f).time(1), "AddDragJug"); }
+void PastaMaking::JugCome() { tweenLinear("Jug", Tween::move().x(2.91f).y(-1.76f).time(1), "AddDragJug"); }
 
 void PastaMaking::AddDragJug() {
     attach<PastaDrag>("Jug");
     attach<ScaleBtnEffect>("Jug");
 }
 
-void PastaMaking::JugRotate() { tweenNamed("Jug", Tween::rotate().z(80).time(1), "pouring"); }
+void PastaMaking::JugRotate() { tweenLinear("Jug", Tween::rotate().z(80).time(1), "pouring"); }
 
 void PastaMaking::pouring() {
-    particles(world(), "watr");
-    sound(world(), "PouringSound");
-    tweenNamed("WaterL", Tween::scale().x(1).y(1).time(2.5f).delay(0.5f), "JugBack");
+    particles(w(), "watr");
+    sound(w(), "PouringSound");
+    tweenLinear("WaterL", Tween::scale().x(1).y(1).time(2.5f).delay(0.5f), "JugBack");
 }
 
 void PastaMaking::JugBack() {
-    plat::World& w = world();
-    stopParticles(w, "watr");
-    stopSound(w, "PouringSound");
-    tweenNamed("Jug", Tween::rotate().z(0).time(1));
-    tweenNamed("Jug", Tween::move().x(8.4f).time(1).delay(2), "BowlCome");
-    sound(w, "task3");
-    sound(w, "task");
-    particles(w, "Particle3");
+    stopParticles(w(), "watr");
+    stopSound(w(), "PouringSound");
+    tweenLinear("Jug", Tween::rotate().z(0).time(1));
+    tweenLinear("Jug", Tween::move().x(8.4f).time(1).delay(2), "BowlCome");
+    sound(w(), "task3");
+    sound(w(), "task");
+    particles(w(), "Particle3");
 }
 
-void PastaMaking::BowlCome() { tweenNamed("Bowl", Tween::move().x(2.67f).y(-1.22f).time(1), "AddDragP"); }
+void PastaMaking::BowlCome() { tweenLinear("Bowl", Tween::move().x(2.67f).y(-1.22f).time(1), "AddDragP"); }
 
 void PastaMaking::AddDragP() {
     attach<PastaDrag>("Bowl");
-    show(world(), "Arrow1");
+    show(w(), "Arrow1");
 }
 
-void PastaMaking::BRotate() { tweenNamed("Bowl", Tween::rotate().z(101).time(1), "PMove"); }
+void PastaMaking::BRotate() { tweenLinear("Bowl", Tween::rotate().z(101).time(1), "PMove"); }
 
 void PastaMaking::PMove() {
-    for (int i = 1; i <= kDryPieces; ++i) tweenNamed(named("p", i), Tween::move().x(-1.85f).y(-1.26f).time(1), "BRotateBack");
+    for (int i = 1; i <= kDryPieces; ++i) tweenLinear(named("p", i), Tween::move().x(-1.85f).y(-1.26f).time(1), "BRotateBack");
 }
 
 // Runs once for each of the seven pieces, all in one frame: the repeated moves are the same
 // commands, so the bowl, the water and the pasta each move once and plateCome comes once.
 void PastaMaking::BRotateBack() {
-    plat::World& w = world();
     for (int i = 1; i <= kDryPieces; ++i)
-        if (plat::GameObject* p = obj(w, named("p", i))) p->setParent(nullptr, true);
-    show(w, "PastaL");
-    particles(w, "Steam");
-    sound(w, "BoilingSound");
-    tweenNamed("Bowl", Tween::rotate().z(0).time(1).delay(1));
-    tweenNamed("Bowl", Tween::move().x(6.38f).time(1).delay(2));
-    tweenNamed("WaterL", Tween::scale().x(0).y(0).time(2.5f).delay(1), "plateCome");
-    sound(w, "task4");
-    sound(w, "task");
-    particles(w, "Particle4");
-    tweenNamed("PastaL", Tween::scale().x(0.8f).y(1).time(2.5f).delay(1));
+        if (plat::GameObject* p = obj(w(), named("p", i))) p->setParent(nullptr, true);
+    show(w(), "PastaL");
+    particles(w(), "Steam");
+    sound(w(), "BoilingSound");
+    tweenLinear("Bowl", Tween::rotate().z(0).time(1).delay(1));
+    tweenLinear("Bowl", Tween::move().x(6.38f).time(1).delay(2));
+    tweenLinear("WaterL", Tween::scale().x(0).y(0).time(2.5f).delay(1), "plateCome");
+    sound(w(), "task4");
+    sound(w(), "task");
+    particles(w(), "Particle4");
+    tweenLinear("PastaL", Tween::scale().x(0.8f).y(1).time(2.5f).delay(1));
 }
 
 void PastaMaking::plateCome() {
-    plat::World& w = world();
-    if (plat::GameObject* pan = obj(w, "Pan")) {
+    if (plat::GameObject* pan = obj(w(), "Pan")) {
         // The cooked pasta travels with the pot from now on.
         for (int i = 1; i <= kDryPieces; ++i)
-            if (plat::GameObject* p = obj(w, named("p", i))) p->setParent(pan, true);
-        if (plat::GameObject* pasta = obj(w, "PastaL")) pasta->setParent(pan, true);
+            if (plat::GameObject* p = obj(w(), named("p", i))) p->setParent(pan, true);
+        if (plat::GameObject* pasta = obj(w(), "PastaL")) pasta->setParent(pan, true);
     }
-    tweenNamed("plate", Tween::move().x(3.09f).y(-1.5f).time(1).delay(2), "AddDragPan2");
-    stopParticles(w, "Steam");
-    stopSound(w, "BoilingSound");
+    tweenLinear("plate", Tween::move().x(3.09f).y(-1.5f).time(1).delay(2), "AddDragPan2");
+    stopParticles(w(), "Steam");
+    stopSound(w(), "BoilingSound");
 }
 
 void PastaMaking::AddDragPan2() {
@@ -224,114 +193,108 @@ void PastaMaking::AddDragPan2() {
     attach<ScaleBtnEffect>("Pan");
 }
 
-void PastaMaking::PRotate() { tweenNamed("Pan", Tween::rotate().z(-86.9f).time(1), "PMove2"); }
+void PastaMaking::PRotate() { tweenLinear("Pan", Tween::rotate().z(-86.9f).time(1), "PMove2"); }
 
-void PastaMaking::PMove2() { tweenNamed("PastaL", Tween::move().x(0.84f).y(1.25f).time(1).local(), "BoiledPasta"); }
+void PastaMaking::PMove2() { tweenLinear("PastaL", Tween::move().x(0.84f).y(1.25f).time(1).local(), "BoiledPasta"); }
 
 void PastaMaking::BoiledPasta() {
-    plat::World& w = world();
-    hide(w, "PastaL");
-    show(w, "PastaL2");
-    setOrder(w, "Pan", 6);
-    tweenNamed("Pan", Tween::rotate().z(0).time(0.7f));
-    tweenNamed("Pan", Tween::move().x(8.2f).time(1).delay(1), "CookingStart");
-    sound(w, "task1");
-    sound(w, "task");
-    particles(w, "Particle1");
+    hide(w(), "PastaL");
+    show(w(), "PastaL2");
+    setOrder(w(), "Pan", 6);
+    tweenLinear("Pan", Tween::rotate().z(0).time(0.7f));
+    tweenLinear("Pan", Tween::move().x(8.2f).time(1).delay(1), "CookingStart");
+    sound(w(), "task1");
+    sound(w(), "task");
+    particles(w(), "Particle1");
 }
 
 void PastaMaking::CookingStart() {
-    plat::World& w = world();
     if (plat::GameObject* bg = BG2.get()) bg->setActive(true);
-    else w.log().warning("the pasta kitchen has no second background (BG2)");
-    sound(w, "task");
-    if (plat::GameObject* fade = obj(w, "blackbg")) {
+    else w().log().warning("the pasta kitchen has no second background (BG2)");
+    sound(w(), "task");
+    if (plat::GameObject* fade = obj(w(), "blackbg")) {
         if (auto* anim = fade->getComponent<plat::Animator>()) {
             anim->setEnabled(true);
             anim->play("bganim");
         } else {
-            w.log().warning("\"blackbg\" has no animator");
+            w().log().warning("\"blackbg\" has no animator");
         }
     }
-    show(w, "Lighter");
-    for (int i = 1; i <= 16; ++i) show(w, named("in", i));
-    for (int i = 1; i <= 5; ++i) show(w, named("B", i));
-    for (int i = 1; i <= 5; ++i) show(w, named("BL", i));
-    w.runAfter(gameObject(), "FryPanCome", 3);
+    show(w(), "Lighter");
+    for (int i = 1; i <= 16; ++i) show(w(), named("in", i));
+    for (int i = 1; i <= 5; ++i) show(w(), named("B", i));
+    for (int i = 1; i <= 5; ++i) show(w(), named("BL", i));
+    after(3, "FryPanCome");
 }
 
 // --- frying and the ingredients ----------------------------------------------------------
 
-void PastaMaking::FryPanCome() { tweenNamed("FryPan", Tween::move().x(3.02f).y(0.748f).time(1), "AddDragFry1"); }
+void PastaMaking::FryPanCome() { tweenLinear("FryPan", Tween::move().x(3.02f).y(0.748f).time(1), "AddDragFry1"); }
 
 void PastaMaking::AddDragFry1() {
     attach<PastaDrag>("FryPan");
     attach<ButtonEffect>("FryPan");
 }
 
-void PastaMaking::OilCome() { tweenNamed("Oil", Tween::move().x(3.88f).y(0.55f).time(1), "AddDragOil"); }
+void PastaMaking::OilCome() { tweenLinear("Oil", Tween::move().x(3.88f).y(0.55f).time(1), "AddDragOil"); }
 
 void PastaMaking::AddDragOil() {
     attach<PastaDrag>("Oil");
     attach<ScaleBtnEffect>("Oil");
 }
 
-void PastaMaking::OilRotate() { tweenNamed("Oil", Tween::rotate().z(60).time(1), "OilStart"); }
+void PastaMaking::OilRotate() { tweenLinear("Oil", Tween::rotate().z(60).time(1), "OilStart"); }
 
 void PastaMaking::OilStart() {
-    plat::World& w = world();
-    particles(w, "OilParticle");
-    sound(w, "PouringSound");
-    tweenNamed("OilL", Tween::scale().x(1).y(1).time(2).delay(1));
-    w.runAfter(gameObject(), "OilBack", 1.8);
+    particles(w(), "OilParticle");
+    sound(w(), "PouringSound");
+    tweenLinear("OilL", Tween::scale().x(1).y(1).time(2).delay(1));
+    after(1.8, "OilBack");
 }
 
 void PastaMaking::OilBack() {
-    stopParticles(world(), "OilParticle");
-    stopSound(world(), "PouringSound");
-    tweenNamed("Oil", Tween::rotate().z(0).time(1).delay(1), "OilOut");
+    stopParticles(w(), "OilParticle");
+    stopSound(w(), "PouringSound");
+    tweenLinear("Oil", Tween::rotate().z(0).time(1).delay(1), "OilOut");
 }
 
 void PastaMaking::OilOut() {
-    plat::World& w = world();
-    tweenNamed("Oil", Tween::move().x(6.2f).time(1).delay(0.3f), "AddDragOnIngre");
+    tweenLinear("Oil", Tween::move().x(6.2f).time(1).delay(0.3f), "AddDragOnIngre");
     // The boiled pasta travels with its plate from now on.
-    if (plat::GameObject* plate = obj(w, "plate"))
-        if (plat::GameObject* pasta = obj(w, "PastaL2")) pasta->setParent(plate, true);
-    sound(w, "task3");
-    sound(w, "task");
-    particles(w, "Particle3");
+    if (plat::GameObject* plate = obj(w(), "plate"))
+        if (plat::GameObject* pasta = obj(w(), "PastaL2")) pasta->setParent(plate, true);
+    sound(w(), "task3");
+    sound(w(), "task");
+    particles(w(), "Particle3");
 }
 
 void PastaMaking::bowlAttach(const Bowl& b) {
     attach<PastaDrag>(b.bowl);
-    show(world(), b.arrow);
+    show(w(), b.arrow);
 }
 
 void PastaMaking::bowlTilt(const Bowl& b) {
-    tweenNamed(b.bowl, Tween::rotate().z(b.tilt).time(1));
+    tweenLinear(b.bowl, Tween::rotate().z(b.tilt).time(1));
     // The pieces slide out once the bowl is at rest on its side; the last one goes on.
     for (size_t i = 0; i < b.pieces.size(); ++i) {
         const Piece& p = b.pieces[i];
-        tweenNamed(p.name, Tween::move().x(p.x).y(p.y).time(1).delay(1.5f).local(),
+        tweenLinear(p.name, Tween::move().x(p.x).y(p.y).time(1).delay(1.5f).local(),
                    i + 1 == b.pieces.size() ? b.colourStep : nullptr);
     }
 }
 
 void PastaMaking::bowlColour(const Bowl& b) {
-    plat::World& w = world();
-    for (const Piece& p : b.pieces) hide(w, p.name);
-    for (const char* in : b.inPan) show(w, in);
-    w.runAfter(gameObject(), b.backStep, 1.5);
+    for (const Piece& p : b.pieces) hide(w(), p.name);
+    for (const char* in : b.inPan) show(w(), in);
+    after(1.5, b.backStep);
 }
 
 void PastaMaking::bowlBack(const Bowl& b) {
-    plat::World& w = world();
-    tweenNamed(b.bowl, Tween::rotate().z(0).time(1));
-    tweenNamed(b.bowl, Tween::move().x(b.leavesToX).time(1).delay(1), b.nextStep);
-    sound(w, b.cueSound);
-    sound(w, "task");
-    for (const char* p : b.cueParticles) particles(w, p);
+    tweenLinear(b.bowl, Tween::rotate().z(0).time(1));
+    tweenLinear(b.bowl, Tween::move().x(b.leavesToX).time(1).delay(1), b.nextStep);
+    sound(w(), b.cueSound);
+    sound(w(), "task");
+    for (const char* p : b.cueParticles) particles(w(), p);
 }
 
 void PastaMaking::AddDragOnIngre() { bowlAttach(kB5); }
@@ -341,22 +304,21 @@ void PastaMaking::MBackRotate() { bowlBack(kB5); }
 
 void PastaMaking::PastaPut() {
     attach<PastaDrag>("plate");
-    show(world(), "Arrow3");
+    show(w(), "Arrow3");
 }
 
-void PastaMaking::plateRotate() { tweenNamed("plate", Tween::rotate().z(-29.45f).time(1), "PMove3"); }
+void PastaMaking::plateRotate() { tweenLinear("plate", Tween::rotate().z(-29.45f).time(1), "PMove3"); }
 
-void PastaMaking::PMove3() { tweenNamed("PastaL2", Tween::move().x(1.89f).y(0.1f).time(1).local(), "PlateBack"); }
+void PastaMaking::PMove3() { tweenLinear("PastaL2", Tween::move().x(1.89f).y(0.1f).time(1).local(), "PlateBack"); }
 
 void PastaMaking::PlateBack() {
-    plat::World& w = world();
-    hide(w, "PastaL2");
-    show(w, "PastaL3");
-    tweenNamed("plate", Tween::rotate().z(0).time(0.5f));
-    tweenNamed("plate", Tween::move().x(6.3f).time(1).local(), "AddDragOnIngre2");
-    sound(w, "task3");
-    sound(w, "task");
-    particles(w, "Particle3");
+    hide(w(), "PastaL2");
+    show(w(), "PastaL3");
+    tweenLinear("plate", Tween::rotate().z(0).time(0.5f));
+    tweenLinear("plate", Tween::move().x(6.3f).time(1).local(), "AddDragOnIngre2");
+    sound(w(), "task3");
+    sound(w(), "task");
+    particles(w(), "Particle3");
 }
 
 void PastaMaking::AddDragOnIngre2() { bowlAttach(kB1); }
@@ -378,45 +340,43 @@ void PastaMaking::M5BackRotate() { bowlBack(kB4); }
 
 // --- ketchup, stirring and serving ---------------------------------------------------------
 
-void PastaMaking::KatupCome() { tweenNamed("Katchup", Tween::move().x(3.19f).y(0).time(1), "AddDragOnIngre6"); }
+void PastaMaking::KatupCome() { tweenLinear("Katchup", Tween::move().x(3.19f).y(0).time(1), "AddDragOnIngre6"); }
 
 void PastaMaking::AddDragOnIngre6() {
     attach<PastaDrag>("Katchup");
     attach<ScaleBtnEffect>("Katchup");
 }
 
-void PastaMaking::KRotate() { tweenNamed("Katchup", Tween::rotate().z(110).time(1), "StartKatchup"); }
+void PastaMaking::KRotate() { tweenLinear("Katchup", Tween::rotate().z(110).time(1), "StartKatchup"); }
 
 void PastaMaking::StartKatchup() {
-    particles(world(), "Kp");
-    world().runAfter(gameObject(), "KRotateBack", 2);
+    particles(w(), "Kp");
+    after(2, "KRotateBack");
 }
 
 void PastaMaking::KRotateBack() {
-    plat::World& w = world();
-    show(w, "KatcupL");
-    stopParticles(w, "Kp");
-    tweenNamed("Katchup", Tween::rotate().z(0).time(0.5f).delay(1.5f));
-    tweenNamed("Katchup", Tween::move().x(-6.3f).time(1).delay(2), "SpoonCome");
-    sound(w, "task4");
-    sound(w, "task");
-    particles(w, "Particle4");
+    show(w(), "KatcupL");
+    stopParticles(w(), "Kp");
+    tweenLinear("Katchup", Tween::rotate().z(0).time(0.5f).delay(1.5f));
+    tweenLinear("Katchup", Tween::move().x(-6.3f).time(1).delay(2), "SpoonCome");
+    sound(w(), "task4");
+    sound(w(), "task");
+    particles(w(), "Particle4");
 }
 
-void PastaMaking::SpoonCome() { tweenNamed("Spoon", Tween::move().x(-1.4f).y(0.22f).time(1), "AddDragSpoon"); }
+void PastaMaking::SpoonCome() { tweenLinear("Spoon", Tween::move().x(-1.4f).y(0.22f).time(1), "AddDragSpoon"); }
 
 void PastaMaking::AddDragSpoon() { attach<SpoonDrag>("Spoon"); }
 
 void PastaMaking::SpoonOut() {
-    plat::World& w = world();
     // The stirred dish travels with the frying pan from now on.
-    if (plat::GameObject* pan = obj(w, "FryPan"))
-        if (plat::GameObject* dish = obj(w, "AnimationP")) dish->setParent(pan, true);
-    tweenNamed("Spoon", Tween::move().x(-6.2f).time(1));
-    tweenNamed("Fplate", Tween::move().x(2.41f).y(-1.7f).time(1.4f), "AddDragLast");
-    sound(w, "task3");
-    sound(w, "task");
-    particles(w, "Particle3");
+    if (plat::GameObject* pan = obj(w(), "FryPan"))
+        if (plat::GameObject* dish = obj(w(), "AnimationP")) dish->setParent(pan, true);
+    tweenLinear("Spoon", Tween::move().x(-6.2f).time(1));
+    tweenLinear("Fplate", Tween::move().x(2.41f).y(-1.7f).time(1.4f), "AddDragLast");
+    sound(w(), "task3");
+    sound(w(), "task");
+    particles(w(), "Particle3");
 }
 
 void PastaMaking::AddDragLast() {
@@ -425,27 +385,26 @@ void PastaMaking::AddDragLast() {
 }
 
 void PastaMaking::LastRotate() {
-    tweenNamed("FryPan", Tween::rotate().z(-34.77f).time(0.5f));
-    tweenNamed("AnimationP", Tween::move().x(2.08f).y(-0.47f).time(1).delay(1.5f), "LastOn");
+    tweenLinear("FryPan", Tween::rotate().z(-34.77f).time(0.5f));
+    tweenLinear("AnimationP", Tween::move().x(2.08f).y(-0.47f).time(1).delay(1.5f), "LastOn");
 }
 
 void PastaMaking::LastOn() {
-    plat::World& w = world();
-    sound(w, "task3");
-    sound(w, "task");
-    particles(w, "Particle3");
-    hide(w, "AnimationP");
-    show(w, "AnimationP2");
-    w.runAfter(gameObject(), "RotateBackF", 1);
+    sound(w(), "task3");
+    sound(w(), "task");
+    particles(w(), "Particle3");
+    hide(w(), "AnimationP");
+    show(w(), "AnimationP2");
+    after(1, "RotateBackF");
 }
 
 void PastaMaking::RotateBackF() {
-    tweenNamed("FryPan", Tween::rotate().z(0).time(0.5f));
-    tweenNamed("FryPan", Tween::move().x(-8).time(1).delay(1.5f), "NextCome");
+    tweenLinear("FryPan", Tween::rotate().z(0).time(0.5f));
+    tweenLinear("FryPan", Tween::move().x(-8).time(1).delay(1.5f), "NextCome");
 }
 
-void PastaMaking::NextCome() { tweenNamed("Next", Tween::move().x(3.5f).y(-2.33f).time(5)); }
+void PastaMaking::NextCome() { tweenLinear("Next", Tween::move().x(3.5f).y(-2.33f).time(5)); }
 
-void PastaMaking::clickNext() { world().loadScene(kSandwichToasting); }
+void PastaMaking::clickNext() { w().loadScene(kSandwichToasting); }
 
 }  // namespace game

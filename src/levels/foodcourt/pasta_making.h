@@ -4,18 +4,17 @@
 // second kitchen set the frying pan on the stove, pour the oil, tip in the first bowl of
 // vegetables, the plate of pasta and four more bowls. Then ketchup, stirring with the spoon
 // until it is one dish, the dish onto the serving plate, and "Next" to the sandwiches.
-#include "platform/scene/world.h"
+#include "interaction/controller.h"
 
 namespace game {
 
-class PastaMaking : public plat::Behaviour<PastaMaking> {
+class PastaMaking : public Controller<PastaMaking> {
 public:
     static constexpr const char* kType = "PastaMaking";
 
     plat::ObjectHandle BG2;  // the frying kitchen, switched on by CookingStart
 
     void Start() override;
-    void Update() override;
 
     // Boiling.
     void AddDragLighter();
@@ -88,14 +87,12 @@ public:
     void NextCome();
     void clickNext();
 
-    void downArrow(float pX, float pY);
-
     const plat::StepTableBase* steps() const override;
 
     struct Bowl;
 
 private:
-    void tweenNamed(std::string_view name, plat::TweenCommand cmd, const char* step = nullptr);
+    void tweenLinear(std::string_view name, plat::TweenCommand cmd, const char* step = nullptr);
     template <class T>
     void attach(std::string_view name);
     void bowlAttach(const Bowl& b);

@@ -99,12 +99,14 @@ void BM_SceneFrame(benchmark::State& state) {
         settle = "wait 1.1\ndrag-object knife 1.2 -1.5\nwait 6.7\ndrag-object Lighter 1.22 -1.93\nwait 2.1\n"
                  "drag-object Pan 1.7 -1.35\nwait 0.1\ndrag-object Oil 0.9 -0.35\nwait 7.5\n"
                  "drag-object Meat 1.7 -1.25\nwait 1.5\n";
+    // The tray in with the first topping, the next button wobbling.
+    if (scene == 11) settle = "wait 1.1\ntap-object G1\nwait 1.1\n";
     app::runScript(game, settle, out, err);
     state.SetLabel(game.world().sceneName() + ", " + std::to_string(game.world().objectCount()) + " objects");
     plat::InputEvents none;
     for (auto _ : state) game.frame(1.0 / 60.0, none);
 }
-BENCHMARK(BM_SceneFrame)->DenseRange(0, 3)->Arg(6)->Arg(8)->Arg(9)->Arg(10)->Arg(13)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneFrame)->DenseRange(0, 3)->Arg(6)->Arg(8)->Arg(9)->Arg(10)->Arg(11)->Arg(13)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

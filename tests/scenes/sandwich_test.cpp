@@ -12,10 +12,13 @@
 
 #include "app/app.h"
 #include "interaction/drop_zone_drag.h"
+#include "interaction/offer.h"
 #include "platform/input/collider.h"
 #include "platform/scene/world.h"
 #include "platform/view/particles.h"
 #include "platform/view/sprite.h"
+#include "platform/view/ui.h"
+#include "state/game_manager.h"
 #include "support/levels.h"
 #include "support/player.h"
 
@@ -38,6 +41,11 @@ bool touchable(plat::World& w, const std::string& name) {
 }
 int orderOf(plat::World& w, const std::string& name) { return w.find(name)->getComponent<plat::SpriteRenderer>()->sortingOrder; }
 bool emitting(plat::World& w, const std::string& name) { return w.find(name)->getComponent<plat::ParticleSystem>()->isEmitting(); }
+bool offered(plat::World& w, const std::string& what) {
+    for (const game::Offer& o : game::offersNow(w))
+        if (o.what == what) return true;
+    return false;
+}
 std::string xy(float x, float y) { return std::to_string(x) + " " + std::to_string(y); }
 
 // Both loose slices into the toaster, as a child does it.
@@ -136,7 +144,7 @@ TEST(SandwichMaking, EveryKitchenZoneTakesItsObjectAndNothingElse) {
     for (const KitchenRow& r : kKitchen) {
         SCOPED_TRACE(r.name);
         ASSERT_TRUE(carries(w, r.name, "TicketingDrag"));
-        EXPECT_FALSE(carries(w, r.name, "ItemsThrowDrag"));
+        EXPECT_TRUE(offered(w, "drag " + std::string(r.name) + " into its zone"));
         const plat::Vec3 home = at(w, r.name);
         const std::string from = xy(home.x, home.y);
 
@@ -247,4 +255,100 @@ TEST(SandwichMaking, AWrongDragOrStepInTheKitchenTableIsALoadError) {
         EXPECT_NE(s.startError().find("\"SandwichMaking\""), std::string::npos) << s.startError();
         EXPECT_NE(s.startError().find(slip.says), std::string::npos) << s.startError();
     }
+}
+
+namespace {
+
+constexpr int kDecoration = 11;
+const plat::Vec2 kSlots[] = {{0, 0.72f}, {0.85f, 0.62f}, {0.3f, -0.2f}, {-0.35f, -0.85f}, {0.95f, -0.85f}, {0.45f, 1.25f}};
+
+// Press group k's button and lay its topping on its place.
+std::string topping(int k) {
+    const plat::Vec2 p = kSlots[k - 1];
+    return "tap-object G" + std::to_string(k) + "\nwait 1.1\ndrag-object item" + std::to_string(k) + " " + xy(p.x, p.y) +
+           "\nwait 1.1\n";
+}
+
+bool pressable(plat::World& w, const std::string& name) { return w.find(name)->getComponent<plat::Button>()->enabled(); }
+
+}  // namespace
+
+TEST(SandwichDecoration, OnlyTheCurrentGroupsButtonCanBePressedAndOnlyOnce) {
+    Session s({.scene = kDecoration});
+    plat::World& w = s.world();
+    ASSERT_EQ(s.run("wait 1.1\n"), 0);
+    EXPECT_TRUE(pressable(w, "G1"));
+    EXPECT_TRUE(offered(w, "tap G1"));
+    for (int k = 2; k <= 6; ++k) EXPECT_FALSE(pressable(w, "G" + std::to_string(k))) << k;
+
+    // A later group's button does nothing; the first brings the tray, once.
+    ASSERT_EQ(s.run("tap-object G3\nwait 1.1\n"), 0);
+    EXPECT_FLOAT_EQ(at(w, "plate2").x, -6.96f);
+    ASSERT_EQ(s.run("tap-object G1\nwait 1.1\ntap-object G1\nwait 0.1\n"), 0);
+    EXPECT_FLOAT_EQ(at(w, "plate2").x, -3.02f);
+    EXPECT_FALSE(pressable(w, "G1"));
+    EXPECT_FLOAT_EQ(alphaOf(w, "item1"), 1.0f);
+    EXPECT_FLOAT_EQ(alphaOf(w, "Arrow1"), 1.0f);
+    EXPECT_EQ(game::GameManager::Instance().ItemssCount, 1);
+
+    // Let go away from its place: back on the tray, "Arrow1" again, still draggable.
+    const plat::Vec3 home = at(w, "item1");
+    ASSERT_EQ(s.run("press " + xy(home.x, home.y) + "\nmove 2 -2 0.3\n"), 0);
+    EXPECT_FLOAT_EQ(alphaOf(w, "Arrow1"), 0.0f);
+    EXPECT_FLOAT_EQ(alphaOf(w, "item1a"), 0.5f);
+    ASSERT_EQ(s.run("release\n"), 0);
+    EXPECT_EQ(at(w, "item1"), home);
+    EXPECT_FLOAT_EQ(alphaOf(w, "Arrow1"), 1.0f);
+    EXPECT_FLOAT_EQ(alphaOf(w, "item1a"), 0.0f);
+    EXPECT_FALSE(pressable(w, "G2"));
+
+    // Placed: the tray goes for the next topping and only then the next button wakes.
+    ASSERT_EQ(s.run("drag-object item1 0 0.72\nwait 0.5\n"), 0);
+    EXPECT_FLOAT_EQ(alphaOf(w, "item1a"), 1.0f);
+    EXPECT_FALSE(pressable(w, "G2"));
+    ASSERT_EQ(s.run("wait 0.6\n"), 0);
+    EXPECT_TRUE(pressable(w, "G2"));
+    EXPECT_TRUE(carries(w, "G2", "ButtonEffect"));
+    EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
+}
+
+// The burger's counter is left as it came and cleared at the end with the toppings'; a
+// count left over from an unfinished visit does not shorten the sandwich.
+TEST(SandwichDecoration, CountersItResetsAndKeeps) {
+    Session s({.scene = kDecoration});
+    game::GameManager& gm = game::GameManager::Instance();  // a new launch makes a new one
+    plat::World& w = s.world();
+    gm.itemsCounter2 = 5;
+    gm.ItemssCount2 = 4;
+    gm.ItemssCount = 3;
+    std::string five;
+    for (int k = 1; k <= 5; ++k) five += topping(k);
+    ASSERT_EQ(s.run("wait 1.1\n" + five), 0) << s.err();
+    EXPECT_EQ(gm.ItemssCount2, 5);
+    EXPECT_EQ(gm.itemsCounter2, 5);
+    EXPECT_TRUE(pressable(w, "G6"));
+    EXPECT_EQ(testing_support::countLines(s.game().dumpState()["log"], "SAndwich is ready"), 0);
+
+    ASSERT_EQ(s.run(topping(6) + "wait 0.1\n"), 0) << s.err();
+    EXPECT_EQ(testing_support::countLines(s.game().dumpState()["log"], "SAndwich is ready"), 1);
+    EXPECT_EQ(gm.ItemssCount2, 0);
+    EXPECT_EQ(gm.itemsCounter2, 0);
+    EXPECT_FLOAT_EQ(at(w, "Grid").x, 6.11f);
+    EXPECT_FLOAT_EQ(at(w, "plate2").x, -6.96f);
+
+    // No seventh topping, whatever calls for one.
+    w.callStep(*w.find("SandwichDec"), "AddDragitems");
+    EXPECT_EQ(testing_support::countLines(s.game().dumpState()["log"], "Decoration Completet Yaho"), 1);
+    EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
+}
+
+TEST(SandwichDecoration, LevelFiveAlreadyOpenIsNotStoredAgain) {
+    Session s({.dataDir = testing_support::dataDirWith("l5", {{"L5", 1}}), .scene = kDecoration});
+    std::string all = "wait 1.1\n";
+    for (int k = 1; k <= 6; ++k) all += topping(k);
+    ASSERT_EQ(s.run(all + "wait 6.2\ntap-object Next\nwait-scene 2 2\n"), 0) << s.err();
+    EXPECT_EQ(game::GameManager::Instance().SelectionJ, 1);
+    ASSERT_EQ(s.run("wait-scene 1 6\nwait 0.2\nexpect-pref L5 1\n"), 0) << s.err();
+    EXPECT_EQ(testing_support::countLines(s.game().dumpState()["log"], "kuch"), 0);
+    EXPECT_TRUE(s.world().find("L5")->getComponent<plat::UIButton>()->interactable);
 }

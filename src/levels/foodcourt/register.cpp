@@ -4,6 +4,7 @@
 #include "levels/foodcourt/pasta_drags.h"
 #include "levels/foodcourt/pasta_making.h"
 #include "levels/foodcourt/sandwich.h"
+#include "levels/foodcourt/sandwich_dec.h"
 #include "levels/foodcourt/sandwich_making.h"
 
 namespace game {
@@ -21,6 +22,7 @@ void registerFoodCourtComponents(plat::Registry& r) {
     r.add<Sandwich>(Sandwich::kType);
     r.add<SandwichMaking>(SandwichMaking::kType);
     r.add<TicketingDrag>(TicketingDrag::kType);
+    r.add<SandwichDec>(SandwichDec::kType);
 
     (void)r;
 }

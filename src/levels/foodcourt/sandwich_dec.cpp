@@ -1,0 +1,72 @@
+#include "levels/foodcourt/sandwich_dec.h"
+
+#include "interaction/arrangement_drag.h"
+#include "interaction/effects.h"
+#include "interaction/kit.h"
+#include "state/game_manager.h"
+
+namespace game {
+
+using plat::Ease;
+namespace Tween = plat::Tween;
+
+AT_STEPS(SandwichDec, BtnsTrue, clickG1, AddDragitems, PlateOut, GridOut, NextCome, clickNext)
+
+void SandwichDec::Start() {
+    GameManager& gm = GameManager::Instance();
+    n = 0;
+    gm.ItemssCount = 0;
+    // The toppings count from none, however the last visit of this scene ended: the sixth
+    // placement is what brings "Next".
+    gm.ItemssCount2 = 0;
+    tweenNamed("Grid", Tween::move().x(4.07f).y(-0.33f).time(1).ease(Ease::linear).then("BtnsTrue", gameObject().handle()));
+}
+
+// The next group's button may be pressed, and wobbles to say so.
+void SandwichDec::BtnsTrue() {
+    const int k = ++GameManager::Instance().ItemssCount;
+    const std::string button = named("G", k);
+    enableButton(w(), button, true);
+    if (plat::GameObject* g = obj(w(), button)) g->addComponent<ButtonEffect>()->setEnabled(true);
+}
+
+// The tray brings the group's topping.
+void SandwichDec::clickG1() {
+    const int k = GameManager::Instance().ItemssCount;
+    const std::string button = named("G", k);
+    enableButton(w(), button, false);
+    stopTweens(w(), button);
+    tweenNamed("plate2", Tween::move().x(-3.02f).y(-1.71f).time(1).ease(Ease::linear).then("AddDragitems", gameObject().handle()));
+    show(w(), named("item", k));
+}
+
+void SandwichDec::AddDragitems() {
+    if (++n > 6) {
+        w().log().debug("Decoration Completet Yaho");
+        return;
+    }
+    if (plat::GameObject* item = obj(w(), named("item", GameManager::Instance().ItemssCount)))
+        item->addComponent<ItemsOfSandwich>();
+    show(w(), "Arrow1");
+}
+
+// The empty tray goes for the next topping.
+void SandwichDec::PlateOut() {
+    tweenNamed("plate2", Tween::move().x(-6.96f).y(-1.71f).time(1).ease(Ease::linear).then("BtnsTrue", gameObject().handle()));
+}
+
+void SandwichDec::GridOut() {
+    tweenNamed("plate2", Tween::move().x(-6.96f).y(-1.71f).time(1).ease(Ease::linear));
+    tweenNamed("Grid", Tween::move().x(6.11f).y(-0.33f).time(1).ease(Ease::linear).then("NextCome", gameObject().handle()));
+}
+
+void SandwichDec::NextCome() {
+    tweenNamed("Next", Tween::move().x(3.5f).y(-2.33f).time(5).ease(Ease::linear));
+    GameManager& gm = GameManager::Instance();
+    gm.itemsCounter2 = 0;
+    gm.ItemssCount2 = 0;
+}
+
+void SandwichDec::clickNext() { finish("L5"); }
+
+}  // namespace game

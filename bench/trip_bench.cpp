@@ -101,12 +101,15 @@ void BM_SceneFrame(benchmark::State& state) {
                  "drag-object Meat 1.7 -1.25\nwait 1.5\n";
     // The tray in with the first topping, the next button wobbling.
     if (scene == 11) settle = "wait 1.1\ntap-object G1\nwait 1.1\n";
+    // The burger half decorated, the three tomato slices wobbling on their tray.
+    if (scene == 7)
+        settle = "wait 1.1\ntap-object G1\nwait 1.1\ndrag-object item1 0.3 -1.6\nwait 1.1\ntap-object G2\nwait 1.5\n";
     app::runScript(game, settle, out, err);
     state.SetLabel(game.world().sceneName() + ", " + std::to_string(game.world().objectCount()) + " objects");
     plat::InputEvents none;
     for (auto _ : state) game.frame(1.0 / 60.0, none);
 }
-BENCHMARK(BM_SceneFrame)->DenseRange(0, 3)->Arg(6)->Arg(8)->Arg(9)->Arg(10)->Arg(11)->Arg(13)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneFrame)->DenseRange(0, 3)->Arg(6)->Arg(7)->Arg(8)->Arg(9)->Arg(10)->Arg(11)->Arg(13)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

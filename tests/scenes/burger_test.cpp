@@ -4,9 +4,11 @@
 #include <string>
 
 #include "app/app.h"
+#include "levels/foodcourt/burger_decoration.h"
 #include "interaction/drop_zone_drag.h"
 #include "platform/scene/world.h"
 #include "platform/view/sprite.h"
+#include "state/game_manager.h"
 #include "support/levels.h"
 #include "support/player.h"
 
@@ -16,10 +18,12 @@ using testing_support::Session;
 namespace {
 
 constexpr int kKitchen = 6;
+constexpr int kDecoration = 7;
 
-// The part of the level's script from one "# -- " marker to the next one named, as the
-// child plays it (markers: "the kitchen", "light the stove", "the raw patty", "the cooked
-// patty", "the decoration").
+// The part of the level's script from one "# -- " marker to the one named, as the child
+// plays it (markers: "the kitchen", "light the stove", "the raw patty", "the cooked patty",
+// "Next" slides in", "the decoration", "three tomato slices", "three pickles", "the
+// lettuce", "the ketchup", "\"Next\" slides in; on").
 std::string scriptPart(const std::string& from, const std::string& to) {
     std::string s = testing_support::sceneScript("burger_playthrough.script");
     auto a = s.find("# -- " + from);
@@ -105,4 +109,108 @@ TEST(BurgerKitchen, FryingEndsJustPastItsMarksAndBringsThePattyDragOnceTwoSecond
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NO_THROW((void)std::stod(log[0].get<std::string>()));
     EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
+}
+
+TEST(BurgerDecoration, GroupButtonsWakeOneAtATimeAndWorkOnce) {
+    Session s({.scene = kDecoration});
+    plat::World& w = s.world();
+    auto enabled = [&](int k) { return w.find("G" + std::to_string(k))->getComponent<plat::Button>()->enabled(); };
+    // The column is still on its way: no button works yet.
+    ASSERT_EQ(s.run("wait 0.8\ntap-object G1\nwait 0.1\n"), 0) << s.err();
+    EXPECT_FALSE(enabled(1));
+    EXPECT_TRUE(w.tweens().tweensOf(*w.find("plate2")).empty());
+    ASSERT_EQ(s.run("wait 0.2\n"), 0);
+    EXPECT_EQ(game::GameManager::Instance().ItemsCount, 1);
+    EXPECT_TRUE(enabled(1));
+    for (int k = 2; k <= 5; ++k) EXPECT_FALSE(enabled(k)) << k;
+
+    // A later group's button does nothing; the first one brings the cheese, once.
+    ASSERT_EQ(s.run("tap-object G2\nwait 0.1\n"), 0);
+    EXPECT_TRUE(w.tweens().tweensOf(*w.find("plate2")).empty());
+    ASSERT_EQ(s.run("tap-object G1\nwait 1.1\ntap-object G1\nwait 1.1\n"), 0);
+    EXPECT_FALSE(enabled(1));
+    EXPECT_FLOAT_EQ(at(w, "plate2").x, -3.19f);
+    EXPECT_NE(w.find("item1")->getComponent("ItemOfBurger"), nullptr);
+    EXPECT_EQ(game::GameManager::Instance().ItemsCount, 1);
+
+    // The cheese let go beside the burger: back on the tray, still draggable, its place
+    // invisible again and the first arrow gone for good.
+    const plat::Vec3 home = at(w, "item1");
+    ASSERT_EQ(s.run("press -3.19 -1.61\nmove -1 0.5 0.3\n"), 0);
+    EXPECT_FLOAT_EQ(alphaOf(w, "item1a"), 0.5f);
+    EXPECT_FLOAT_EQ(alphaOf(w, "Arrow1"), 0.0f);
+    ASSERT_EQ(s.run("release\nwait 0.1\n"), 0);
+    EXPECT_FLOAT_EQ(at(w, "item1").x, home.x);
+    EXPECT_FLOAT_EQ(at(w, "item1").y, home.y);
+    EXPECT_FLOAT_EQ(alphaOf(w, "item1a"), 0.0f);
+    EXPECT_FLOAT_EQ(alphaOf(w, "Arrow1"), 0.0f);
+    EXPECT_EQ(game::GameManager::Instance().itemsCounter2, 0);
+
+    // Placed, the tray leaves and the tomatoes' button wakes, and only it.
+    ASSERT_EQ(s.run("drag-object item1 0.3 -1.6\nwait 1.1\n"), 0);
+    EXPECT_EQ(game::GameManager::Instance().itemsCounter2, 1);
+    EXPECT_FLOAT_EQ(alphaOf(w, "item1a"), 1.0f);
+    EXPECT_FLOAT_EQ(at(w, "plate2").x, -6.96f);
+    EXPECT_TRUE(enabled(2));
+    EXPECT_FALSE(enabled(3));
+    EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
+}
+
+TEST(BurgerDecoration, ButtonCountStartsAgainButThePlacementCountIsLeftAsItCame) {
+    Session s({.scene = kDecoration});
+    auto& g = game::GameManager::Instance();
+    // Entered again, as after an earlier visit: the buttons count from 0, the toppings from
+    // wherever their count stands (the sandwich decoration and the gate set it back to 0).
+    g.ItemsCount = 4;
+    g.itemsCounter2 = 9;
+    ASSERT_TRUE(s.world().loadSceneNow(kDecoration));
+    ASSERT_EQ(s.run("wait 1.1\n"), 0);
+    EXPECT_EQ(g.ItemsCount, 1);
+    EXPECT_EQ(g.itemsCounter2, 9);
+    EXPECT_TRUE(s.world().find("G1")->getComponent<plat::Button>()->enabled());
+}
+
+TEST(BurgerDecoration, KetchupRunsOneWidthASecondAndTheTopBunComesRegardless) {
+    Session s({.scene = kDecoration});
+    plat::World& w = s.world();
+    ASSERT_EQ(s.run(scriptPart("the decoration", "the ketchup") + "tap-object G5\nwait 1.1\n"), 0) << s.err();
+    EXPECT_EQ(game::GameManager::Instance().itemsCounter2, 8);
+    auto* fill = w.find("fill")->getComponent<plat::SpriteRenderer>();
+    const float from = fill->clip.x;
+    ASSERT_LT(from, 0.0f);
+
+    // Carried over the burger in one frame, so the reveal starts at a known moment.
+    ASSERT_EQ(s.run("drag-object item9 0.32 -0.7 0.01\nwait 0.5\n"), 0);
+    auto* deco = w.find("BurgerDecoration")->getComponent<game::BurgerDecoration>();
+    EXPECT_TRUE(deco->dd);
+    EXPECT_NEAR(fill->clip.x, from + 0.5f, 3.0f / 60);
+    EXPECT_EQ(w.find("item9")->getComponent("ItemsThrowDrag"), nullptr);
+    ASSERT_EQ(s.run("wait 1.5\n"), 0);
+    EXPECT_FALSE(deco->dd);
+    EXPECT_GE(fill->clip.x, 0.0f);
+    EXPECT_LT(fill->clip.x, 1.0f / 60 + 1e-4f);
+    EXPECT_FLOAT_EQ(fill->clip.y, 0.0f);
+    EXPECT_FLOAT_EQ(fill->clip.w, 1.0f);
+    EXPECT_FLOAT_EQ(fill->clip.h, 1.0f);
+    // The bottle is not a topping: the count stays.
+    EXPECT_EQ(game::GameManager::Instance().itemsCounter2, 8);
+    // 3.5 s after the bottle landed the cover is off and the top bun may go on.
+    ASSERT_EQ(s.run("wait 1.43\n"), 0);
+    EXPECT_TRUE(w.find("Gh")->activeSelf());
+    EXPECT_EQ(w.find("item10")->getComponent("ItemOfBurger"), nullptr);
+    ASSERT_EQ(s.run("wait 0.05\n"), 0);
+    EXPECT_FALSE(w.find("Gh")->activeSelf());
+    EXPECT_NE(w.find("item10")->getComponent("ItemOfBurger"), nullptr);
+    EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
+}
+
+TEST(BurgerDecoration, AFillAlreadyShownEndsTheRevealOnTheFirstFrame) {
+    Session s({.scene = kDecoration});
+    plat::World& w = s.world();
+    ASSERT_EQ(s.run(scriptPart("the decoration", "the ketchup") + "tap-object G5\nwait 1.1\n"), 0) << s.err();
+    auto* fill = w.find("fill")->getComponent<plat::SpriteRenderer>();
+    fill->clip = {0.25f, 0, 1, 1};
+    ASSERT_EQ(s.run("drag-object item9 0.32 -0.7\nwait 0.02\n"), 0);
+    EXPECT_FALSE(w.find("BurgerDecoration")->getComponent<game::BurgerDecoration>()->dd);
+    EXPECT_FLOAT_EQ(fill->clip.x, 0.25f);
 }

@@ -24,7 +24,7 @@ struct Level {
 
 const Level kLevels[] = {
     {"Packing", "packing_playthrough.script", -1, {}, "L2", 1},
-    {"Burger", "burger_playthrough.script", -1, {{"L4", 1}}, nullptr, 7},
+    {"Burger", "burger_playthrough.script", -1, {{"L4", 1}}, nullptr, 8},
     {"PastaMaking", "pasta_playthrough.script", 8, {}, nullptr, 9},
     {"SandwichToDecoration", "sandwich_playthrough.script", 9, {}, "L5", 1},
 };

@@ -1,6 +1,7 @@
 #include "levels/foodcourt/register.h"
 
 #include "levels/foodcourt/burger.h"
+#include "levels/foodcourt/burger_decoration.h"
 #include "levels/foodcourt/pasta_drags.h"
 #include "levels/foodcourt/pasta_making.h"
 #include "levels/foodcourt/sandwich.h"
@@ -13,6 +14,7 @@ namespace game {
 void registerFoodCourtComponents(plat::Registry& r) {
     // Burger kitchen and burger decoration.
     r.add<Burger>(Burger::kType).field("Bg2", &Burger::Bg2).field("Bg3", &Burger::Bg3);
+    r.add<BurgerDecoration>(BurgerDecoration::kType).field("Gh", &BurgerDecoration::Gh);
 
     // Pasta making.
     r.add<PastaMaking>(PastaMaking::kType).field("BG2", &PastaMaking::BG2);

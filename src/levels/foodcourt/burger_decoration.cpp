@@ -1,0 +1,112 @@
+#include "levels/foodcourt/burger_decoration.h"
+
+#include "interaction/arrangement_drag.h"
+#include "interaction/drop_zone_drag.h"
+#include "interaction/effects.h"
+#include "interaction/kit.h"
+#include "platform/view/sprite.h"
+#include "state/game_manager.h"
+
+namespace game {
+
+using plat::Ease;
+namespace Tween = plat::Tween;
+
+namespace {
+
+constexpr int kPastaMaking = 8;  // the food court's scenes load each other by fixed index
+
+// The tray stops beside the burger, and waits out of sight.
+constexpr float kTrayInX = -3.19f, kTrayOutX = -6.96f, kTrayY = -1.71f;
+
+// The toppings of a group get their drag first, then their wobble.
+void offerToppings(plat::World& w, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (plat::GameObject* o = obj(w, n)) o->addComponent<ItemOfBurger>();
+    for (const char* n : names)
+        if (plat::GameObject* o = obj(w, n)) o->addComponent<ButtonEffect>();
+}
+
+}  // namespace
+
+AT_STEPS(BurgerDecoration, BtnsTrue, clickG1, clickG2, clickG3, clickG4, clickG5, AddDragitems, AddDragitems2,
+         AddDragitems3, AddDragitems4, AddDragitems5, AddDragitems6, PlateOut, MoveOutKatchup, NextCome, clickNext)
+
+// The column of group buttons slides in; then the first may be pressed.
+void BurgerDecoration::Start() {
+    GameManager::Instance().ItemsCount = 0;
+    tweenNamed("Grid", Tween::move().x(4.15f).y(-0.33f).time(1).ease(Ease::linear).then("BtnsTrue", gameObject().handle()));
+}
+
+// The next group's button wakes up and wobbles.
+void BurgerDecoration::BtnsTrue() {
+    int& k = GameManager::Instance().ItemsCount;
+    k += 1;
+    const std::string button = named("G", k);
+    enableButton(w(), button, true);
+    if (plat::GameObject* b = obj(w(), button)) b->addComponent<ButtonEffect>()->setEnabled(true);
+}
+
+void BurgerDecoration::callGroup(const char* button, const char* then, std::initializer_list<const char*> showing) {
+    enableButton(w(), button, false);
+    stopTweens(w(), button);
+    tweenNamed("plate2", Tween::move().x(kTrayInX).y(kTrayY).time(1).ease(Ease::linear).then(then, gameObject().handle()));
+    for (const char* n : showing) show(w(), n);
+}
+
+void BurgerDecoration::clickG1() { callGroup("G1", "AddDragitems", {}); }
+void BurgerDecoration::clickG2() { callGroup("G2", "AddDragitems2", {"item2", "item3", "item4"}); }
+void BurgerDecoration::clickG3() { callGroup("G3", "AddDragitems3", {"item5", "item6", "item7"}); }
+void BurgerDecoration::clickG4() { callGroup("G4", "AddDragitems4", {"item8"}); }
+
+// The ketchup bottle comes in by itself, without the tray.
+void BurgerDecoration::clickG5() {
+    enableButton(w(), "G5", false);
+    stopTweens(w(), "G5");
+    tweenNamed("item9", Tween::move().x(-3.73f).y(-0.64f).time(1).ease(Ease::linear).then("AddDragitems5", gameObject().handle()));
+}
+
+void BurgerDecoration::AddDragitems() { offerToppings(w(), {"item1"}); }
+void BurgerDecoration::AddDragitems2() { offerToppings(w(), {"item3", "item4", "item2"}); }
+void BurgerDecoration::AddDragitems3() { offerToppings(w(), {"item5", "item6", "item7"}); }
+void BurgerDecoration::AddDragitems4() { offerToppings(w(), {"item8"}); }
+
+void BurgerDecoration::AddDragitems5() {
+    if (plat::GameObject* bottle = obj(w(), "item9")) {
+        bottle->addComponent<ItemsThrowDrag>();
+        bottle->addComponent<ButtonEffect>();
+    }
+}
+
+// The cover lifts off the top bun, which may now go on.
+void BurgerDecoration::AddDragitems6() {
+    if (plat::GameObject* cover = Gh.get()) cover->setActive(false);
+    offerToppings(w(), {"item10"});
+}
+
+// The group is on the burger: the tray goes, and the next button wakes up.
+void BurgerDecoration::PlateOut() {
+    tweenNamed("plate2", Tween::move().x(kTrayOutX).y(kTrayY).time(1).ease(Ease::linear).then("BtnsTrue", gameObject().handle()));
+}
+
+// The bottle squeezes over the burger; the buttons move aside.
+void BurgerDecoration::MoveOutKatchup() {
+    tweenNamed("Grid", Tween::move().x(5.59f).time(1).ease(Ease::linear));
+    dd = true;
+    after(3.5, "AddDragitems6");
+}
+
+// The ketchup runs across the burger, one width of it a second.
+void BurgerDecoration::onUpdate() {
+    if (!dd) return;
+    plat::SpriteRenderer* fill = sprite(w(), "fill");
+    if (!fill) return;
+    if (fill->clip.x < 0) fill->clip = {fill->clip.x + w().deltaTime(), 0, 1, 1};
+    else dd = false;
+}
+
+void BurgerDecoration::NextCome() { tweenNamed("Next", Tween::move().x(3.5f).y(-2.33f).time(5).ease(Ease::linear)); }
+
+void BurgerDecoration::clickNext() { w().loadScene(kPastaMaking); }
+
+}  // namespace game

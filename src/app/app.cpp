@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/autoplay.h"
 
 #include <SDL2/SDL.h>
 
@@ -39,7 +40,7 @@ bool parseSize(const std::string& s, int& w, int& h) {
 }
 
 constexpr const char* kUsage =
-    "usage: airport-trip [--headless] [--window WxH] [--data-dir DIR] [--scene N] [--script FILE|-] [--dump-state]";
+    "usage: airport-trip [--headless] [--window WxH] [--data-dir DIR] [--scene N] [--script FILE|-] [--autoplay] [--dump-state]";
 
 std::string defaultAssets() {
     if (const char* env = std::getenv("AIRPORT_TRIP_ASSETS"); env && *env) return env;
@@ -128,6 +129,8 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
         std::string v;
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
         } else if (a == "--dump-state") {
             o.dumpState = true;
         } else if (a == "--data-dir") {
@@ -277,6 +280,7 @@ int Game::runWindow() {
     long drawn = 0;
     plat::InputEvents input;
     plat::DrawList list;
+    std::unique_ptr<Autoplay> bot = opts_.autoplay ? std::make_unique<Autoplay>() : nullptr;
     auto last = std::chrono::steady_clock::now();
     while (!quitRequested()) {
         input.clear();
@@ -292,6 +296,13 @@ int Game::runWindow() {
         if (dt > 1.0 / 30.0) dt = 1.0 / 30.0;
         if (dt <= 0) dt = kFrame;
         world_->setViewportSize(screen.width(), screen.height());
+        if (bot) {
+            bot->next(*world_, dt, input);
+            if (bot->stuck()) {
+                log_.warning("autoplay stopped: " + bot->why());
+                bot.reset();
+            }
+        }
         world_->frame(dt, input);
         world_->collectDrawList(list);
         screen.draw(list);
@@ -304,6 +315,26 @@ int Game::runWindow() {
     }
     quit();
     return 0;
+}
+
+int autoplayToTheEnd(Game& game, std::string& why) {
+    plat::World& w = game.world();
+    const int finalScene = w.sceneSource() ? w.sceneSource()->sceneIndex("FinalScene") : -1;
+    Autoplay bot;
+    plat::InputEvents in;
+    // Half an hour of play at the most: the whole trip takes a few minutes.
+    for (long i = 0; i < 30L * 60 * 60 && !game.quitRequested(); ++i) {
+        if (w.sceneIndex() == finalScene) return 0;
+        in.clear();
+        bot.next(w, kFrame, in);
+        if (bot.stuck()) {
+            why = bot.why();
+            return 1;
+        }
+        game.frame(kFrame, in);
+    }
+    why = "scene " + std::to_string(w.sceneIndex()) + " (" + w.sceneName() + "): the trip did not end within half an hour";
+    return 1;
 }
 
 int runFromCommandLine(int argc, char** argv) {
@@ -342,6 +373,11 @@ int runFromCommandLine(int argc, char** argv) {
     int code = 0;
     if (o.hasScript) {
         code = runScript(game, script, std::cout, std::cerr);
+        game.quit();
+    } else if (o.headless && o.autoplay) {
+        std::string why;
+        code = autoplayToTheEnd(game, why);
+        if (code != 0) std::cerr << "airport-trip: autoplay gave up: " << why << "\n";
         game.quit();
     } else if (o.headless) {
         // Without a script the headless game runs until it quits, ten minutes at most.

@@ -30,6 +30,7 @@ struct Options {
     std::string assetsDir;     // empty: the built-in assets folder
     uint32_t seed = 12345;
     int windowW = 1280, windowH = 720;  // the window's size in pixels (--window WxH)
+    bool autoplay = false;     // the game plays itself (--autoplay)
     // More component types for scene files (tests add their stand-ins here).
     std::function<void(plat::Registry&)> extraComponents;
 };
@@ -81,6 +82,10 @@ private:
 // Runs a headless-player script against the game; answers the exit code (0 fine, 1 an
 // expect failed, 2 a bad line). Lines of `print` go to out, reasons to err.
 int runScript(Game& game, const std::string& text, std::ostream& out, std::ostream& err);
+
+// Plays the game by itself, headless, from wherever it is to the final scene: 0 there, 1 (with
+// the scene and what it waited at in `why`) when it got stuck.
+int autoplayToTheEnd(Game& game, std::string& why);
 
 int runFromCommandLine(int argc, char** argv);
 

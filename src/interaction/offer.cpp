@@ -1,6 +1,7 @@
 #include "interaction/offer.h"
 
 #include "interaction/effects.h"
+#include "platform/choreo/tween.h"
 #include "platform/input/collider.h"
 #include "platform/view/sprite.h"
 #include "platform/view/ui.h"
@@ -37,6 +38,11 @@ bool pointedAt(plat::World& w, const plat::GameObject& button) {
     return false;
 }
 
+bool inView(plat::World& w, plat::Vec3 p) {
+    const plat::Vec2 px = w.worldToScreen(p);
+    return px.x >= 0 && px.y >= 0 && px.x < static_cast<float>(w.viewportWidth()) && px.y < static_cast<float>(w.viewportHeight());
+}
+
 }  // namespace
 
 bool touchable(const plat::GameObject& o) {
@@ -48,7 +54,7 @@ bool touchable(const plat::GameObject& o) {
 }
 
 std::vector<Offer> offersNow(plat::World& w) {
-    std::vector<Offer> drags, pointed, wobbling;
+    std::vector<Offer> drags, pointed, wobbling, next;
     w.forEachObject([&](plat::GameObject& o) {
         if (!o.activeInHierarchy()) return;
         bool wobbles = false;
@@ -70,9 +76,12 @@ std::vector<Offer> offersNow(plat::World& w) {
         tap.what = "tap " + o.name();
         if (pointedAt(w, o)) pointed.push_back(std::move(tap));
         else if (wobbles) wobbling.push_back(std::move(tap));
+        // A level's closing button, once it has come to rest in view.
+        else if (o.name() == "Next" && w.tweens().tweensOf(o).empty() && inView(w, tap.from)) next.push_back(std::move(tap));
     });
     for (auto& o : pointed) drags.push_back(std::move(o));
     for (auto& o : wobbling) drags.push_back(std::move(o));
+    for (auto& o : next) drags.push_back(std::move(o));
     return drags;
 }
 

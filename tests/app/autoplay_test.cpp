@@ -1,0 +1,43 @@
+// The game playing itself by what each scene offers, never by a script of its own.
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "app/autoplay.h"
+#include "platform/services/prefs.h"
+#include "support/player.h"
+
+namespace {
+
+// Frames with the bot's finger until the scene is `until`, at most `seconds` of scene time.
+bool playUntil(testing_support::Session& s, int until, double seconds, app::Autoplay& bot) {
+    plat::InputEvents in;
+    for (int i = 0; i < static_cast<int>(seconds * 60) && s.world().sceneIndex() != until; ++i) {
+        in.clear();
+        bot.next(s.world(), 1.0 / 60, in);
+        if (bot.stuck()) return false;
+        s.game().frame(1.0 / 60, in);
+    }
+    return s.world().sceneIndex() == until;
+}
+
+TEST(Autoplay, PlaysThePackingLevelToLevelSelection) {
+    testing_support::Session s({.scene = 3});
+    ASSERT_TRUE(s.started()) << s.startError();
+    app::Autoplay bot;
+    ASSERT_TRUE(playUntil(s, 1, 120, bot)) << bot.why() << " in scene " << s.world().sceneIndex();
+    EXPECT_EQ(s.world().prefs().getInt("L2"), 1);
+    EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
+}
+
+// A scene that offers nothing is given up after half a minute, naming where it stood.
+TEST(Autoplay, GivesUpWhenNothingIsOfferedForThirtySeconds) {
+    testing_support::Session s({.assetsDir = testing_support::fixtures() + "/cli", .withRecorder = true});
+    ASSERT_TRUE(s.started()) << s.startError();
+    app::Autoplay bot;
+    EXPECT_FALSE(playUntil(s, 99, 40, bot));
+    ASSERT_TRUE(bot.stuck());
+    EXPECT_NE(bot.why().find("nothing offered for 30 s"), std::string::npos) << bot.why();
+    EXPECT_NE(bot.why().find("scene 0"), std::string::npos) << bot.why();
+}
+
+}  // namespace

@@ -4,22 +4,7 @@
 
 namespace game {
 
-BgSoundController* BgSoundController::instance = nullptr;
 SoundController* SoundController::inst = nullptr;
-
-void BgSoundController::Start() {
-    if (instance && instance != this && &instance->world() == &world() && &instance->gameObject() != &gameObject()) {
-        // A later visit of the menu brought a second copy: the first one keeps playing.
-        world().destroy(gameObject());
-        return;
-    }
-    instance = this;
-    world().keepAcrossLoads(gameObject());
-}
-
-void BgSoundController::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
 
 SoundController& SoundController::Inst(plat::World& w) {
     if (!inst || &inst->world() != &w) {

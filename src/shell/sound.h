@@ -2,18 +2,16 @@
 // The music keeper that survives scene loads, and the named-sound player.
 #include <string>
 
+#include "platform/scene/keeper.h"
 #include "platform/scene/world.h"
 
 namespace game {
 
-class BgSoundController : public plat::Behaviour<BgSoundController> {
+// The music keeper: the first one survives scene loads with the music it carries; the copy a
+// later visit of the menu brings destroys itself.
+class BgSoundController : public plat::Keeper<BgSoundController> {
 public:
     static constexpr const char* kType = "BgSoundController";
-    static BgSoundController* instance;
-    static BgSoundController* Instance() { return instance; }
-
-    void Start() override;
-    void OnDestroy() override;
 };
 
 class SoundController : public plat::Behaviour<SoundController> {

@@ -159,6 +159,7 @@ void World::frame(double dt, const InputEvents& input) {
     dt_ = static_cast<float>(dt);
     time_ += dt;
     dispatchInput(input);
+    mainQueue().run();
     runStartsAndUpdates();
     runTimersAndSequences();
     tweens_.advance(dt);
@@ -412,6 +413,7 @@ bool World::buildScene(int index, std::string* error) {
         return false;
     }
     clearSceneObjects();
+    mainQueue().beginScene();
     camera_ = CameraView{};
     sceneIndex_ = index;
     sceneName_ = scenes_->sceneName(index);

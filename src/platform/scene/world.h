@@ -12,6 +12,7 @@
 #include "platform/choreo/sequence.h"
 #include "platform/choreo/tween.h"
 #include "platform/core/log.h"
+#include "platform/core/main_queue.h"
 #include "platform/core/math.h"
 #include "platform/core/random.h"
 #include "platform/input/input_event.h"
@@ -32,6 +33,8 @@ struct Services {
     Prefs* prefs = nullptr;
     Device* device = nullptr;
     AudioOutput* audio = nullptr;
+    // Work other threads hand to the main thread; none: the world keeps a queue of its own.
+    MainQueue* queue = nullptr;
 };
 
 // Where scenes come from: the data layer builds a scene's objects into the world.
@@ -87,8 +90,14 @@ public:
     size_t sequenceCount() const { return sequences_.size(); }
 
     // --- the frame -----------------------------------------------------------------------
-    // One frame: input, starts and updates, timers and sequences, tweens, triggers, end of
-    // frame (destruction, a requested scene load).
+    // One frame, always in this order:
+    //   1. pointer and key events,
+    //   2. the main-thread queue: work other threads have handed over (see mainQueue()),
+    //   3. Start of new components, then Update of every component,
+    //   4. timers and timed sequences,
+    //   5. tweens (and their completion steps),
+    //   6. trigger contacts,
+    //   7. end of frame: destruction, then a requested scene load.
     void frame(double dt, const InputEvents& input);
     double time() const { return time_; }            // since launch
     double sceneTime() const { return time_ - sceneStart_; }
@@ -128,13 +137,25 @@ public:
     Device& device() const { return *services_.device; }
     AudioOutput& audio() const { return *services_.audio; }
     Random& random() { return random_; }
-    // Deployment settings (store addresses, ad ids, ...) as text under dotted keys such as
-    // "store.page"; empty when not set.
-    std::string setting(std::string_view key) const {
-        auto it = settings_.find(std::string(key));
-        return it == settings_.end() ? std::string() : it->second;
+    // Other threads post here; the frame runs it after the pointer events (step 2 above).
+    MainQueue& mainQueue() const { return services_.queue ? *services_.queue : ownQueue_; }
+    // The game's own data that its components read through the world (the deployment
+    // settings): one object per type, owned by whoever provides it and outliving the world.
+    template <class T>
+    void provide(const T* data) {
+        for (auto& [key, p] : provided_)
+            if (key == typeKey<T>()) {
+                p = data;
+                return;
+            }
+        provided_.emplace_back(typeKey<T>(), data);
     }
-    void setSetting(std::string key, std::string value) { settings_[std::move(key)] = std::move(value); }
+    template <class T>
+    const T* provided() const {
+        for (auto& [key, p] : provided_)
+            if (key == typeKey<T>()) return static_cast<const T*>(p);
+        return nullptr;
+    }
     // Runs when the application quits (the quitting event).
     std::vector<std::function<void()>> onQuit;
 
@@ -203,7 +224,13 @@ private:
     int requestedScene_ = -1;
     std::string loadError_;
 
-    std::unordered_map<std::string, std::string> settings_;
+    template <class T>
+    static const void* typeKey() {
+        static const char key = 0;
+        return &key;
+    }
+    std::vector<std::pair<const void*, const void*>> provided_;
+    mutable MainQueue ownQueue_;
     CameraView camera_;
     int viewW_ = 1280, viewH_ = 720;
     Vec2 pointer_{};

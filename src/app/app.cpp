@@ -54,41 +54,6 @@ std::string defaultDataDir() {
     return s;
 }
 
-void flatten(const nlohmann::json& j, const std::string& prefix, plat::World& w) {
-    if (j.is_object()) {
-        for (auto& [k, v] : j.items()) flatten(v, prefix.empty() ? k : prefix + "." + k, w);
-    } else if (j.is_array()) {
-        w.setSetting(prefix + ".count", std::to_string(j.size()));
-        for (size_t i = 0; i < j.size(); ++i) flatten(j[i], prefix + "." + std::to_string(i), w);
-    } else if (j.is_string()) {
-        w.setSetting(prefix, j.get<std::string>());
-    } else {
-        w.setSetting(prefix, j.dump());
-    }
-}
-
-// The deployment's settings; a broken file is an error naming the file and the place.
-bool loadSettings(const std::string& path, plat::World& w, std::string& error) {
-    std::ifstream in(path);
-    if (!in) return true;  // a deployment without settings (test fixtures)
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = path + ": " + plat::placeOf(text, e.byte == 0 ? 0 : e.byte - 1) + ": syntax error";
-        return false;
-    }
-    if (!j.is_object()) {
-        error = path + ": expected one JSON object of settings";
-        return false;
-    }
-    flatten(j, "", w);
-    return true;
-}
-
 nlohmann::json gameStateJson() {
     auto& g = game::GameManager::Instance();
     return nlohmann::json{{"SelectionJ", g.SelectionJ},
@@ -203,7 +168,8 @@ bool Game::start(std::string& error) {
     world_->random().seed(opts_.seed);
     world_->setViewportSize(opts_.windowW, opts_.windowH);
     world_->setSceneSource(scenes_.get());
-    if (!loadSettings(opts_.assetsDir + "/settings/deployment.json", *world_, error)) return false;
+    if (!game::loadDeployment(opts_.assetsDir + "/settings/deployment.json", deployment_, error)) return false;
+    world_->provide(&deployment_);
     launchStartUp(*world_);
     int first = opts_.scene >= 0 ? opts_.scene : 0;
     if (first >= scenes_->sceneCount()) {

@@ -11,6 +11,7 @@
 #include "platform/data/registry.h"
 #include "platform/data/scene_file.h"
 #include "platform/scene/world.h"
+#include "state/deployment.h"
 
 namespace plat {
 class SdlFrontEnd;
@@ -74,6 +75,7 @@ private:
     plat::HeadlessDevice* headlessDevice_ = nullptr;
     plat::Registry registry_;
     std::unique_ptr<plat::SceneLibrary> scenes_;
+    game::Deployment deployment_;  // read once at start; the world's components read it
     std::unique_ptr<plat::World> world_;
     std::unique_ptr<plat::SdlFrontEnd> screen_;
     bool quitDone_ = false;

@@ -3,7 +3,9 @@
 #include "interaction/kit.h"
 #include "monetisation/ad_facade.h"
 #include "platform/services/device.h"
+#include "state/deployment.h"
 #include "platform/view/ui.h"
+#include "state/deployment.h"
 #include "state/game_manager.h"
 
 namespace game {
@@ -65,7 +67,7 @@ void NextSceneCalling::CAllingnextScene2() { world().loadScene(kLoading); }
 
 void NextSceneCalling::rate_us() {
     world().log().debug("rate");
-    std::string url = world().setting("store.rateUs");
+    const std::string& url = deployment(world()).store.rateUs;
     if (!url.empty()) world().device().openUrl(url);
 }
 

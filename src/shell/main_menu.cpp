@@ -5,6 +5,7 @@
 #include "platform/services/audio_source.h"
 #include "platform/services/device.h"
 #include "platform/view/ui.h"
+#include "state/deployment.h"
 
 namespace game {
 
@@ -49,7 +50,7 @@ void MainMenu::clickPlay() {
 }
 
 void MainMenu::clickRate() {
-    std::string url = world().setting("store.page");
+    const std::string& url = deployment(world()).store.page;
     if (url.empty() || !world().device().openUrl(url)) world().log().debug("the store page could not be opened");
 }
 

@@ -3,6 +3,7 @@
 #include "interaction/register.h"
 #include "levels/airport/register.h"
 #include "levels/foodcourt/register.h"
+#include "shell/idle_hint.h"
 #include "shell/register.h"
 
 namespace app {
@@ -15,6 +16,6 @@ void registerAllComponents(plat::Registry& r) {
     game::registerFoodCourtComponents(r);
 }
 
-void launchStartUp(plat::World& world) { (void)world; }
+void launchStartUp(plat::World& world) { game::startIdleHint(world); }
 
 }  // namespace app

@@ -288,34 +288,45 @@ void World::runTimersAndSequences() {
 }
 
 void World::runTriggers() {
-    std::vector<BoxCollider2D*>& all = scratchAll_;
-    std::vector<BoxCollider2D*>& triggers = scratchTriggers_;
+    // Every live area, where it was at the last test and where it is now.
+    std::vector<Area>& all = scratchAreas_;
     all.clear();
-    triggers.clear();
+    bool anyTrigger = false;
     for (BoxCollider2D* b : colliders_) {
-        if (b->destroyed() || !b->enabled() || !b->gameObject().activeInHierarchy()) continue;
-        all.push_back(b);
-        if (b->isTrigger) triggers.push_back(b);
+        if (b->destroyed() || !b->enabled() || !b->gameObject().activeInHierarchy()) {
+            b->hasSwept_ = false;  // switched back on later, it starts from where it is then
+            continue;
+        }
+        const Rect now = b->worldRect();
+        all.push_back(Area{b, b->hasSwept_ ? b->swept_ : now, now});
+        b->swept_ = now;
+        b->hasSwept_ = true;
+        anyTrigger = anyTrigger || b->isTrigger;
     }
-    if (triggers.empty()) {
+    if (!anyTrigger) {
         contacts_.clear();
         return;
     }
-    std::vector<std::pair<uint64_t, uint64_t>> now;
-    std::vector<std::pair<ObjectHandle, ObjectHandle>> enters;
-    for (BoxCollider2D* t : triggers) {
-        Rect tr = t->worldRect();
-        for (BoxCollider2D* o : all) {
-            if (&o->gameObject() == &t->gameObject()) continue;
-            if (o->isTrigger && o->serial() < t->serial()) continue;  // each trigger pair once
-            if (!tr.overlaps(o->worldRect())) continue;
-            std::pair<uint64_t, uint64_t> key{std::min(t->serial(), o->serial()), std::max(t->serial(), o->serial())};
-            now.push_back(key);
+    // A pair enters when it was apart at the end of last frame and touched at any moment of
+    // this one, even if it is apart again by now (a fast pass right over an area).
+    std::vector<Contact>& touching = scratchContacts_;
+    std::vector<std::pair<ObjectHandle, ObjectHandle>>& enters = scratchEnters_;
+    touching.clear();
+    enters.clear();
+    for (const Area& t : all) {
+        if (!t.box->isTrigger) continue;
+        for (const Area& o : all) {
+            if (&o.box->gameObject() == &t.box->gameObject()) continue;
+            if (o.box->isTrigger && o.box->serial() < t.box->serial()) continue;  // each trigger pair once
+            const bool endsIn = t.now.overlaps(o.now);
+            if (!endsIn && !sweptOverlap(t.was, t.now, o.was, o.now)) continue;
+            const Contact key{std::min(t.box->serial(), o.box->serial()), std::max(t.box->serial(), o.box->serial())};
+            if (endsIn) touching.push_back(key);
             if (std::find(contacts_.begin(), contacts_.end(), key) == contacts_.end())
-                enters.emplace_back(t->gameObject().handle(), o->gameObject().handle());
+                enters.emplace_back(t.box->gameObject().handle(), o.box->gameObject().handle());
         }
     }
-    contacts_ = std::move(now);
+    contacts_.swap(touching);
     for (auto& [a, b] : enters) {
         GameObject* ga = a.get();
         GameObject* gb = b.get();

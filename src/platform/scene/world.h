@@ -237,9 +237,17 @@ private:
     bool pointerHeld_ = false;
     bool backReleased_ = false;
     ObjectHandle pressed_;
-    std::vector<std::pair<uint64_t, uint64_t>> contacts_;  // trigger pairs touching last frame
-    std::vector<BoxCollider2D*> colliders_;                // every live touch area, in creation order
-    std::vector<BoxCollider2D*> scratchAll_, scratchTriggers_;
+    struct Area {
+        BoxCollider2D* box;
+        Rect was, now;  // at the last contact test, and now
+    };
+    using Contact = std::pair<uint64_t, uint64_t>;
+    std::vector<Contact> contacts_;          // trigger pairs touching at the end of last frame
+    std::vector<BoxCollider2D*> colliders_;  // every live touch area, in creation order
+    // Reused every frame by the contact test: no allocation per frame.
+    std::vector<Area> scratchAreas_;
+    std::vector<Contact> scratchContacts_;
+    std::vector<std::pair<ObjectHandle, ObjectHandle>> scratchEnters_;
     mutable std::vector<Drawn> drawScratch_;  // reused every frame: no allocation per draw
 };
 

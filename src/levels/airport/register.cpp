@@ -1,6 +1,8 @@
 #include "levels/airport/register.h"
 
+#include "levels/airport/mop.h"
 #include "levels/airport/packing.h"
+#include "levels/airport/waiting_hall.h"
 
 namespace game {
 
@@ -11,6 +13,11 @@ void registerAirportComponents(plat::Registry& r) {
     // Check-in and ticketing counter.
 
     // Waiting hall.
+    r.add<WaitingHall>(WaitingHall::kType);
+    r.add<WaitingDrag>(WaitingDrag::kType);
+    r.add<MopDrag>(MopDrag::kType);
+    r.add<MopCollider>(MopCollider::kType);
+    r.add<MopSuds>(MopSuds::kType);
 }
 
 }  // namespace game

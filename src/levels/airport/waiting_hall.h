@@ -1,0 +1,56 @@
+#pragma once
+// Level 5, the waiting hall: throw the ten bits of litter into the basket, mop the three
+// puddles away, put the four things back in their places in the hall, and press "Next".
+#include <functional>
+
+#include "platform/scene/world.h"
+
+namespace game {
+
+class WaitingHall : public plat::Behaviour<WaitingHall> {
+public:
+    static constexpr const char* kType = "WaitingHall";
+
+    bool check = false;   // the basket has gone: the litter is done
+    bool check2 = false;  // the mop has gone: the floor is dry
+    int counter = 0;      // how many of the four things have been made draggable
+
+    void Start() override;
+    void Update() override;
+    void T111();
+    void MopCome();
+    void AddDragMop();
+    void Adjust();
+    void Item1Come();
+    void Item2Come();
+    void NextCome();
+    void clickNext();
+    // A bit of litter just let go over the basket bounces down into it.
+    void T1Move(plat::GameObject& litter);
+
+    const plat::StepTableBase* steps() const override;
+};
+
+// A bit of litter the child carries to the basket. Let go over the basket it drops in and
+// stays there; let go anywhere else it jumps back home.
+class WaitingDrag : public plat::Behaviour<WaitingDrag> {
+public:
+    static constexpr const char* kType = "WaitingDrag";
+
+    plat::Vec3 offset{};       // litter position minus the finger's world point at the press
+    plat::Vec3 screenPoint{};  // the depth the finger is read at: always 0
+    std::function<void()> ActionMoveEvent, ActionUpEvent, ActionDownEvent;
+    plat::Vec3 position{};     // home: where it lay when the drag started
+    int sortingOrder = 0;      // its sorting order then
+
+    void Start() override;
+    void OnPointerDown() override;
+    void OnPointerDrag() override;
+    void OnPointerUp() override;
+    void downArrow(float pX, float pY);
+
+private:
+    bool held_ = false;  // this drag took the press (one attached mid-hold waits for the next)
+};
+
+}  // namespace game

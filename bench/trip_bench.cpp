@@ -104,12 +104,19 @@ void BM_SceneFrame(benchmark::State& state) {
     // The burger half decorated, the three tomato slices wobbling on their tray.
     if (scene == 7)
         settle = "wait 1.1\ntap-object G1\nwait 1.1\ndrag-object item1 0.3 -1.6\nwait 1.1\ntap-object G2\nwait 1.5\n";
+    // The waiting hall while the child holds the mop on a puddle: the mop follows the finger,
+    // the pointers over the puddles follow their wetness, the head is tested against them.
+    if (scene == 12) {
+        settle = "wait 0.5\n";
+        for (int i = 1; i <= 10; ++i) settle += "drag-object t" + std::to_string(i) + " -3.44 -1.2\n";
+        settle += "wait 2.5\npress -3.63 0.54\nmove -1.3 -0.9 0.3\nmove -0.2 -0.9 0.1\nmove -1.3 -0.9 0.1\n";
+    }
     app::runScript(game, settle, out, err);
     state.SetLabel(game.world().sceneName() + ", " + std::to_string(game.world().objectCount()) + " objects");
     plat::InputEvents none;
     for (auto _ : state) game.frame(1.0 / 60.0, none);
 }
-BENCHMARK(BM_SceneFrame)->DenseRange(0, 3)->Arg(6)->Arg(7)->Arg(8)->Arg(9)->Arg(10)->Arg(11)->Arg(13)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneFrame)->DenseRange(0, 3)->Arg(6)->Arg(7)->Arg(8)->Arg(9)->Arg(10)->Arg(11)->Arg(12)->Arg(13)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -27,6 +27,7 @@ const Level kLevels[] = {
     {"Burger", "burger_playthrough.script", -1, {{"L4", 1}}, nullptr, 8},
     {"PastaMaking", "pasta_playthrough.script", 8, {}, nullptr, 9},
     {"SandwichToDecoration", "sandwich_playthrough.script", 9, {}, "L5", 1},
+    {"WaitingHall", "waiting_hall_playthrough.script", -1, {{"L5", 1}}, "L6", 1},
 };
 
 // Test names and messages show the level by its name, never as raw bytes.

@@ -1,5 +1,7 @@
 #include "levels/airport/mop.h"
 
+#include <cmath>
+#include <string>
 #include <string_view>
 
 #include "interaction/kit.h"
@@ -32,6 +34,35 @@ void MopDrag::Start() {
 }
 
 void MopDrag::downArrow(float pX, float pY) { game::downArrow(world(), pX, pY); }
+
+bool MopDrag::offer(Offer& out) const {
+    plat::World& w = world();
+    const plat::GameObject& mop = gameObject();
+    if (held_ || !isMop() || !touchable(mop)) return false;
+    plat::GameObject* head = w.find("MopCollider");
+    auto* headArea = head ? head->getComponent<plat::BoxCollider2D>() : nullptr;
+    if (!headArea) return false;
+    const plat::Rect h = headArea->worldRect();
+    // Where the finger goes to put the head's centre on a point: the mop keeps its offset.
+    const plat::Vec3 grip = mop.position() - plat::Vec3{h.x + h.w / 2, h.y + h.h / 2, 0};
+    for (std::string_view name : kSpots) {
+        plat::GameObject* spot = w.find(name);
+        if (!spot) continue;
+        auto* s = spot->getComponent<plat::SpriteRenderer>();
+        auto* area = spot->getComponent<plat::BoxCollider2D>();
+        if (!s || s->color.a <= 0 || !area || !area->enabled()) continue;
+        const plat::Rect r = area->worldRect();
+        const float y = r.y + r.h / 2, clear = h.w / 2 + 0.15f;
+        out.kind = Offer::Rub;
+        out.from = mop.position();
+        out.path = {plat::Vec3{r.x - clear, y, 0} + grip, plat::Vec3{r.x + r.w + clear, y, 0} + grip};
+        // One pass through it for each rub it still needs, a fifth of a second each.
+        out.seconds = 0.2f * std::ceil(s->color.a / kRub + 1);
+        out.what = "rub " + std::string(name) + " with the mop";
+        return true;
+    }
+    return false;
+}
 
 void MopDrag::OnPointerDown() {
     plat::World& w = world();

@@ -4,11 +4,12 @@
 // happens. Let go and the mop goes back to its place by the wall.
 #include <functional>
 
+#include "interaction/offer.h"
 #include "platform/scene/world.h"
 
 namespace game {
 
-class MopDrag : public plat::Behaviour<MopDrag> {
+class MopDrag : public plat::Behaviour<MopDrag>, public Offering {
 public:
     static constexpr const char* kType = "MopDrag";
 
@@ -23,6 +24,8 @@ public:
     void OnPointerDrag() override;
     void OnPointerUp() override;
     void downArrow(float pX, float pY);
+    // Rub the first puddle still wet: the head from one side of it to the other and back.
+    bool offer(Offer& out) const override;
 
 private:
     bool isMop() const;

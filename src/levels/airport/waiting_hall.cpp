@@ -28,26 +28,17 @@ constexpr int kFullBasket = 11;
 
 }  // namespace
 
-const plat::StepTableBase* WaitingHall::steps() const {
-    static const plat::StepTable<WaitingHall> t{
-        {"T111", &WaitingHall::T111},           {"MopCome", &WaitingHall::MopCome},
-        {"AddDragMop", &WaitingHall::AddDragMop}, {"Adjust", &WaitingHall::Adjust},
-        {"Item1Come", &WaitingHall::Item1Come}, {"Item2Come", &WaitingHall::Item2Come},
-        {"NextCome", &WaitingHall::NextCome},   {"clickNext", &WaitingHall::clickNext}};
-    return &t;
-}
+AT_STEPS(WaitingHall, T111, MopCome, AddDragMop, Adjust, Item1Come, Item2Come, NextCome, clickNext)
 
 void WaitingHall::Start() {
-    world().runAfter(gameObject(), "T111", 0.2);
+    after(0.2, "T111");
     check = false;
     check2 = false;
     counter = 0;
 }
 
-void WaitingHall::Update() {
+void WaitingHall::onUpdate() {
     plat::World& w = world();
-    w.device().setOrientation(plat::Orientation::LandscapeLeft);
-
     if (!check) {
         plat::GameObject* basket = obj(w, "basket");
         if (basket && basket->childCount() == kFullBasket) {
@@ -93,9 +84,7 @@ void WaitingHall::T111() {
 }
 
 void WaitingHall::MopCome() {
-    plat::World& w = world();
-    if (plat::GameObject* mop = obj(w, "Mop"))
-        w.tween(*mop, Tween::move().x(-3.63f).y(0.54f).local().time(1).ease(Ease::linear).then("AddDragMop", gameObject().handle()));
+    tweenNamed("Mop", Tween::move().x(-3.63f).y(0.54f).local().time(1).ease(Ease::linear).then("AddDragMop", gameObject().handle()));
 }
 
 void WaitingHall::AddDragMop() {
@@ -117,25 +106,21 @@ void WaitingHall::Adjust() {
     item->addComponent<ScaleBtnEffect>();
 }
 
+// Items 3 and 4 come in from the right to where the first two lay.
 void WaitingHall::Item1Come() {
-    plat::World& w = world();
-    if (plat::GameObject* item = obj(w, "item3"))
-        w.tween(*item, Tween::move().x(2.09f).y(-1.01f).local().time(1).ease(Ease::linear).then("Adjust", gameObject().handle()));
+    tweenNamed("item3", Tween::move().x(2.09f).y(-1.01f).local().time(1).ease(Ease::linear).then("Adjust", gameObject().handle()));
 }
 
 void WaitingHall::Item2Come() {
-    plat::World& w = world();
-    if (plat::GameObject* item = obj(w, "item4"))
-        w.tween(*item, Tween::move().x(2.09f).y(-1.01f).local().time(1).ease(Ease::linear).then("Adjust", gameObject().handle()));
+    tweenNamed("item4", Tween::move().x(2.09f).y(-1.01f).local().time(1).ease(Ease::linear).then("Adjust", gameObject().handle()));
 }
 
 void WaitingHall::NextCome() {
-    plat::World& w = world();
-    if (plat::GameObject* next = obj(w, "Next")) w.tween(*next, Tween::move().x(3.5f).y(-2.33f).time(5).ease(Ease::linear));
+    tweenNamed("Next", Tween::move().x(3.5f).y(-2.33f).time(5).ease(Ease::linear));
     GameManager::Instance().itemsCounter22 = 0;
 }
 
-void WaitingHall::clickNext() { finishLevel(world(), "L6"); }
+void WaitingHall::clickNext() { finish("L6"); }
 
 void WaitingHall::T1Move(plat::GameObject& litter) {
     world().tween(litter, Tween::move().x(-0.01f).y(-0.14f).local().time(2).ease(Ease::easeOutBounce));
@@ -149,6 +134,15 @@ void WaitingDrag::Start() {
 }
 
 void WaitingDrag::downArrow(float pX, float pY) { game::downArrow(world(), pX, pY); }
+
+bool WaitingDrag::offer(Offer& out) const {
+    if (held_ || !touchable(gameObject())) return false;
+    out.kind = Offer::Drag;
+    out.from = gameObject().position();
+    out.to = {(kBasketLeft + kBasketRight) / 2, (kBasketBottom + kBasketTop) / 2, 0};
+    out.what = "drag " + gameObject().name() + " into the basket";
+    return true;
+}
 
 void WaitingDrag::OnPointerDown() {
     plat::World& w = world();

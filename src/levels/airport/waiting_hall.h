@@ -3,11 +3,12 @@
 // puddles away, put the four things back in their places in the hall, and press "Next".
 #include <functional>
 
-#include "platform/scene/world.h"
+#include "interaction/controller.h"
+#include "interaction/offer.h"
 
 namespace game {
 
-class WaitingHall : public plat::Behaviour<WaitingHall> {
+class WaitingHall : public Controller<WaitingHall> {
 public:
     static constexpr const char* kType = "WaitingHall";
 
@@ -16,7 +17,7 @@ public:
     int counter = 0;      // how many of the four things have been made draggable
 
     void Start() override;
-    void Update() override;
+    void onUpdate();
     void T111();
     void MopCome();
     void AddDragMop();
@@ -33,7 +34,7 @@ public:
 
 // A bit of litter the child carries to the basket. Let go over the basket it drops in and
 // stays there; let go anywhere else it jumps back home.
-class WaitingDrag : public plat::Behaviour<WaitingDrag> {
+class WaitingDrag : public plat::Behaviour<WaitingDrag>, public Offering {
 public:
     static constexpr const char* kType = "WaitingDrag";
 
@@ -48,6 +49,7 @@ public:
     void OnPointerDrag() override;
     void OnPointerUp() override;
     void downArrow(float pX, float pY);
+    bool offer(Offer& out) const override;
 
 private:
     bool held_ = false;  // this drag took the press (one attached mid-hold waits for the next)

@@ -77,21 +77,29 @@ void SandwichMaking::AddDragkbab() { attach("kbab1", false); }
 
 void SandwichMaking::Salt1() { attach("salt", false); }
 
-// The salt shaker lies down over the pan, shakes once and goes back upright to its place.
-void SandwichMaking::SaltR() {
-    tweenNamed("salt", Tween::rotate().z(-90).time(1).ease(Ease::linear).then("AddS", gameObject().handle()));
+// A shaker lies down over the pan, shakes once, stands up again and, 2 s later, goes to its
+// resting place.
+void SandwichMaking::lieDown(std::string_view shaker, const char* then) {
+    tweenNamed(shaker, Tween::rotate().z(-90).time(1).ease(Ease::linear).then(then, gameObject().handle()));
 }
 
-void SandwichMaking::AddS() {
-    tweenNamed("salt", Tween::punch().y(0.5f).time(0.5f).then("SaltRB", gameObject().handle()));
-    particles(w(), "saltP");
+void SandwichMaking::shake(std::string_view shaker, std::string_view grains, const char* then) {
+    tweenNamed(shaker, Tween::punch().y(0.5f).time(0.5f).then(then, gameObject().handle()));
+    particles(w(), grains);
     sound(w(), "tick");
 }
 
+void SandwichMaking::standUp(std::string_view shaker, std::string_view grains, plat::Vec2 rest, const char* then) {
+    stopParticles(w(), grains);
+    tweenNamed(shaker, Tween::rotate().z(0).time(1).ease(Ease::linear));
+    tweenNamed(shaker, Tween::move().x(rest.x).y(rest.y).time(1).delay(2).ease(Ease::linear).then(then, gameObject().handle()));
+}
+
+void SandwichMaking::SaltR() { lieDown("salt", "AddS"); }
+void SandwichMaking::AddS() { shake("salt", "saltP", "SaltRB"); }
+
 void SandwichMaking::SaltRB() {
-    stopParticles(w(), "saltP");
-    tweenNamed("salt", Tween::rotate().z(0).time(1).ease(Ease::linear));
-    tweenNamed("salt", Tween::move().x(4.07f).y(-1.93f).time(1).delay(2).ease(Ease::linear).then("Paper1", gameObject().handle()));
+    standUp("salt", "saltP", {4.07f, -1.93f}, "Paper1");
     sound(w(), "task4");
     sound(w(), "task");
     particles(w(), "Particle4");
@@ -99,21 +107,12 @@ void SandwichMaking::SaltRB() {
 
 void SandwichMaking::Paper1() { attach("paper", false); }
 
-void SandwichMaking::PaperR() {
-    tweenNamed("paper", Tween::rotate().z(-90).time(1).ease(Ease::linear).then("AddS2", gameObject().handle()));
-}
-
-void SandwichMaking::AddS2() {
-    tweenNamed("paper", Tween::punch().y(0.5f).time(0.5f).then("PaperRB", gameObject().handle()));
-    particles(w(), "blackP");
-    sound(w(), "tick");
-}
+void SandwichMaking::PaperR() { lieDown("paper", "AddS2"); }
+void SandwichMaking::AddS2() { shake("paper", "blackP", "PaperRB"); }
 
 // Seasoned: the kebab shows its fried look while the pepper goes back.
 void SandwichMaking::PaperRB() {
-    stopParticles(w(), "blackP");
-    tweenNamed("paper", Tween::rotate().z(0).time(1).ease(Ease::linear));
-    tweenNamed("paper", Tween::move().x(4.12f).y(-1.13f).time(1).delay(2).ease(Ease::linear).then("KbabDrag", gameObject().handle()));
+    standUp("paper", "blackP", {4.12f, -1.13f}, "KbabDrag");
     setFrame(w(), "kbab1", "fried-meat");
     sound(w(), "task1");
     sound(w(), "task");

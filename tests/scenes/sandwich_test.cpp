@@ -65,6 +65,7 @@ TEST(SandwichToasting, LeverWorksOnlyOnceBothSlicesHaveSunk) {
     EXPECT_FLOAT_EQ(alphaOf(w, "Arrow1"), 0.0f);
     ASSERT_EQ(s.run("wait 0.6\n"), 0);
     EXPECT_FLOAT_EQ(alphaOf(w, "Arrow1"), 1.0f);
+    EXPECT_TRUE(offered(w, "tap btn"));
     EXPECT_FLOAT_EQ(at(w, "bread1a").y, -0.68f);
     EXPECT_FLOAT_EQ(at(w, "bread2a").y, -0.68f);
 

@@ -20,13 +20,23 @@ bool playUntil(testing_support::Session& s, int until, double seconds, app::Auto
     return s.world().sceneIndex() == until;
 }
 
-TEST(Autoplay, PlaysThePackingLevelToLevelSelection) {
-    testing_support::Session s({.scene = 3});
-    ASSERT_TRUE(s.started()) << s.startError();
-    app::Autoplay bot;
-    ASSERT_TRUE(playUntil(s, 1, 120, bot)) << bot.why() << " in scene " << s.world().sceneIndex();
-    EXPECT_EQ(s.world().prefs().getInt("L2"), 1);
-    EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
+// From a level's first scene to level selection, with the next level open.
+TEST(Autoplay, PlaysALevelToLevelSelection) {
+    struct Level {
+        int scene;
+        const char* opens;
+        double seconds;
+    };
+    const Level levels[] = {{3, "L2", 120}, {9, "L5", 240}};  // packing; the toast, the kebab and the decoration
+    for (const Level& l : levels) {
+        SCOPED_TRACE(l.opens);
+        testing_support::Session s({.scene = l.scene});
+        ASSERT_TRUE(s.started()) << s.startError();
+        app::Autoplay bot;
+        ASSERT_TRUE(playUntil(s, 1, l.seconds, bot)) << bot.why() << " in scene " << s.world().sceneIndex();
+        EXPECT_EQ(s.world().prefs().getInt(l.opens), 1);
+        EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
+    }
 }
 
 // A scene that offers nothing is given up after half a minute, naming where it stood.

@@ -151,24 +151,26 @@ TEST(WaitingHall, FollowingTheMopsOfferRubsThePuddlesAway) {
     plat::World& w = s.world();
     ASSERT_EQ(s.run(toTheMop()), 0);
     for (const char* spot : {"W1", "W2", "W3"}) {
-        auto offers = game::offersNow(w);
-        ASSERT_EQ(offers.size(), 1u) << spot;
-        const game::Offer& o = offers.front();
-        ASSERT_EQ(o.kind, game::Offer::Rub) << o.what;
-        EXPECT_EQ(o.what, std::string("rub ") + spot + " with the mop");
-        char line[96];
-        std::snprintf(line, sizeof line, "press %.3f %.3f\n", o.from.x, o.from.y);
-        std::string script = line;
-        const int passes = static_cast<int>(std::lround(o.seconds / 0.2f));
-        for (int i = 0; i <= passes; ++i) {
-            const plat::Vec3& p = o.path[static_cast<size_t>(i % 2)];
-            std::snprintf(line, sizeof line, "move %.3f %.3f 0.2\n", p.x, p.y);
-            script += line;
+        // The same rub, offered again until the puddle is dry.
+        for (int play = 0; alphaOf(w, spot) > 0; ++play) {
+            ASSERT_LT(play, 6) << spot;
+            auto offers = game::offersNow(w);
+            ASSERT_EQ(offers.size(), 1u) << spot;
+            const game::Offer& o = offers.front();
+            ASSERT_EQ(o.kind, game::Offer::Rub) << o.what;
+            EXPECT_EQ(o.what, std::string("rub ") + spot + " with the mop");
+            ASSERT_EQ(o.path.front(), o.from) << o.what;  // pressed on the mop itself
+            char line[96];
+            std::snprintf(line, sizeof line, "press %.3f %.3f\n", o.from.x, o.from.y);
+            std::string script = line;
+            for (size_t i = 1; i < o.path.size(); ++i) {
+                std::snprintf(line, sizeof line, "move %.3f %.3f 0.25\n", o.path[i].x, o.path[i].y);
+                script += line;
+            }
+            ASSERT_EQ(s.run(script + "release\nwait 0.1\n"), 0);
         }
-        ASSERT_EQ(s.run(script + "release\nwait 0.1\n"), 0);
-        EXPECT_LT(alphaOf(w, spot), 0.0f) << spot;
     }
-    EXPECT_EQ(entries(s), 16 + 16 + 15);  // the last puddle's sixteenth pass comes after the mop has gone
+    EXPECT_GE(entries(s), 45);  // fifteen rubs dry a puddle
     ASSERT_EQ(s.run("wait 1.5\n"), 0);
     EXPECT_TRUE(offered(w, "drag item1 onto item1a"));
 }

@@ -1,6 +1,5 @@
 #include "levels/airport/mop.h"
 
-#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -53,11 +52,12 @@ bool MopDrag::offer(Offer& out) const {
         if (!s || s->color.a <= 0 || !area || !area->enabled()) continue;
         const plat::Rect r = area->worldRect();
         const float y = r.y + r.h / 2, clear = h.w / 2 + 0.15f;
+        const plat::Vec3 left = plat::Vec3{r.x - clear, y, 0} + grip, right = plat::Vec3{r.x + r.w + clear, y, 0} + grip;
+        // From the mop to beside the puddle, then three times through it, a quarter second a leg.
         out.kind = Offer::Rub;
         out.from = mop.position();
-        out.path = {plat::Vec3{r.x - clear, y, 0} + grip, plat::Vec3{r.x + r.w + clear, y, 0} + grip};
-        // One pass through it for each rub it still needs, a fifth of a second each.
-        out.seconds = 0.2f * std::ceil(s->color.a / kRub + 1);
+        out.path = {out.from, left, right, left, right};
+        out.seconds = 1.0f;
         out.what = "rub " + std::string(name) + " with the mop";
         return true;
     }

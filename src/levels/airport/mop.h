@@ -24,7 +24,8 @@ public:
     void OnPointerDrag() override;
     void OnPointerUp() override;
     void downArrow(float pX, float pY);
-    // Rub the first puddle still wet: the head from one side of it to the other and back.
+    // Rub the first puddle still wet: from the mop to beside it, then the head through it and
+    // back; offered again until the puddle is dry.
     bool offer(Offer& out) const override;
 
 private:

@@ -361,7 +361,9 @@ bool SpoonDrag::offer(Offer& out) const {
     if (!s || !touchable(gameObject())) return false;
     out.kind = Offer::Rub;
     out.from = gameObject().position();
-    out.path = {{s->xMin, s->yMax, 0}, {s->xMax, s->yMin, 0}, {s->xMin, s->yMin, 0}, {s->xMax, s->yMax, 0}};
+    // The finger starts on the spoon and stirs from one side of its box to the other.
+    const plat::Vec3 at = gameObject().position();
+    out.path = {at, {s->xMin, s->yMin, 0}, {s->xMax, s->yMax, 0}, at};
     // Long enough for the first ingredient to fade from opaque at one step a frame, and a little more.
     out.seconds = (1.0f / s->fadePerFrame + 10) / 60.0f;
     out.what = "stir with " + gameObject().name();

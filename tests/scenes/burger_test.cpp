@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "levels/foodcourt/burger_decoration.h"
 #include "interaction/drop_zone_drag.h"
+#include "interaction/offer.h"
 #include "platform/scene/world.h"
 #include "platform/view/sprite.h"
 #include "state/game_manager.h"
@@ -39,6 +41,13 @@ int drags(plat::World& w, const std::string& name) {
     return n;
 }
 
+// What the scene asks of the child now, as "drag knife ..." / "tap G1" lines.
+std::vector<std::string> asked(plat::World& w) {
+    std::vector<std::string> out;
+    for (auto& o : game::offersNow(w)) out.push_back(o.what);
+    return out;
+}
+
 const std::string& frameOf(plat::World& w, const std::string& name) {
     return w.find(name)->getComponent<plat::SpriteRenderer>()->frameName();
 }
@@ -56,6 +65,8 @@ TEST(BurgerKitchen, ThingsLetGoOutsideTheirZoneGoHomeAndTheKitchenWaits) {
     EXPECT_EQ(frameOf(w, "Burger2"), "bunWhole");
     EXPECT_FALSE(w.find("Bg2")->activeSelf());
     EXPECT_EQ(drags(w, "knife"), 1);
+    ASSERT_EQ(asked(w).size(), 1u);
+    EXPECT_EQ(asked(w)[0].rfind("drag knife", 0), 0u) << asked(w)[0];
     // Tried again, it cuts, and the chain goes on.
     ASSERT_EQ(s.run("drag-object knife 1.2 -1.5\nwait 6.7\n" + scriptPart("light the stove", "the raw patty")), 0) << s.err();
     EXPECT_EQ(frameOf(w, "Burger2"), "bunCut");
@@ -123,6 +134,7 @@ TEST(BurgerDecoration, GroupButtonsWakeOneAtATimeAndWorkOnce) {
     EXPECT_EQ(game::GameManager::Instance().ItemsCount, 1);
     EXPECT_TRUE(enabled(1));
     for (int k = 2; k <= 5; ++k) EXPECT_FALSE(enabled(k)) << k;
+    EXPECT_EQ(asked(w), std::vector<std::string>{"tap G1"});
 
     // A later group's button does nothing; the first one brings the cheese, once.
     ASSERT_EQ(s.run("tap-object G2\nwait 0.1\n"), 0);
@@ -132,6 +144,8 @@ TEST(BurgerDecoration, GroupButtonsWakeOneAtATimeAndWorkOnce) {
     EXPECT_FLOAT_EQ(at(w, "plate2").x, -3.19f);
     EXPECT_NE(w.find("item1")->getComponent("ItemOfBurger"), nullptr);
     EXPECT_EQ(game::GameManager::Instance().ItemsCount, 1);
+    ASSERT_EQ(asked(w).size(), 1u);  // the pressed button no longer counts
+    EXPECT_EQ(asked(w)[0].rfind("drag item1", 0), 0u) << asked(w)[0];
 
     // The cheese let go beside the burger: back on the tray, still draggable, its place
     // invisible again and the first arrow gone for good.

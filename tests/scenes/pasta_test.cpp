@@ -243,8 +243,15 @@ TEST(PastaKitchen, StirringCompletesAfter202HeldFramesInAnyNumberOfGrabs) {
     spoon.addComponent<game::SpoonDrag>();
     auto* anim = w.find("AnimationP")->getComponent<plat::Animator>();
 
+    // Waiting for the child: the spoon offers to be stirred, starting on the spoon.
+    ASSERT_EQ(s.run("wait 0.05\n"), 0);
+    bool offered = false;
+    for (const game::Offer& o : game::offersNow(w))
+        offered = offered || (o.what == "stir with Spoon" && o.kind == game::Offer::Rub && std::fabs(o.path.front().x + 1.4f) < 1e-3f);
+    EXPECT_TRUE(offered);
+
     // Held still for 100 frames: the spoon does not jump, the dish turns, all fade alike.
-    ASSERT_EQ(s.run("wait 0.05\npress -1.4 0.22\nwait 1.6666667\n"), 0);
+    ASSERT_EQ(s.run("press -1.4 0.22\nwait 1.6666667\n"), 0);
     EXPECT_NEAR(spoon.position().x, -1.4f, 1e-3);
     EXPECT_NEAR(spoon.position().y, 0.22f, 1e-3);
     EXPECT_TRUE(anim->enabled());

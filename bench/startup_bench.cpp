@@ -191,7 +191,7 @@ void BM_StartupPair(benchmark::State& state) {
                 return;
             }
             const std::vector<std::string> args = bare ? std::vector<std::string>{self, "--bare", "--data-dir", dirTemplate}
-                                                       : std::vector<std::string>{game, "--data-dir", dirTemplate};
+                                                       : std::vector<std::string>{game, "--offscreen", "--data-dir", dirTemplate};
             Run r;
             std::string error;
             const bool ok = runChild(args, env.data(), r, error);

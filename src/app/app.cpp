@@ -12,6 +12,7 @@
 #include "app/components.h"
 #include "platform/backend/sdl/sdl_audio.h"
 #include "platform/backend/sdl/sdl_frontend.h"
+#include "platform/services/data_dir_lock.h"
 #include "platform/services/desktop_device.h"
 #include "platform/services/file_prefs.h"
 #include "platform/services/headless_device.h"
@@ -40,7 +41,8 @@ bool parseSize(const std::string& s, int& w, int& h) {
 }
 
 constexpr const char* kUsage =
-    "usage: airport-trip [--headless] [--window WxH] [--data-dir DIR] [--scene N] [--script FILE|-] [--autoplay] [--dump-state]";
+    "usage: airport-trip [--headless] [--window WxH] [--data-dir DIR] [--scene N] [--script FILE|-] [--autoplay] [--dump-state]"
+    " [--offscreen]";
 
 std::string defaultAssets() {
     if (const char* env = std::getenv("AIRPORT_TRIP_ASSETS"); env && *env) return env;
@@ -96,6 +98,8 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
             o.headless = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--offscreen") {
+            o.offscreen = true;
         } else if (a == "--dump-state") {
             o.dumpState = true;
         } else if (a == "--data-dir") {
@@ -141,11 +145,19 @@ bool Game::start(std::string& error) {
     if (opts_.assetsDir.empty()) opts_.assetsDir = defaultAssets();
     if (opts_.dataDir.empty()) opts_.dataDir = defaultDataDir();
 
-    auto prefs = std::make_unique<plat::FilePrefs>(opts_.dataDir);
-    if (!prefs->loadError().empty()) {
-        std::cerr << "airport-trip: " << prefs->loadError() << "\n";
-        log_.warning(prefs->loadError());
+    // One game per data dir: a second one would overwrite the first one's unlocks.
+    lock_ = std::make_unique<plat::DataDirLock>();
+    if (lock_->acquire(opts_.dataDir) == plat::DataDirLock::Result::Busy) {
+        error = lock_->message();
+        return false;
     }
+
+    auto prefs = std::make_unique<plat::FilePrefs>(opts_.dataDir);
+    if (!prefs->loadError().empty()) log_.warning(prefs->loadError());
+    // Progress that cannot be written stays in memory for the run; said once, not every time.
+    prefs->onWriteFailed = [this](const std::string& why) {
+        log_.warning(why + "; the game keeps it until it can be saved");
+    };
     prefs_ = std::move(prefs);
 
     if (opts_.headless) {
@@ -228,6 +240,7 @@ int Game::runWindow() {
     so.log = &log_;
     so.width = opts_.windowW;
     so.height = opts_.windowH;
+    so.offscreenOk = opts_.offscreen;
     std::string error;
     plat::DrawList first;  // its pictures are drawn while the window opens
     world_->collectDrawList(first);
@@ -247,6 +260,9 @@ int Game::runWindow() {
     plat::InputEvents input;
     plat::DrawList list;
     std::unique_ptr<Autoplay> bot = opts_.autoplay ? std::make_unique<Autoplay>() : nullptr;
+    // Frames never come faster than the display shows them: when present() does not wait
+    // (no vsync, or a driver that ignores it) the loop sleeps out the rest of the frame.
+    const double period = 1.0 / screen.refreshRate();
     auto last = std::chrono::steady_clock::now();
     while (!quitRequested()) {
         input.clear();
@@ -273,11 +289,8 @@ int Game::runWindow() {
         world_->collectDrawList(list);
         screen.draw(list);
         if (exitAfter > 0 && ++drawn >= exitAfter) break;
-        // Without vsync the loop paces itself to about 60 frames a second.
-        if (!screen.vsync()) {
-            double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
-            if (spent < kFrame) SDL_Delay(static_cast<Uint32>((kFrame - spent) * 1000.0));
-        }
+        const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
+        if (spent < 0.75 * period) SDL_Delay(static_cast<Uint32>((period - spent) * 1000.0));
     }
     quit();
     return 0;
@@ -327,6 +340,11 @@ int runFromCommandLine(int argc, char** argv) {
             ss << in.rdbuf();
             script = ss.str();
         }
+    }
+    // A window needs a display: said before anything starts (sound, the data dir).
+    if (!o.headless && !o.offscreen && !plat::SdlFrontEnd::displayAvailable(error)) {
+        std::cerr << "airport-trip: " << error << "\n";
+        return 1;
     }
     Game game(o);
     game.log().echo = [](const std::string& kind, const std::string& line) {

@@ -14,6 +14,7 @@
 #include "state/deployment.h"
 
 namespace plat {
+class DataDirLock;
 class SdlFrontEnd;
 class HeadlessDevice;
 class FilePrefs;
@@ -23,6 +24,7 @@ namespace app {
 
 struct Options {
     bool headless = false;
+    bool offscreen = false;    // the window's loop on an offscreen video driver, on purpose
     std::string dataDir;       // empty: the system's per-user folder
     int scene = -1;            // start here instead of 0 (the launch start-up still runs)
     bool hasScript = false;
@@ -69,6 +71,7 @@ public:
 private:
     Options opts_;
     plat::Log log_;
+    std::unique_ptr<plat::DataDirLock> lock_;  // held from start() until the game is gone
     std::unique_ptr<plat::Prefs> prefs_;
     std::unique_ptr<plat::Device> device_;
     std::unique_ptr<plat::AudioOutput> audio_;

@@ -91,8 +91,8 @@ void downArrow(plat::World& w, float pX, float pY) {
 
 void finishLevel(plat::World& w, const std::string& key) {
     if (w.prefs().getInt(key, 0) == 0) {
-        // A write that fails leaves the old file as it was; the child plays on, and we say so.
-        if (!w.prefs().setInt(key, 1)) w.log().error("the progress \"" + key + "\" could not be saved");
+        // A write that fails keeps the key for the rest of the run; the store says why, once.
+        w.prefs().setInt(key, 1);
         w.log().debug("kuch");
     }
     GameManager::Instance().SelectionJ = kLevelSelection;

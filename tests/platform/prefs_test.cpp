@@ -139,11 +139,11 @@ TEST_F(FilePrefsTest, UnusableDirRefusesWrites) {
     EXPECT_FALSE(prefs.setInt("L2", 1));
     EXPECT_NE(prefs.lastError().find(dir), std::string::npos) << prefs.lastError();
     EXPECT_NE(prefs.lastError().find("\"L2\""), std::string::npos);
-    EXPECT_EQ(prefs.getInt("L2"), 0);
-    EXPECT_FALSE(prefs.hasKey("L2"));
+    EXPECT_EQ(prefs.getInt("L2"), 1);  // kept for the run
+    EXPECT_TRUE(prefs.unsaved());
 }
 
-TEST_F(FilePrefsTest, FailedWriteKeepsOldFileAndOldValue) {
+TEST_F(FilePrefsTest, FailedWriteKeepsOldFileAndTheNewValueInMemory) {
     {
         FilePrefs prefs(dir_.string());
         ASSERT_TRUE(prefs.setInt("L2", 1));
@@ -160,7 +160,7 @@ TEST_F(FilePrefsTest, FailedWriteKeepsOldFileAndOldValue) {
         ::setrlimit(RLIMIT_FSIZE, &lim);
         FilePrefs prefs(dir_.string());
         bool refused = !prefs.setInt("a much longer key that makes the file grow", 2);
-        bool kept = !prefs.hasKey("a much longer key that makes the file grow") && prefs.getInt("L2") == 1;
+        bool kept = prefs.getInt("a much longer key that makes the file grow") == 2 && prefs.getInt("L2") == 1;
         bool told = prefs.lastError().find(file_.string()) != std::string::npos;
         ::_exit(refused && kept && told ? 0 : 1);
     }
@@ -174,6 +174,42 @@ TEST_F(FilePrefsTest, FailedWriteKeepsOldFileAndOldValue) {
     FilePrefs after(dir_.string());
     EXPECT_EQ(after.loadError(), "");
     EXPECT_EQ(after.all(), (std::map<std::string, int>{{"L2", 1}}));
+}
+
+// A dir that cannot be written (permissions, as an ordinary user meets them): the values stay
+// in memory, the first failure is told once with the file system's reason, and the next write
+// once the dir is writable saves everything. Run in a child that is an ordinary user.
+TEST_F(FilePrefsTest, UnwritableDirKeepsValuesAndSavesThemOnceItIsWritable) {
+    fs::create_directories(dir_);
+    const uid_t nobody = 65534;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chmod(root_.c_str(), 0711), 0);  // the child may pass through
+        ASSERT_EQ(::chown(dir_.c_str(), nobody, nobody), 0);
+    }
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) {
+            ::_exit(10);
+        }
+        if (::chmod(dir_.c_str(), 0555) != 0) ::_exit(11);
+        FilePrefs prefs(dir_.string());
+        std::vector<std::string> told;
+        prefs.onWriteFailed = [&told](const std::string& why) { told.push_back(why); };
+        if (prefs.setInt("L2", 1) || prefs.setInt("L3", 1)) ::_exit(12);
+        if (prefs.getInt("L2") != 1 || prefs.getInt("L3") != 1 || !prefs.unsaved()) ::_exit(13);
+        if (told.size() != 1 || told[0].find("Permission denied") == std::string::npos) ::_exit(14);
+        if (::chmod(dir_.c_str(), 0755) != 0) ::_exit(15);
+        if (!prefs.setInt("L3", 1) || prefs.unsaved()) ::_exit(16);  // the same value: saved now
+        if (prefs.setInt("L4", 1) != true) ::_exit(17);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's step that failed";
+    FilePrefs after(dir_.string());
+    EXPECT_EQ(after.all(), (std::map<std::string, int>{{"L2", 1}, {"L3", 1}, {"L4", 1}}));
 }
 
 TEST_F(FilePrefsTest, KeyThatIsNotUtf8IsRefused) {

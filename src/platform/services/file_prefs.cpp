@@ -217,36 +217,38 @@ bool FilePrefs::hasKey(const std::string& key) const { return values_.count(key)
 
 std::map<std::string, int> FilePrefs::all() const { return values_; }
 
+bool FilePrefs::writeFailing(const std::string& why) {
+    lastError_ = why;
+    if (!unsaved_ && onWriteFailed) onWriteFailed(why);
+    unsaved_ = true;
+    return false;
+}
+
 bool FilePrefs::setInt(const std::string& key, int value) {
     auto it = values_.find(key);
-    if (it != values_.end() && it->second == value) {
+    if (it != values_.end() && it->second == value && !unsaved_) {
         lastError_.clear();
         return true;
     }
     const std::string head = "cannot save preference " + quoted(key) + " to " + path_ + ": ";
-    if (damagedInPlace_ && !keepDamagedAside()) {
-        lastError_ = head + "the damaged file there could not be moved aside (" + lastError_ + ")";
-        return false;
-    }
-    auto next = values_;
-    next[key] = value;
-
-    std::string text;
     try {
-        nlohmann::json doc = nlohmann::json::object();
-        for (const auto& [k, v] : next) doc[k] = v;
-        text = doc.dump(2) + "\n";
+        (void)nlohmann::json(key).dump();
     } catch (const nlohmann::json::type_error&) {
         lastError_ = head + "the key is not valid UTF-8";
         return false;
     }
+    // From here on memory has the value, saved or not.
+    values_[key] = value;
+    if (damagedInPlace_ && !keepDamagedAside())
+        return writeFailing(head + "the damaged file there could not be moved aside (" + lastError_ + ")");
+
+    nlohmann::json doc = nlohmann::json::object();
+    for (const auto& [k, v] : values_) doc[k] = v;
+    const std::string text = doc.dump(2) + "\n";
 
     std::string tmp = path_ + ".tmp-XXXXXX";
     int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        lastError_ = head + "creating a temporary file failed (" + errnoText(errno) + ")";
-        return false;
-    }
+    if (fd < 0) return writeFailing(head + "creating a temporary file failed (" + errnoText(errno) + ")");
     int err = 0;
     const char* step = nullptr;
     if (!writeAll(fd, text, err)) {
@@ -265,11 +267,9 @@ bool FilePrefs::setInt(const std::string& key, int value) {
     }
     if (step != nullptr) {
         ::unlink(tmp.c_str());
-        lastError_ = head + step + " the temporary file failed (" + errnoText(err) + ")";
-        return false;
+        return writeFailing(head + step + " the temporary file failed (" + errnoText(err) + ")");
     }
-    // The new file is in place; memory follows it whatever the dir flush says.
-    values_ = std::move(next);
+    unsaved_ = false;
     if (!syncDir(dir_, err)) {
         lastError_ = head + "flushing the dir failed (" + errnoText(err) + "); the value may not survive a power cut";
         return false;

@@ -10,7 +10,8 @@
 // renamed to "<file>.damaged-<unix time>" (a free name is picked, nothing is overwritten),
 // loadError() tells what was wrong and where, and the store starts empty.
 //
-// Main thread only; one process per data dir.
+// Main thread only; one process per data dir (see DataDirLock).
+#include <functional>
 #include <map>
 #include <string>
 
@@ -24,11 +25,16 @@ public:
     explicit FilePrefs(std::string dir, std::string fileName = "prefs.json");
 
     int getInt(const std::string& key, int def = 0) const override;
-    // False when the value could not be written; memory then keeps the old value (it agrees
-    // with the file) and lastError() tells why. Keys that are not valid UTF-8 cannot be
-    // stored in JSON and are refused the same way. Storing the value a key already holds
-    // writes nothing and succeeds.
+    // False when the value could not be written: memory keeps the new value all the same
+    // (a level the child opened stays open for the rest of the run), lastError() tells why
+    // (the file system's reason), and every later write tries to save it again.
+    // onWriteFailed hears of the first failure of each spell of failures. Keys that are not
+    // valid UTF-8 cannot be stored in JSON: they are refused and not kept. Storing the value
+    // a key already holds writes nothing and succeeds, unless something is still unsaved.
     bool setInt(const std::string& key, int value) override;
+    std::function<void(const std::string&)> onWriteFailed;
+    // Values in memory that the file does not have yet.
+    bool unsaved() const { return unsaved_; }
     bool hasKey(const std::string& key) const override;
     std::map<std::string, int> all() const override;
 
@@ -54,6 +60,8 @@ private:
     std::string lastError_;
     // A damaged file still sits at path_ (it could not be moved): no write may replace it.
     bool damagedInPlace_ = false;
+    bool unsaved_ = false;  // memory is ahead of the file (a write failed)
+    bool writeFailing(const std::string& why);
     std::map<std::string, int> values_;
 };
 

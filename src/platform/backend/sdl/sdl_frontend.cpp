@@ -63,6 +63,26 @@ bool outOfView(const DrawItem& it, const Viewport& vp) {
 
 SdlFrontEnd::~SdlFrontEnd() { close(); }
 
+bool SdlFrontEnd::onDisplay(std::string& error) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if (name != "offscreen" && name != "dummy") return true;
+    error = "cannot open a window: there is no display (SDL's \"" + name +
+            "\" video driver draws nowhere); start the game on a desktop, or use --headless to play without a window";
+    return false;
+}
+
+bool SdlFrontEnd::displayAvailable(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot open a window: no display could be reached (") + SDL_GetError() +
+                "); to play without a window use --headless";
+        return false;
+    }
+    if (onDisplay(error)) return true;  // video stays started for the window to come
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return false;
+}
+
 bool SdlFrontEnd::open(const SdlOptions& o, std::string& error, const DrawList* first) {
     close();
     if (o.headless) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);  // keep a driver the caller chose
@@ -72,10 +92,15 @@ bool SdlFrontEnd::open(const SdlOptions& o, std::string& error, const DrawList* 
     // Headless pictures are drawn in software: no GL stack behind the window's pixels.
     if (o.headless && o.renderer != SdlOptions::Renderer::Accelerated) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        error = std::string("cannot open a window: no display could be reached (") + SDL_GetError() + ")";
+        if (!o.headless) error += "; to play without a window use --headless";
         return false;
     }
     videoInit_ = true;
+    if (!o.headless && !o.offscreenOk && !onDisplay(error)) {
+        close();
+        return false;
+    }
     if (TTF_Init() != 0) {
         error = std::string("cannot start SDL_ttf: ") + TTF_GetError();
         close();
@@ -173,6 +198,13 @@ void SdlFrontEnd::close() {
     ttfInit_ = false;
     if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     videoInit_ = false;
+}
+
+int SdlFrontEnd::refreshRate() const {
+    SDL_DisplayMode mode{};
+    const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+    return 60;
 }
 
 int SdlFrontEnd::width() const {

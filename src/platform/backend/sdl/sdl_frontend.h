@@ -34,6 +34,9 @@ struct SdlOptions {
     // No window on screen: SDL's offscreen video driver (unless SDL_VIDEODRIVER says otherwise)
     // and the software renderer, so screenshots work without a display.
     bool headless = false;
+    // A window on SDL's offscreen or dummy driver shows nowhere: it is refused (no display)
+    // unless asked for (start-up measurements). Headless windows are always off screen.
+    bool offscreenOk = false;
     bool vsync = true;
     bool fullScreen = false;
     bool landscape = true;      // ask the device for landscape (left or right)
@@ -67,6 +70,10 @@ public:
     // `first`, if given, is the frame to be drawn first: its pictures are drawn into pixels
     // on a helper thread while the window and the renderer are made.
     bool open(const SdlOptions& options, std::string& error, const DrawList* first = nullptr);
+    // Whether a window would show on a screen: false, with the reason, when there is no
+    // display or SDL's video driver is the offscreen or dummy one. Leaves SDL's video
+    // started when true (opening the window then costs nothing more).
+    static bool displayAvailable(std::string& error);
     void close();
     bool isOpen() const { return renderer_ != nullptr; }
 
@@ -104,11 +111,14 @@ public:
     SDL_Renderer* renderer() const { return renderer_; }
     SDL_Window* window() const { return window_; }
     const std::string& rendererName() const { return rendererName_; }
-    // Whether present() waits for the display; when not, the caller paces its frames.
+    // Whether present() was asked to wait for the display (it may not, on some drivers).
     bool vsync() const { return vsync_; }
+    // The display's frames per second (60 when it does not say).
+    int refreshRate() const;
 
 private:
     void pointer(InputEvents& out, InputKind kind, float x, float y);
+    static bool onDisplay(std::string& error);
     bool makeWindow(const SdlOptions& options, std::string& error);
     void copy(const SpriteCommand& cmd);
     // A backdrop's plain box runs on from the design box's edge to the window's.

@@ -27,13 +27,6 @@ void showWetSpots(plat::World& w) {
 
 bool MopDrag::isMop() const { return gameObject().name() == "Mop"; }
 
-void MopDrag::Start() {
-    position = gameObject().position();
-    if (auto* s = gameObject().getComponent<plat::SpriteRenderer>()) sortingOrder = s->sortingOrder;
-}
-
-void MopDrag::downArrow(float pX, float pY) { game::downArrow(world(), pX, pY); }
-
 bool MopDrag::offer(Offer& out) const {
     plat::World& w = world();
     const plat::GameObject& mop = gameObject();
@@ -67,9 +60,8 @@ bool MopDrag::offer(Offer& out) const {
 void MopDrag::OnPointerDown() {
     plat::World& w = world();
     plat::GameObject& mop = gameObject();
-    held_ = true;
-    offset = mop.position() - w.screenToWorld(w.pointerScreen());
-    if (auto* s = mop.getComponent<plat::SpriteRenderer>()) s->sortingOrder = 250;
+    take();
+    setOrder(250);
     w.tweens().pause(mop);
     if (!isMop()) return;
     showWetSpots(w);
@@ -79,7 +71,7 @@ void MopDrag::OnPointerDown() {
 void MopDrag::OnPointerDrag() {
     if (!held_) return;
     plat::World& w = world();
-    const plat::Vec3 p = w.screenToWorld(w.pointerScreen());
+    const plat::Vec3 p = finger();
     gameObject().setPosition({p.x + offset.x, p.y + offset.y, 0});
     if (!isMop()) return;
     showWetSpots(w);
@@ -98,7 +90,7 @@ void MopDrag::OnPointerUp() {
     // Straight back to the wall: a jump, so the head rubs nothing on the way.
     mop.setPosition(position);
     plat::BoxCollider2D::jumped(mop);
-    if (auto* s = mop.getComponent<plat::SpriteRenderer>()) s->sortingOrder = sortingOrder;
+    setOrder(sortingOrder);
     for (std::string_view pointer : kPointers) hide(w, pointer);
     if (ActionUpEvent) ActionUpEvent();
 }

@@ -128,13 +128,6 @@ void WaitingHall::T1Move(plat::GameObject& litter) {
 
 // --- the litter ----------------------------------------------------------------------------
 
-void WaitingDrag::Start() {
-    position = gameObject().position();
-    if (auto* s = gameObject().getComponent<plat::SpriteRenderer>()) sortingOrder = s->sortingOrder;
-}
-
-void WaitingDrag::downArrow(float pX, float pY) { game::downArrow(world(), pX, pY); }
-
 bool WaitingDrag::offer(Offer& out) const {
     if (held_ || !touchable(gameObject())) return false;
     out.kind = Offer::Drag;
@@ -147,11 +140,10 @@ bool WaitingDrag::offer(Offer& out) const {
 void WaitingDrag::OnPointerDown() {
     plat::World& w = world();
     plat::GameObject& litter = gameObject();
-    held_ = true;
-    offset = litter.position() - w.screenToWorld(w.pointerScreen());
+    take();
     w.log().debug("yeshh");
     if (litter.tag == "trash") {
-        if (auto* s = litter.getComponent<plat::SpriteRenderer>()) s->sortingOrder = 60;
+        setOrder(60);
         downArrow(-3.4f, -0.68f);  // over the basket
         tint(w, "Arrow", {1, 1, 1, 1});
         sound(w, "click");
@@ -163,7 +155,7 @@ void WaitingDrag::OnPointerDrag() {
     if (!held_) return;
     plat::World& w = world();
     plat::GameObject& litter = gameObject();
-    const plat::Vec3 p = w.screenToWorld(w.pointerScreen());
+    const plat::Vec3 p = finger();
     litter.setPosition({p.x + offset.x, p.y + offset.y, -2});  // in the hand, over the rest
     for (std::string_view name : kLitter) {
         if (litter.name() != name) continue;
@@ -178,7 +170,7 @@ void WaitingDrag::OnPointerDrag() {
         plat::GameObject* basket = obj(w, "basket");
         if (basket) litter.setParent(basket);
         litter.setLocalPosition({-0.01f, 0.83f, 0});  // over the rim
-        if (auto* s = litter.getComponent<plat::SpriteRenderer>()) s->sortingOrder = 4;
+        setOrder(4);
         if (plat::GameObject* hall = obj(w, "WaitingHall"))
             if (auto* c = hall->getComponent<WaitingHall>()) c->T1Move(litter);
         break;
@@ -193,7 +185,7 @@ void WaitingDrag::OnPointerUp() {
     plat::GameObject& litter = gameObject();
     w.device().setCursorVisible(true);
     if (litter.tag == "trash") {
-        if (auto* s = litter.getComponent<plat::SpriteRenderer>()) s->sortingOrder = sortingOrder;
+        setOrder(sortingOrder);
         litter.setPosition(position);
         tint(w, "Arrow", {0, 0, 0, 0});
     }

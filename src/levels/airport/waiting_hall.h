@@ -1,10 +1,8 @@
 #pragma once
 // Level 5, the waiting hall: throw the ten bits of litter into the basket, mop the three
 // puddles away, put the four things back in their places in the hall, and press "Next".
-#include <functional>
-
 #include "interaction/controller.h"
-#include "interaction/offer.h"
+#include "levels/airport/hall_drag.h"
 
 namespace game {
 
@@ -34,25 +32,14 @@ public:
 
 // A bit of litter the child carries to the basket. Let go over the basket it drops in and
 // stays there; let go anywhere else it jumps back home.
-class WaitingDrag : public plat::Behaviour<WaitingDrag>, public Offering {
+class WaitingDrag : public HallDrag<WaitingDrag> {
 public:
     static constexpr const char* kType = "WaitingDrag";
 
-    plat::Vec3 offset{};       // litter position minus the finger's world point at the press
-    plat::Vec3 screenPoint{};  // the depth the finger is read at: always 0
-    std::function<void()> ActionMoveEvent, ActionUpEvent, ActionDownEvent;
-    plat::Vec3 position{};     // home: where it lay when the drag started
-    int sortingOrder = 0;      // its sorting order then
-
-    void Start() override;
     void OnPointerDown() override;
     void OnPointerDrag() override;
     void OnPointerUp() override;
-    void downArrow(float pX, float pY);
     bool offer(Offer& out) const override;
-
-private:
-    bool held_ = false;  // this drag took the press (one attached mid-hold waits for the next)
 };
 
 }  // namespace game

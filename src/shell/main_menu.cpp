@@ -31,6 +31,8 @@ void MainMenu::onUpdate() {
         if (plat::GameObject* pop = obj(w, "pop"))
             w.tween(*pop, Tween::move().x(0).y(0).time(1.5f).ease(Ease::easeOutElastic));
         menuButtons(false);
+        // The menu behind the pop-up dims, as behind the privacy panel.
+        if (plat::GameObject* dim = obj(w, "PopDim")) dim->setActive(true);
     }
 }
 
@@ -62,6 +64,7 @@ void MainMenu::No() {
     if (plat::GameObject* pop = obj(w, "pop"))
         w.tween(*pop, Tween::move().x(10.6f).y(0).time(1.5f).ease(Ease::easeOutElastic));
     menuButtons(true);
+    if (plat::GameObject* dim = obj(w, "PopDim")) dim->setActive(false);
 }
 
 void MainMenu::PrivacyPolicy() {

@@ -1,5 +1,6 @@
 #include "shell/selection.h"
 
+#include "interaction/effects.h"
 #include "interaction/kit.h"
 #include "platform/services/device.h"
 #include "platform/services/prefs.h"
@@ -8,7 +9,7 @@
 
 namespace game {
 
-AT_STEPS_INT(SelectionS, (), (LoadingScene))
+AT_STEPS_INT(SelectionS, (), (LoadingScene, LockedCard))
 
 void SelectionS::Start() {
     plat::World& w = world();
@@ -21,6 +22,20 @@ void SelectionS::Start() {
         if (auto* l = lockImage[i].get()) l->setActive(false);
         if (auto* o = overlay[i].get()) o->setActive(false);
     }
+    // "Tap here": the newest open level pulses, not always the first.
+    int newest = 1;
+    for (int n = 2; n <= 6; ++n)
+        if (w.prefs().getInt("L" + std::to_string(n), 0) == 1) newest = n;
+    if (plat::GameObject* card = obj(w, "L" + std::to_string(newest))) card->addComponent<ScaleBtnEffect>();
+}
+
+void SelectionS::LockedCard(int level) {
+    if (level < 2 || level > 6) return;
+    plat::World& w = world();
+    // One shake at a time, so the padlock always comes back to its place.
+    if (plat::GameObject* lock = lockImage[static_cast<size_t>(level - 2)].get(); lock && w.tweens().tweensOf(*lock).empty())
+        w.tween(*lock, plat::Tween::punch().x(0.12f).time(0.5f));
+    sound(w, "LockedSound");
 }
 
 void SelectionS::onUpdate() {

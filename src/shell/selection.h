@@ -1,6 +1,7 @@
 #pragma once
 // Scene 1: level selection. Six level buttons; level n + 1 opens when its key "L<n+1>"
-// holds 1. An open button stores its scene index and goes through the loading screen.
+// holds 1. An open button stores its scene index and goes through the loading screen. The
+// newest open level pulses: that is where the child goes on.
 #include <array>
 
 #include "interaction/controller.h"
@@ -20,6 +21,8 @@ public:
     void Start() override;
     void onUpdate();
     void LoadingScene(int i);
+    // A tap on the locked card of level n: its padlock shakes a little, with a soft sound.
+    void LockedCard(int level);
 
     const plat::StepTableBase* steps() const override;
 };

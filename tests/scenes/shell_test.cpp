@@ -35,8 +35,17 @@ TEST(ShellScenes, FirstLaunchOpensOnlyTheFirstLevel) {
     EXPECT_TRUE(interactable(w, "L1"));
     for (const char* key : {"L2", "L3", "L4", "L5", "L6"}) EXPECT_FALSE(interactable(w, key)) << key;
     EXPECT_TRUE(w.find("Lock2Picture")->activeSelf());
-    // A locked level does not react; Back goes straight to the menu.
-    ASSERT_EQ(s.run("tap-object L2\nwait 0.2\nexpect-scene 1\nkey back\nwait 0.1\nexpect-scene 0\n"), 0) << s.err();
+    EXPECT_NE(w.find("L1")->getComponent("ScaleBtnEffect"), nullptr) << "the first level pulses";
+    // A locked level does not open: its padlock shakes a little, with a soft sound, once
+    // however often it is tapped, and comes back to its place.
+    const plat::Vec3 home = w.find("Lock2Picture")->localPosition();
+    ASSERT_EQ(s.run("tap-object L2\nwait 0.1\ntap-object L2\n"), 0) << s.err();
+    EXPECT_EQ(w.tweens().tweensOf(*w.find("Lock2Picture")).size(), 1u);
+    EXPECT_TRUE(w.find("LockedSound")->getComponent<plat::AudioSource>()->isPlaying());
+    ASSERT_EQ(s.run("wait 0.6\nexpect-scene 1\n"), 0) << s.err();
+    EXPECT_EQ(w.find("Lock2Picture")->localPosition(), home);
+    // Back goes straight to the menu.
+    ASSERT_EQ(s.run("key back\nwait 0.1\nexpect-scene 0\n"), 0) << s.err();
     EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
 }
 
@@ -57,6 +66,10 @@ TEST(ShellScenes, OpenedLevelKeysShowTheirLevelsOpen) {
     EXPECT_FALSE(w.find("Shade2")->activeSelf());
     EXPECT_TRUE(w.find("Lock3Picture")->activeSelf());
     EXPECT_FLOAT_EQ(w.camera().aspect, 1.5f);
+    // "Tap here" is on the newest open level.
+    EXPECT_NE(w.find("L4")->getComponent("ScaleBtnEffect"), nullptr);
+    EXPECT_EQ(w.find("L1")->getComponent("ScaleBtnEffect"), nullptr);
+    EXPECT_EQ(w.find("L2")->getComponent("ScaleBtnEffect"), nullptr);
 }
 
 TEST(ShellScenes, BackTwiceSlidesThePopUpInOnceAndNoSlidesItOut) {
@@ -65,11 +78,13 @@ TEST(ShellScenes, BackTwiceSlidesThePopUpInOnceAndNoSlidesItOut) {
     auto pop = s.lastPrint();
     ASSERT_EQ(pop["tweens"].size(), 1u);
     EXPECT_FLOAT_EQ(pop["tweens"][0]["to"][0].get<float>(), 0.0f);
+    EXPECT_TRUE(s.world().find("PopDim")->activeSelf()) << "the menu behind dims";
     // The second press changed nothing: the slide goes on from its first start, 8 frames ago.
     EXPECT_NEAR(pop["tweens"][0]["remaining"].get<double>(), 1.5 - 8.0 / 60.0, 1e-6);
     // Behind the pop-up nothing can be pressed.
     ASSERT_EQ(s.run("wait 1.5\ntap 0.4 -0.85\nwait 0.2\nexpect-scene 0\ntap-object PopNo\nwait 1.6\nprint pop\n"), 0);
     EXPECT_FLOAT_EQ(s.lastPrint()["position"][0].get<float>(), 10.6f);
+    EXPECT_FALSE(s.world().find("PopDim")->activeSelf());
     ASSERT_EQ(s.run("tap-object play\nwait 0.1\nexpect-scene 1\n"), 0) << s.err();
 }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/input/collider.h"
 #include "platform/scene/world.h"
 #include "platform/services/prefs.h"
 #include "platform/view/viewport.h"
@@ -102,8 +103,12 @@ TEST_P(WindowShapes, PackingCanBeFinishedAndItsParkedNextNeitherShowsNorAnswers)
         // Every item to pack is inside the window, and the Next button waiting at x 7.2
         // shows nowhere, not even its edge on the widest phone.
         for (int i = 1; i <= 12; ++i) {
-            const plat::Vec3 p = s.world().find("item" + std::to_string(i))->position();
+            plat::GameObject* item = s.world().find("item" + std::to_string(i));
+            const plat::Vec3 p = item->position();
             EXPECT_TRUE(shot.view().inBox({p.x, p.y})) << "item" << i;
+            // A whole finger finds it: the touch area is at least 1.1 units across.
+            const plat::Rect touch = item->getComponent<plat::BoxCollider2D>()->worldRect();
+            EXPECT_GE(std::min(touch.w, touch.h), 1.1f - 1e-4f) << "item" << i;
         }
         EXPECT_FALSE(shot.shows(5.4f, 8.2f, -2.9f, -1.8f, kNextGreen));
     }

@@ -3,6 +3,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include "app/components.h"
 #include "platform/backend/sdl/sdl_audio.h"
 #include "platform/backend/sdl/sdl_frontend.h"
+#include "platform/data/json_file.h"
 #include "platform/services/data_dir_lock.h"
 #include "platform/services/desktop_device.h"
 #include "platform/services/file_prefs.h"
@@ -24,6 +27,7 @@ namespace app {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+constexpr size_t kMaxScriptBytes = 16u << 20;
 
 bool parseInt(const std::string& s, int& out) {
     if (s.empty() || s.size() > 9) return false;

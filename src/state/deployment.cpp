@@ -1,6 +1,5 @@
 #include "state/deployment.h"
 
-#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -8,12 +7,18 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/data/scene_file.h"
+#include "platform/data/json_file.h"
 
 namespace game {
 namespace {
 
 using json = nlohmann::json;
+
+// Far more than a deployment's few dozen settings.
+constexpr size_t kMaxFileBytes = 1u << 20;
+
+// A value as the message shows it: short, and escaped.
+std::string shown(const json& v) { return plat::printable(v.dump(-1, ' ', false, json::error_handler_t::replace), 40); }
 
 struct Bad : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -36,7 +41,7 @@ public:
             if (it == fields.end()) {
                 std::string known;
                 for (auto& [k, f] : fields) known += (known.empty() ? "" : ", ") + k;
-                fail("\"" + key + "\" is not a setting here (" + known + ")");
+                fail(plat::quote(key) + " is not a setting here (" + known + ")");
             }
             path_.push_back(key);
             it->second(value);
@@ -54,15 +59,15 @@ public:
         }
     }
     std::string text(const json& v) const {
-        if (!v.is_string()) fail("expected a text, not " + v.dump());
+        if (!v.is_string()) fail("expected a text, not " + shown(v));
         return v.get<std::string>();
     }
     bool flag(const json& v) const {
-        if (!v.is_boolean()) fail("expected true or false, not " + v.dump());
+        if (!v.is_boolean()) fail("expected true or false, not " + shown(v));
         return v.get<bool>();
     }
     double number(const json& v, double lo, double hi) const {
-        if (!v.is_number()) fail("expected a number, not " + v.dump());
+        if (!v.is_number()) fail("expected a number, not " + shown(v));
         double d = v.get<double>();
         if (d < lo || d > hi) {
             std::ostringstream range;
@@ -78,7 +83,7 @@ public:
             if (s == n) return e;
             known += (known.empty() ? "" : ", ") + std::string(n);
         }
-        fail("\"" + s + "\" is none of " + known);
+        fail(plat::quote(s) + " is none of " + known);
     }
 
 private:
@@ -140,30 +145,31 @@ Deployment read(const json& root) {
 
 bool parseDeployment(const std::string& text, const std::string& file, Deployment& out, std::string& error) {
     json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        error = file + ": " + plat::placeOf(text, e.byte == 0 ? 0 : e.byte - 1) + ": syntax error";
+    plat::JsonFault fault;
+    if (!plat::parseJson(text, root, fault)) {
+        error = file + ": " + fault.place() + ": " + fault.what;
         return false;
     }
     try {
         out = read(root);
     } catch (const Bad& e) {
-        error = file + ": " + e.what();
+        error = plat::printable(file + ": " + e.what());
+        return false;
+    } catch (const json::exception& e) {  // a value of a type the reader did not expect: still the file's fault
+        error = file + ": a value could not be read (" + plat::printable(e.what(), 200) + ")";
         return false;
     }
     return true;
 }
 
 bool loadDeployment(const std::string& path, Deployment& out, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        out = Deployment{};
-        return true;
+    std::string text;
+    switch (plat::readRegularFile(path, kMaxFileBytes, text, error)) {
+        case plat::FileRead::Ok: return parseDeployment(text, path, out, error);
+        case plat::FileRead::Missing: out = Deployment{}; return true;
+        case plat::FileRead::Failed: return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parseDeployment(ss.str(), path, out, error);
+    return false;
 }
 
 const Deployment& deployment(const plat::World& world) {

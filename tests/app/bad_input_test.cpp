@@ -1,9 +1,15 @@
-// A launch with a broken settings file or a damaged preferences file.
+// A launch with a broken settings file, a damaged preferences file, or hostile files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <tuple>
 
+#include "platform/services/file_prefs.h"
 #include "support/player.h"
 
 namespace fs = std::filesystem;
@@ -45,3 +51,114 @@ TEST(BadInput, DamagedPreferencesAreKeptAsideAndTheGamePlaysOn) {
         }
     EXPECT_EQ(kept, 1);
 }
+
+// Hostile files in each of the three places a launch reads: the first scene file, the
+// deployment settings and the preferences. A scene file or the settings stop the launch with
+// a message naming the file and the fault; the preferences are put aside and the game plays
+// on. None of them aborts, hangs or repeats the file's bytes.
+namespace {
+
+enum class Reader { Scene, Settings, Prefs };
+
+struct HostileFile {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    std::string says;       // in the message
+    std::string prefsSays;  // in the preferences' message, when it differs
+};
+void PrintTo(const HostileFile& c, std::ostream* os) { *os << c.what; }
+
+std::function<void(const fs::path&)> text(std::string t) {
+    return [t](const fs::path& p) { write(p, t); };
+}
+
+std::string nestedArrays(int depth) { return "{\"L2\": " + std::string(depth, '[') + std::string(depth, ']') + "}"; }
+
+// Pictures inside pictures, as deep as the file cap allows: the reader walks them recursively.
+std::string pictureTower(int depth) {
+    std::string s = R"({"pictures": {"p": )";
+    for (int i = 0; i < depth; ++i) s += R"({"group": [{"picture": )";
+    s += R"({"rect": [1, 1]})";
+    for (int i = 0; i < depth; ++i) s += "}]}";
+    return s + "}}";
+}
+
+const HostileFile kHostileFiles[] = {
+    {"a number no double holds", text("{\"L2\": 1e400}"), "line 1, column 8: a number too large to hold", ""},
+    {"a whole number past 64 bits", text("{\"L2\": 123456789012345678901234567890}"), "line 1, column 8: a whole number too large", ""},
+    {"arrays nested 100 deep", text(nestedArrays(100)), "line 1, column 71: arrays and objects are nested more than 64 deep", ""},
+    {"pictures nested 20000 deep", text(pictureTower(20000)), "nested more than 64 deep", ""},
+    {"a key twice in one object", text("{\"L2\": 1,\n \"L2\": 1}"),
+     "line 2, column 2: the key \"L2\" appears twice in one object (first at line 1, column 2)", ""},
+    {"a syntax error after secret bytes", text("{\"SECRET-SECRET\": SECRET}"), "line 1, column 19: syntax error", ""},
+    {"a string with a terminal escape", text("{\"L2\": \"\x1b[2J SECRET\x01\"}"), "syntax error", ""},
+    {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "is a FIFO", ""},
+    {"a directory", [](const fs::path& p) { fs::create_directories(p); }, "is a directory", ""},
+    {"a link to a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "is a device", "is a symbolic link"},
+    {"a link to some other file",
+     [](const fs::path& p) {
+         write(p.parent_path() / "other.txt", "SECRET:x:0:0:SECRET\n");
+         fs::create_symlink(p.parent_path() / "other.txt", p);
+     },
+     "line 1, column 1: syntax error", "is a symbolic link"},
+    {"a file larger than the cap (sparse)",
+     [](const fs::path& p) {
+         write(p, "{}");
+         fs::resize_file(p, 64u << 20);
+     },
+     "is larger than", ""},
+};
+
+class Hostile : public ::testing::TestWithParam<std::tuple<HostileFile, Reader>> {};
+
+TEST_P(Hostile, FileIsRefusedWithAClearMessage) {
+    const auto& [c, reader] = GetParam();
+    fs::path assets = testing_support::freshDir("assets"), data = testing_support::freshDir("data");
+    fs::copy(testing_support::fixtures() + "/cli/scenes", assets / "scenes");
+    fs::path target = reader == Reader::Scene      ? assets / "scenes" / "plain.json"
+                      : reader == Reader::Settings ? assets / "settings" / "deployment.json"
+                                                   : data / "prefs.json";
+    fs::remove(target);
+    fs::create_directories(target.parent_path());
+    c.make(target);
+
+    Session s({.assetsDir = assets.string(), .dataDir = data.string()});
+    std::string message = s.started() ? (s.warnings().empty() ? "" : s.warnings().front()) : s.startError();
+    const std::string& says = reader == Reader::Prefs && !c.prefsSays.empty() ? c.prefsSays : c.says;
+    EXPECT_NE(message.find(target.string()), std::string::npos) << message;
+    EXPECT_NE(message.find(says), std::string::npos) << message << "\n  wanted: " << says;
+    EXPECT_EQ(message.find("SECRET"), std::string::npos) << message;
+    EXPECT_EQ(message.find('\x1b'), std::string::npos) << message;
+    EXPECT_LT(message.size(), 600u) << message;
+
+    if (reader != Reader::Prefs) {
+        EXPECT_FALSE(s.started());
+        return;
+    }
+    // The game plays on; what was there is kept aside and the next launch starts clean.
+    ASSERT_TRUE(s.started()) << s.startError();
+    EXPECT_EQ(s.run("wait 0.1\nexpect-scene 0\n"), 0) << s.err();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+    int kept = 0;
+    for (auto& e : fs::directory_iterator(data)) kept += e.path().filename().string().rfind("prefs.json.damaged-", 0) == 0;
+    EXPECT_EQ(kept, 1);
+    EXPECT_TRUE(s.world().prefs().setInt("L2", 1));
+    plat::FilePrefs next(data.string());
+    EXPECT_EQ(next.loadError(), "");
+    EXPECT_EQ(next.getInt("L2"), 1);
+}
+
+std::string hostileName(const ::testing::TestParamInfo<std::tuple<HostileFile, Reader>>& info) {
+    static const char* readers[] = {"scene", "settings", "prefs"};
+    std::string n = std::get<0>(info.param).what;
+    for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return n + "_" + readers[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Hostile,
+                         ::testing::Combine(::testing::ValuesIn(kHostileFiles),
+                                            ::testing::Values(Reader::Scene, Reader::Settings, Reader::Prefs)),
+                         hostileName);
+
+}  // namespace

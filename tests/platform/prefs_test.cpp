@@ -91,6 +91,7 @@ TEST_F(FilePrefsTest, DamagedFileIsKeptAsideAndNamed) {
         {"string value", "{\"L2\": 1, \"L3\": \"yes\"}", {"\"L3\"", "string"}},
         {"float value", "{\"L4\": 1.5}", {"\"L4\"", "not an int"}},
         {"too big", "{\"L5\": 4294967296}", {"\"L5\"", "out of range"}},
+        {"too big for 64 bits as well", "{\"L5\": 18446744073709551615}", {"\"L5\"", "out of range"}},
         {"null value", "{\"L6\": null}", {"\"L6\""}},
     };
     for (const auto& c : cases) {

@@ -117,6 +117,17 @@ TEST_F(SceneFileTest, ObjectsNestUpTo24Deep) {
     EXPECT_NE(tw.world.find("n1"), nullptr);
 }
 
+// A picture of groups inside groups, `depth` of them.
+std::string pictureGroups(int depth) {
+    std::string s = R"({"pictures": {"p": )";
+    for (int i = 0; i < depth; ++i) s += R"({"group": [{"picture": )";
+    s += R"({"rect": [1, 1]})";
+    for (int i = 0; i < depth; ++i) s += "}]}";
+    return s + "}}";
+}
+
+TEST_F(SceneFileTest, PictureGroupsNestUpTo8Deep) { EXPECT_EQ(load(pictureGroups(8)), ""); }
+
 struct BadCase {
     const char* what;
     std::string text;
@@ -134,6 +145,7 @@ TEST_P(BadSceneFile, NamesTheFileThePlaceAndTheFault) {
     EXPECT_EQ(error.rfind("bad.json: ", 0), 0u) << error;
     EXPECT_NE(error.find(c.place), std::string::npos) << c.what << "\n  message: " << error << "\n  place: " << c.place;
     EXPECT_NE(error.find(c.problem), std::string::npos) << c.what << "\n  message: " << error << "\n  problem: " << c.problem;
+    EXPECT_LT(error.size(), 1100u) << "a message quotes a short excerpt at most";
 }
 
 const std::string kCtrl = R"({"name": "Ctrl", "components": [{"type": "StepRecorder", "steps": ["Pick"]}]})";
@@ -168,7 +180,18 @@ INSTANTIATE_TEST_SUITE_P(
                 R"(no component of "a" has the step "Pick")"},
         BadCase{"missing picture", R"({"objects": [{"name": "a", "sprite": {"picture": "nope"}}]})",
                 R"("a" > sprite)", R"(there is no picture named "nope")"},
-        BadCase{"nesting deeper than 24", nested(25), R"(children > [0] "n1")", "nested more than 24 deep"}),
+        BadCase{"nesting deeper than 24", nested(25), R"(children > [0] "n1")", "nested more than 24 deep"},
+        BadCase{"a whole number past the int range, not read as -1",
+                R"({"pictures": {"p": {"rect": [1, 1]}}, "objects": [{"name": "a", "sprite": {"picture": "p", "order": 18446744073709551615}}]})",
+                R"("a" > sprite)", "order: the number is out of range"},
+        BadCase{"a number past what a float holds", R"({"objects": [{"name": "a", "pos": [1e300, 0]}]})", R"(objects > [0] "a")",
+                "pos: the number is out of range"},
+        BadCase{"two objects of one name", R"({"objects": [{"name": "a"}, {"name": "b", "children": [{"name": "a"}]}]})",
+                R"(objects > [1] "b" > children > [0] "a")", R"(the name "a" is already used by the object at objects > [0] "a")"},
+        BadCase{"picture groups nested past 8", pictureGroups(9), R"(pictures > "p")", "groups nest at most 8 deep"},
+        BadCase{"a name with a terminal escape and no end",
+                "{\"objects\": [{\"name\": \"\\u001b[2J" + std::string(5000, 'x') + "\", \"pos\": 1}]}",
+                R"(objects > [0] "\x1b[2Jxxx)", "pos: expected [x, y]"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST_P(BadDeployment, IsAnErrorNamingFileAndPlaceAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadDeployment,
     ::testing::Values(
-        BadCase{"syntax", "{\n  \"store\": {\"page\": \"x\",,}\n}", "line 2, column 25: syntax error"},
+        BadCase{"syntax", "{\n  \"store\": {\"page\": \"x\",,}\n}", "line 2, column 25: syntax error while parsing object key - unexpected ','; expected string literal"},
         BadCase{"not an object", "[1]", "expected an object of settings"},
         BadCase{"a number for a text", R"({"store": {"rateUs": 3}})", "store > rateUs: expected a text, not 3"},
         BadCase{"a misspelt key", R"({"store": {"pgae": "x"}})", "store: \"pgae\" is not a setting here (page, rateUs)"},

@@ -1,6 +1,7 @@
 // The runtime's own component types, as scene files name them.
 #include <nlohmann/json.hpp>
 
+#include "platform/data/json_file.h"
 #include "platform/data/registry.h"
 #include "platform/input/collider.h"
 #include "platform/services/audio_source.h"
@@ -90,8 +91,8 @@ void readParticles(ParticleSystem& p, const json& v, LoadContext& ctx) {
     if (v.contains("preset")) {
         std::string name = readString(v["preset"], ctx, "preset");
         if (!preset(name, s))
-            ctx.fail("preset: there is no particle preset \"" + name +
-                     "\" (burst, sparkle, confetti, steam, fire, water, oil, salt, pepper, smoke, bubbles)");
+            ctx.fail("preset: there is no particle preset " + quote(name) +
+                     " (burst, sparkle, confetti, steam, fire, water, oil, salt, pepper, smoke, bubbles)");
     }
     for (auto& [k, f] : v.items()) {
         if (k == "preset" || k == "enabled" || k == "type") continue;
@@ -115,7 +116,7 @@ void readParticles(ParticleSystem& p, const json& v, LoadContext& ctx) {
         else if (k == "order") s.sortingOrder = readInt(f, ctx, k);
         else if (k == "playOnAwake") s.playOnAwake = readBool(f, ctx, k);
         else if (k == "max") s.maxParticles = readInt(f, ctx, k);
-        else ctx.fail("particles have no setting \"" + k + "\"");
+        else ctx.fail("particles have no setting " + quote(k));
     }
     if (s.pictures.empty()) ctx.fail("particles need a preset or pictures");
     if (s.maxParticles < 1 || s.maxParticles > 2000) ctx.fail("max: from 1 to 2000 particles");
@@ -142,12 +143,12 @@ void readClips(Animator& a, const json& v, LoadContext& ctx) {
                         else if (kk == "offset") key.offset = readVec2(kv, ctx, kk);
                         else if (kk == "scale") key.scale = readFloat(kv, ctx, kk);
                         else if (kk == "rot") key.rot = readFloat(kv, ctx, kk);
-                        else ctx.fail("a key frame has t, frame, alpha, offset, scale, rot; not \"" + kk + "\"");
+                        else ctx.fail("a key frame has t, frame, alpha, offset, scale, rot; not " + quote(kk));
                     }
                     clip.keys.push_back(std::move(key));
                 }
             } else {
-                ctx.fail("a clip has name, length, loop, keys; not \"" + k + "\"");
+                ctx.fail("a clip has name, length, loop, keys; not " + quote(k));
             }
         }
         if (clip.name.empty()) ctx.fail("clips: a clip needs a name");
@@ -181,7 +182,7 @@ void readSprite(SpriteRenderer& s, const json& v, LoadContext& ctx) {
                     s.current = i;
                     found = true;
                 }
-            if (!found) ctx.fail("frame: \"" + name + "\" is not one of the sprite's frames");
+            if (!found) ctx.fail("frame: " + quote(name) + " is not one of the sprite's frames");
         } else if (k == "color") {
             float a = s.color.a;
             s.color = readColor(f, ctx, k);
@@ -195,7 +196,7 @@ void readSprite(SpriteRenderer& s, const json& v, LoadContext& ctx) {
             s.clipped = true;
             s.clip = {readFloat(f[0], ctx, k), readFloat(f[1], ctx, k), readFloat(f[2], ctx, k), readFloat(f[3], ctx, k)};
         } else {
-            ctx.fail("a sprite has frames, picture, frame, color, alpha, order, clip; not \"" + k + "\"");
+            ctx.fail("a sprite has frames, picture, frame, color, alpha, order, clip; not " + quote(k));
         }
     }
 }

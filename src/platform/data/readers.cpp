@@ -3,6 +3,7 @@
 #include <optional>
 #include <nlohmann/json.hpp>
 
+#include "platform/data/json_file.h"
 #include "platform/data/registry.h"
 #include "platform/data/scene_file.h"
 #include "platform/scene/steps.h"
@@ -13,12 +14,14 @@ namespace {
 using json = nlohmann::json;
 
 constexpr size_t kMaxPictureParts = 200;
+// Groups inside groups: deeper than any picture needs, and the reader recurses per level.
+constexpr int kMaxPictureDepth = 8;
 
 std::string typeOf(const json& v) { return v.type_name(); }
 
-float finite(float f, LoadContext& ctx, std::string_view what) {
-    if (!std::isfinite(f) || std::fabs(f) > 1e6f) ctx.fail(std::string(what) + ": the number is out of range");
-    return f;
+float finite(double d, LoadContext& ctx, std::string_view what) {
+    if (!std::isfinite(d) || std::fabs(d) > 1e6) ctx.fail(std::string(what) + ": the number is out of range");
+    return static_cast<float>(d);
 }
 
 // The shapes given by the size of their box, [w, h].
@@ -52,13 +55,16 @@ void requireStep(LoadContext& ctx, std::string_view objectName, std::string_view
 
 float readFloat(const json& v, LoadContext& ctx, std::string_view what) {
     if (!v.is_number()) ctx.fail(std::string(what) + ": expected a number, found " + typeOf(v));
-    return finite(v.get<float>(), ctx, what);
+    return finite(v.get<double>(), ctx, what);
 }
 
 int readInt(const json& v, LoadContext& ctx, std::string_view what) {
     if (!v.is_number_integer()) ctx.fail(std::string(what) + ": expected a whole number, found " + typeOf(v));
+    // Read as the type the file wrote, so that 18446744073709551615 is not taken for -1.
+    bool inRange = v.is_number_unsigned() ? v.get<unsigned long long>() <= 1000000000ULL
+                                          : v.get<long long>() >= -1000000000LL && v.get<long long>() <= 1000000000LL;
+    if (!inRange) ctx.fail(std::string(what) + ": the number is out of range");
     long long n = v.get<long long>();
-    if (n < -1000000000LL || n > 1000000000LL) ctx.fail(std::string(what) + ": the number is out of range");
     return static_cast<int>(n);
 }
 
@@ -106,7 +112,7 @@ Color readColor(const json& v, LoadContext& ctx, std::string_view what) {
 ObjectHandle readObject(const json& v, LoadContext& ctx, std::string_view what) {
     std::string name = readString(v, ctx, what);
     GameObject* o = ctx.object(name);
-    if (!o) ctx.fail(std::string(what) + ": there is no object named \"" + name + "\"");
+    if (!o) ctx.fail(std::string(what) + ": there is no object named " + quote(name));
     return o->handle();
 }
 
@@ -114,14 +120,14 @@ PicturePtr readPicture(const json& v, LoadContext& ctx, std::string_view what) {
     if (v.is_object()) return ctx.inlinePicture(v);
     std::string name = readString(v, ctx, what);
     PicturePtr p = ctx.picture(name);
-    if (!p) ctx.fail(std::string(what) + ": there is no picture named \"" + name + "\"");
+    if (!p) ctx.fail(std::string(what) + ": there is no picture named " + quote(name));
     return p;
 }
 
-PicturePtr parsePicture(const json& def, const std::string& name, LoadContext& ctx) {
+PicturePtr parsePicture(const json& def, const std::string& name, LoadContext& ctx, int depth) {
     if (def.is_string()) {  // another picture's name
         PicturePtr p = ctx.picture(def.get<std::string>());
-        if (!p) ctx.fail("there is no picture named \"" + def.get<std::string>() + "\"");
+        if (!p) ctx.fail("there is no picture named " + quote(def.get<std::string>()));
         return p;
     }
     if (!def.is_object()) ctx.fail("a picture is a JSON object such as {\"glyph\": \"...\", \"size\": 1}");
@@ -170,6 +176,8 @@ PicturePtr parsePicture(const json& def, const std::string& name, LoadContext& c
             pic->kind = PictureKind::Group;
             if (!v.is_array() || v.empty() || v.size() > kMaxPictureParts)
                 ctx.fail("group: 1 to 200 parts [{\"picture\": ..., \"at\": [x, y]}, ...]");
+            if (depth >= kMaxPictureDepth)
+                ctx.fail("group: groups nest at most " + std::to_string(kMaxPictureDepth) + " deep inside one picture");
             float minx = 1e9f, maxx = -1e9f, miny = 1e9f, maxy = -1e9f;
             for (size_t i = 0; i < v.size(); ++i) {
                 const json& part = v[i];
@@ -178,7 +186,7 @@ PicturePtr parsePicture(const json& def, const std::string& name, LoadContext& c
                 PicturePart pp;
                 for (auto& [pk, pv] : part.items()) {
                     if (pk == "picture") {
-                        pp.picture = pv.is_object() ? parsePicture(pv, name + "/" + std::to_string(i), ctx)
+                        pp.picture = pv.is_object() ? parsePicture(pv, name + "/" + std::to_string(i), ctx, depth + 1)
                                                     : readPicture(pv, ctx, label + ".picture");
                     } else if (pk == "at") {
                         pp.at = readVec2(pv, ctx, label + ".at");
@@ -192,7 +200,7 @@ PicturePtr parsePicture(const json& def, const std::string& name, LoadContext& c
                             pp.scale = readVec2(pv, ctx, label + ".scale");
                         }
                     } else {
-                        ctx.fail(label + ": unknown key \"" + pk + "\" (picture, at, rot, scale)");
+                        ctx.fail(label + ": unknown key " + quote(pk) + " (picture, at, rot, scale)");
                     }
                 }
                 const Picture& sub = *pp.picture;
@@ -230,14 +238,14 @@ PicturePtr parsePicture(const json& def, const std::string& name, LoadContext& c
             for (auto& [ok, ov] : v.items()) {
                 if (ok == "color") pic->outline.color = readColor(ov, ctx, "outline.color");
                 else if (ok == "width") pic->outline.width = readFloat(ov, ctx, "outline.width");
-                else ctx.fail("outline: unknown key \"" + ok + "\"");
+                else ctx.fail("outline: unknown key " + quote(ok));
             }
         } else if (k == "flip") {
             pic->flipX = readBool(v, ctx, k);
         } else if (k == "backdrop") {
             pic->backdrop = readBool(v, ctx, k);
         } else {
-            ctx.fail("unknown picture key \"" + k + "\"");
+            ctx.fail("unknown picture key " + quote(k));
         }
     }
     return pic;

@@ -1,24 +1,6 @@
 #include "platform/data/scene_file.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace plat {
-
-// Line and column of a byte offset, for syntax errors.
-std::string placeOf(const std::string& text, size_t byte) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
-
 namespace {
 
 using json = nlohmann::json;
@@ -30,35 +12,6 @@ constexpr size_t kMaxFileBytes = 4u << 20;
 struct LoadFailure {
     std::string message;
 };
-
-bool readFile(const std::string& path, std::string& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    if (out.size() > kMaxFileBytes) {
-        error = path + ": is larger than " + std::to_string(kMaxFileBytes) + " bytes";
-        return false;
-    }
-    return true;
-}
-
-bool parseText(const std::string& text, const std::string& file, json& out, std::string& error) {
-    try {
-        out = json::parse(text);
-        return true;
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        auto p = what.find("parse error");
-        error = file + ": " + placeOf(text, e.byte == 0 ? 0 : e.byte - 1) + ": syntax error: " +
-                (p == std::string::npos ? what : what.substr(p));
-        return false;
-    }
-}
 
 // Everything a scene file's objects are made of, built in three passes: the objects and
 // their places, then their components (references to other objects work from here on),
@@ -81,7 +34,9 @@ public:
     PicturePtr inlinePicture(const json& def) override {
         return parsePicture(def, path() + " (inline picture)", *this);
     }
-    [[noreturn]] void fail(const std::string& what) const override { throw LoadFailure{path() + ": " + what}; }
+    [[noreturn]] void fail(const std::string& what) const override {
+        throw LoadFailure{printable(path() + ": " + what)};
+    }
     void enter(std::string part) override { path_.push_back(std::move(part)); }
     void leave() override { path_.pop_back(); }
 
@@ -89,13 +44,13 @@ public:
         if (!doc.is_object()) fail("a scene file holds one JSON object");
         for (auto& [k, v] : doc.items())
             if (k != "name" && k != "camera" && k != "pictures" && k != "objects")
-                fail("unknown key \"" + k + "\" (a scene has name, camera, pictures, objects)");
+                fail("unknown key " + quote(k) + " (a scene has name, camera, pictures, objects)");
         if (doc.contains("pictures")) {
             Push p(*this, "pictures");
             const json& pics = doc["pictures"];
             if (!pics.is_object()) fail("expected an object of named pictures");
             for (auto& [name, def] : pics.items()) {
-                Push q(*this, "\"" + name + "\"");
+                Push q(*this, quote(name));
                 pictures_[name] = parsePicture(def, name, *this);
             }
         }
@@ -131,7 +86,7 @@ private:
             if (k == "size") world.camera().orthoSize = readFloat(v, *this, k);
             else if (k == "aspect") world.camera().aspect = readFloat(v, *this, k);
             else if (k == "background") world.camera().background = readColor(v, *this, k);
-            else fail("unknown key \"" + k + "\" (size, aspect, background)");
+            else fail("unknown key " + quote(k) + " (size, aspect, background)");
         }
     }
 
@@ -150,7 +105,7 @@ private:
     void createObject(const json& def, GameObject* parent, size_t index, int depth) {
         std::string label = "[" + std::to_string(index) + "]";
         if (def.is_object() && def.contains("name") && def["name"].is_string())
-            label += " \"" + def["name"].get<std::string>() + "\"";
+            label += " " + quote(def["name"].get<std::string>());
         Push p(*this, label);
         if (depth > kMaxDepth) fail("objects are nested more than " + std::to_string(kMaxDepth) + " deep");
         if (made_.size() >= kMaxObjects) fail("a scene holds at most " + std::to_string(kMaxObjects) + " objects");
@@ -162,10 +117,13 @@ private:
             static const char* known[] = {"name", "tag", "active", "pos", "rot", "scale", "components", "children"};
             bool ok = isShortcut(k);
             for (auto* kk : known) ok = ok || k == kk;
-            if (!ok) fail("unknown key \"" + k + "\"");
+            if (!ok) fail("unknown key " + quote(k));
         }
+        if (auto it = firstPlace_.find(name); it != firstPlace_.end())
+            fail("the name " + quote(name) + " is already used by the object at " + it->second);
+        firstPlace_.emplace(name, path());
         GameObject& obj = world.create(name, parent);
-        if (!byName_.count(name)) byName_[name] = &obj;
+        byName_[name] = &obj;
         made_.emplace_back(&def, &obj);
         if (def.contains("tag")) obj.tag = readString(def["tag"], *this, "tag");
         if (def.contains("pos")) obj.setLocalPosition(readVec3(def["pos"], *this, "pos"));
@@ -193,7 +151,7 @@ private:
 
     void addComponent(GameObject& obj, const std::string& type, const json& fields) {
         const ComponentType* t = registry_.find(type);
-        if (!t) fail("unknown component type \"" + type + "\"");
+        if (!t) fail("unknown component type " + quote(type));
         if (!fields.is_object()) fail("the fields of a component are a JSON object");
         std::unique_ptr<Component> c = t->make();
         Component& ref = *c;
@@ -209,7 +167,7 @@ private:
             Push f(*this, k);
             if (k == "enabled") continue;
             auto it = t->fields.find(k);
-            if (it == t->fields.end()) fail("\"" + type + "\" has no field \"" + k + "\"");
+            if (it == t->fields.end()) fail(quote(type) + " has no field " + quote(k));
             it->second(ref, v, *this);
         }
         if (t->finish) t->finish(ref, *this);
@@ -217,7 +175,7 @@ private:
     }
 
     void addComponents(const json& def, GameObject& obj) {
-        Push p(*this, "\"" + obj.name() + "\"");
+        Push p(*this, quote(obj.name()));
         // The runtime's parts in one fixed order, whatever order the file lists them in.
         static const char* order[] = {"sprite", "image", "rawimage", "text", "collider", "button",
                                       "uibutton", "audio", "particles", "animator"};
@@ -266,6 +224,7 @@ private:
     const std::map<std::string, PicturePtr, std::less<>>& shared_;
     std::map<std::string, PicturePtr, std::less<>> pictures_;
     std::map<std::string, GameObject*, std::less<>> byName_;
+    std::map<std::string, std::string, std::less<>> firstPlace_;  // where each name was first used
     std::vector<std::pair<const json*, GameObject*>> made_;
     std::vector<std::string> path_;
 };
@@ -283,7 +242,7 @@ namespace {
 
 void Builder::checkBindings(const json& def, GameObject& obj) {
     (void)def;
-    Push p(*this, "\"" + obj.name() + "\"");
+    Push p(*this, quote(obj.name()));
     auto check = [&](ObjectHandle target, const std::string& step, bool hasArg, const char* what) {
         if (step.empty()) return;
         GameObject* t = target.slot ? target.get() : &obj;
@@ -292,7 +251,7 @@ void Builder::checkBindings(const json& def, GameObject& obj) {
             const StepTableBase* st = c->steps();
             if (st && (hasArg ? st->hasWithInt(step) : st->has(step))) return;
         }
-        fail(std::string(what) + ": no component of \"" + t->name() + "\" has the step \"" + step + "\"" +
+        fail(std::string(what) + ": no component of " + quote(t->name()) + " has the step " + quote(step) +
              (hasArg ? " taking a number" : ""));
     };
     for (auto& c : obj.components()) {
@@ -315,10 +274,13 @@ SceneLibrary::SceneLibrary(std::string scenesDir, const Registry& registry)
     : dir_(std::move(scenesDir)), registry_(registry) {}
 
 bool SceneLibrary::open(std::string& error) {
-    std::string path = dir_ + "/index.json", text;
-    if (!readFile(path, text, error)) return false;
+    std::string path = dir_ + "/index.json";
     json doc;
-    if (!parseText(text, path, doc, error)) return false;
+    switch (readJsonFile(path, kMaxFileBytes, doc, error)) {
+        case FileRead::Ok: break;
+        case FileRead::Missing: error = path + ": cannot be read (there is no such file)"; return false;
+        case FileRead::Failed: return false;
+    }
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
         error = path + ": expected {\"scenes\": [{\"name\": ..., \"file\": ...}, ...]}";
         return false;
@@ -356,15 +318,13 @@ int SceneLibrary::sceneIndex(std::string_view name) const {
 
 bool SceneLibrary::loadSharedPictures(std::string& error) {
     if (sharedLoaded_) return true;
-    std::string path = dir_ + "/pictures.json", text;
-    std::ifstream probe(path);
-    if (!probe) {
-        sharedLoaded_ = true;  // no shared pictures: fine
-        return true;
-    }
-    if (!readFile(path, text, error)) return false;
+    std::string path = dir_ + "/pictures.json";
     json doc;
-    if (!parseText(text, path, doc, error)) return false;
+    switch (readJsonFile(path, kMaxFileBytes, doc, error)) {
+        case FileRead::Ok: break;
+        case FileRead::Missing: sharedLoaded_ = true; return true;  // no shared pictures: fine
+        case FileRead::Failed: return false;
+    }
     if (!doc.is_object()) {
         error = path + ": expected an object of named pictures";
         return false;
@@ -377,6 +337,9 @@ bool SceneLibrary::loadSharedPictures(std::string& error) {
     } catch (const LoadFailure& f) {
         error = path + ": " + f.message;
         return false;
+    } catch (const json::exception& e) {
+        error = path + ": a value could not be read (" + printable(e.what(), 200) + ")";
+        return false;
     }
     sharedLoaded_ = true;
     return true;
@@ -388,20 +351,32 @@ bool SceneLibrary::build(World& world, int index, std::string& error) {
         return false;
     }
     std::string path = dir_ + "/" + files_[static_cast<size_t>(index)], text;
-    if (!readFile(path, text, error)) return false;
+    switch (readRegularFile(path, kMaxFileBytes, text, error)) {
+        case FileRead::Ok: break;
+        case FileRead::Missing: error = path + ": cannot be read (there is no such file)"; return false;
+        case FileRead::Failed: return false;
+    }
     return buildFromText(world, text, path, error);
 }
 
 bool SceneLibrary::buildFromText(World& world, const std::string& text, const std::string& file, std::string& error) {
     if (!loadSharedPictures(error)) return false;
     json doc;
-    if (!parseText(text, file, doc, error)) return false;
+    JsonFault fault;
+    if (!parseJson(text, doc, fault)) {
+        error = file + ": " + fault.place() + ": " + fault.what;
+        return false;
+    }
     Builder b(world, registry_, shared_);
     try {
         b.build(doc);
     } catch (const LoadFailure& f) {
         b.discard();
         error = file + ": " + f.message;
+        return false;
+    } catch (const json::exception& e) {  // a reader that asked for the wrong type: still the file's fault
+        b.discard();
+        error = file + ": a value could not be read (" + printable(e.what(), 200) + ")";
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/data/json_file.h"
 #include "platform/data/registry.h"
 #include "platform/scene/world.h"
 
@@ -39,10 +40,8 @@ private:
     std::map<std::string, PicturePtr, std::less<>> shared_;
 };
 
-// "line L, column C" of a byte offset in a text, for syntax errors.
-std::string placeOf(const std::string& text, size_t byte);
-
-// A picture from its JSON definition; throws nothing, fails through the context.
-PicturePtr parsePicture(const nlohmann::json& def, const std::string& name, LoadContext& ctx);
+// A picture from its JSON definition; throws nothing, fails through the context. `depth`
+// counts the groups it sits in.
+PicturePtr parsePicture(const nlohmann::json& def, const std::string& name, LoadContext& ctx, int depth = 0);
 
 }  // namespace plat

@@ -1,5 +1,7 @@
 #include "platform/services/file_prefs.h"
 
+#include "platform/data/json_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +19,9 @@
 
 namespace plat {
 namespace {
+
+// A store holds a few dozen keys; a file far larger than that is not one of ours.
+constexpr size_t kMaxFileBytes = 1u << 20;
 
 std::string errnoText(int err) { return std::strerror(err); }
 
@@ -50,66 +55,17 @@ bool writeAll(int fd, const std::string& text, int& err) {
     return true;
 }
 
-// Reads the whole file. Returns 0 and fills text, or the errno of the failure.
-int readAll(const std::string& path, std::string& text) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    char buf[8192];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            return err;
-        }
-        if (n == 0) break;
-        text.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return 0;
-}
-
-// Line and column (both from 1) of the character at byte offset `at` of text.
-std::pair<size_t, size_t> lineColumn(const std::string& text, size_t at) {
-    if (at > text.size()) at = text.size();
-    size_t line = 1, lineStart = 0;
-    for (size_t i = 0; i < at; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            lineStart = i + 1;
-        }
-    }
-    return {line, at - lineStart + 1};
-}
-
-// The parser's own explanation without its "[json.exception...] parse error at ...: " head.
-std::string parseDetail(const std::string& what) {
-    static const std::string head = "parse error";
-    size_t at = what.find(head);
-    if (at == std::string::npos) return what;
-    size_t colon = what.find(": ", at);
-    return colon == std::string::npos ? what : what.substr(colon + 2);
-}
-
 std::string quoted(const std::string& key) {
     // The key as JSON writes it, so that odd characters show plainly in the message.
-    return nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return plat::quote(key);
 }
 
 // What is wrong with the file's text, or empty when it holds a valid store.
 std::string check(const std::string& text, std::map<std::string, int>& out) {
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) return "the file is empty";
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        // e.byte counts from 1 and points at the last character read, the offending one.
-        size_t at = e.byte > 0 ? e.byte - 1 : 0;
-        auto [line, column] = lineColumn(text, at);
-        return "syntax error at line " + std::to_string(line) + ", column " +
-               std::to_string(column) + " (" + parseDetail(e.what()) + ")";
-    }
+    JsonFault fault;
+    if (!parseJson(text, doc, fault)) return fault.place() + ": " + fault.what;
     if (!doc.is_object()) return std::string("the top level is ") + doc.type_name() + ", not an object";
     for (const auto& [key, value] : doc.items()) {
         bool fits = false;
@@ -153,12 +109,13 @@ FilePrefs::FilePrefs(std::string dir, std::string fileName)
 }
 
 void FilePrefs::load() {
-    std::string text;
-    int err = readAll(path_, text);
-    if (err == ENOENT) return;
-    std::string problem;
-    if (err != 0) {
-        problem = "it cannot be read (" + errnoText(err) + ")";
+    // Only a regular file of ours is read: a link could point anywhere, and a FIFO or a
+    // device would never end. Whatever is there instead is put aside like a damaged file.
+    std::string text, problem;
+    FileRead r = readRegularFile(path_, kMaxFileBytes, text, problem, Links::Refuse);
+    if (r == FileRead::Missing) return;
+    if (r == FileRead::Failed) {
+        problem = "it " + problem.substr(std::min(problem.size(), path_.size() + 2));  // the path leads already
     } else {
         std::map<std::string, int> loaded;
         problem = check(text, loaded);

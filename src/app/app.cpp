@@ -235,7 +235,8 @@ nlohmann::json Game::dumpState() const {
                           {"time", world_->time()},
                           {"game", gameStateJson()},
                           {"prefs", prefs},
-                          {"log", log_.lines()}};
+                          {"log", log_.lines()},
+                          {"logDropped", log_.dropped()}};
 }
 
 int Game::runWindow() {

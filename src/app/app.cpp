@@ -7,9 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "app/components.h"
 #include "platform/backend/sdl/sdl_audio.h"
@@ -330,20 +328,17 @@ int runFromCommandLine(int argc, char** argv) {
     }
     if (o.headless && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     std::string script;
-    if (o.hasScript) {
-        if (o.script == "-") {
-            std::ostringstream ss;
-            ss << std::cin.rdbuf();
-            script = ss.str();
-        } else {
-            std::ifstream in(o.script);
-            if (!in) {
-                std::cerr << "airport-trip: cannot read the script " << o.script << "\n";
+    if (o.hasScript && o.script != "-") {
+        switch (plat::readRegularFile(o.script, kMaxScriptBytes, script, error)) {
+            case plat::FileRead::Ok: break;
+            case plat::FileRead::Missing:
+                std::cerr << "airport-trip: cannot read the script " << plat::printable(o.script) << "\n";
                 return 2;
-            }
-            std::ostringstream ss;
-            ss << in.rdbuf();
-            script = ss.str();
+            case plat::FileRead::Failed:
+                std::cerr << "airport-trip: the script " << plat::printable(error)
+                          << (error.find("not a regular file") != std::string::npos ? " (--script - reads a stream)" : "")
+                          << "\n";
+                return 2;
         }
     }
     // A window needs a display: said before anything starts (sound, the data dir).
@@ -356,12 +351,13 @@ int runFromCommandLine(int argc, char** argv) {
         if (kind != "log") std::cerr << kind << ": " << line << "\n";
     };
     if (!game.start(error)) {
-        std::cerr << "airport-trip: " << error << "\n";
+        std::cerr << "airport-trip: " << plat::printable(error) << "\n";
         return 1;
     }
     int code = 0;
     if (o.hasScript) {
-        code = runScript(game, script, std::cout, std::cerr);
+        code = o.script == "-" ? runScriptStream(game, STDIN_FILENO, std::cout, std::cerr)
+                               : runScript(game, script, std::cout, std::cerr);
         game.quit();
     } else if (o.headless && o.autoplay) {
         std::string why;
@@ -375,7 +371,8 @@ int runFromCommandLine(int argc, char** argv) {
     } else {
         code = game.runWindow();
     }
-    if (o.dumpState) std::cout << game.dumpState().dump() << std::endl;
+    if (o.dumpState)
+        std::cout << game.dumpState().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
     return code;
 }
 

@@ -87,6 +87,9 @@ private:
 // Runs a headless-player script against the game; answers the exit code (0 fine, 1 an
 // expect failed, 2 a bad line). Lines of `print` go to out, reasons to err.
 int runScript(Game& game, const std::string& text, std::ostream& out, std::ostream& err);
+// The same for a stream (`--script -`): each line runs as soon as it has come, so a stream
+// that stays open makes progress; a bad line stops it there.
+int runScriptStream(Game& game, int fd, std::ostream& out, std::ostream& err);
 
 // Plays the game by itself, headless, from wherever it is to the final scene: 0 there, 1 (with
 // the scene and what it waited at in `why`) when it got stuck.

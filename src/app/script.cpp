@@ -1,11 +1,19 @@
 // The headless player's script: a stable little language that tests, QA and bug reports
 // use to drive the game frame by frame.
+#include "app/script.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 #include <sstream>
-#include <variant>
 
 #include "app/app.h"
+#include "platform/data/json_file.h"
 #include "platform/scene/world.h"
 #include "platform/services/prefs.h"
 #include "platform/view/sprite.h"
@@ -15,19 +23,14 @@ namespace app {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+// What the numbers of a line may be: every value is checked against these before it is
+// converted, so no line can overflow a frame count or a scene number.
+constexpr double kMaxSeconds = 3600;    // an hour of play in one line
+constexpr double kMaxPlace = 1000;      // world units either side of the centre
+constexpr long long kMaxScene = 9999;
 
-enum class Op {
-    Wait, WaitScene, Tap, Press, Move, Release, Drag, TapObject, DragObject, KeyBack,
-    ExpectScene, ExpectPref, ExpectLog, Print, Screenshot
-};
-
-struct Line {
-    int number = 0;
-    Op op = Op::Wait;
-    std::vector<double> nums;
-    std::string text;  // an object name, a key, a log text or a file
-    std::string source;
-};
+using Op = ScriptOp;
+using Line = ScriptLine;
 
 std::vector<std::string> words(const std::string& s) {
     std::istringstream in(s);
@@ -44,6 +47,28 @@ bool number(const std::string& s, double& out) {
     return end && *end == '\0' && std::isfinite(out);
 }
 
+bool wholeNumber(const std::string& s, long long lo, long long hi, int& out) {
+    long long v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || v < lo || v > hi) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool seconds(const std::string& s, int& frames) {
+    double d;
+    if (!number(s, d) || d < 0 || d > kMaxSeconds) return false;
+    frames = static_cast<int>(std::llround(d * 60.0));
+    return true;
+}
+
+bool place(const std::string& xs, const std::string& ys, plat::Vec2& out) {
+    double x, y;
+    if (!number(xs, x) || !number(ys, y) || std::fabs(x) > kMaxPlace || std::fabs(y) > kMaxPlace) return false;
+    out = {static_cast<float>(x), static_cast<float>(y)};
+    return true;
+}
+
 std::string restAfter(const std::string& line, size_t wordsToSkip) {
     size_t i = 0;
     for (size_t w = 0; w < wordsToSkip; ++w) {
@@ -56,94 +81,120 @@ std::string restAfter(const std::string& line, size_t wordsToSkip) {
     return line.substr(i, e - i);
 }
 
+}  // namespace
+
+bool parseScriptLine(std::string raw, int n, std::optional<ScriptLine>& out, std::string& error) {
+    out.reset();
+    auto fail = [&](const std::string& why) {
+        error = "line " + std::to_string(n) + ": " + why;
+        return false;
+    };
+    if (raw.size() > kMaxScriptLine) return fail("longer than " + std::to_string(kMaxScriptLine) + " bytes");
+    if (raw.find('\0') != std::string::npos) return fail("the line holds a NUL byte");
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    std::string body = raw.substr(0, raw.find('#'));
+    auto w = words(body);
+    if (w.empty()) return true;
+    Line l;
+    l.number = n;
+    const std::string& cmd = w[0];
+    const size_t args = w.size() - 1;
+    auto places = [&](size_t from, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            plat::Vec2 p;
+            if (!place(w[from + 2 * i], w[from + 2 * i + 1], p)) return false;
+            l.places.push_back(p);
+        }
+        return true;
+    };
+    auto optionalSeconds = [&](size_t at) {
+        if (at >= w.size()) return true;
+        l.hasFrames = true;
+        return seconds(w[at], l.frames);
+    };
+    const std::string placeRange = " (places from -1000 to 1000, SECONDS from 0 to 3600)";
+    if (cmd == "wait") {
+        l.op = Op::Wait;
+        if (args != 1 || !seconds(w[1], l.frames)) return fail("wait takes SECONDS (0 to 3600)");
+    } else if (cmd == "wait-scene") {
+        l.op = Op::WaitScene;
+        l.seconds = 60;
+        l.frames = 3600;
+        bool ok = (args == 1 || args == 2) && wholeNumber(w[1], 0, kMaxScene, l.value);
+        if (ok && args == 2) ok = number(w[2], l.seconds) && l.seconds >= 0 && l.seconds <= kMaxSeconds && seconds(w[2], l.frames);
+        if (!ok) return fail("wait-scene takes N [TIMEOUT] (a scene number from 0 to 9999, TIMEOUT from 0 to 3600)");
+    } else if (cmd == "tap" || cmd == "press") {
+        l.op = cmd == "tap" ? Op::Tap : Op::Press;
+        if (args != 2 || !places(1, 1)) return fail(cmd + " takes X Y" + placeRange);
+    } else if (cmd == "move") {
+        l.op = Op::Move;
+        if (args < 2 || args > 3 || !places(1, 1) || !optionalSeconds(3)) return fail("move takes X Y [SECONDS]" + placeRange);
+    } else if (cmd == "release") {
+        l.op = Op::Release;
+        if (args != 0) return fail("release takes nothing");
+    } else if (cmd == "drag") {
+        l.op = Op::Drag;
+        l.frames = 30;
+        if (args < 4 || args > 5 || !places(1, 2) || !optionalSeconds(5))
+            return fail("drag takes X1 Y1 X2 Y2 [SECONDS]" + placeRange);
+    } else if (cmd == "tap-object") {
+        l.op = Op::TapObject;
+        if (args != 1) return fail("tap-object takes NAME");
+        l.text = w[1];
+    } else if (cmd == "drag-object") {
+        l.op = Op::DragObject;
+        l.frames = 30;
+        if (args < 3 || args > 4 || !places(2, 1) || !optionalSeconds(4))
+            return fail("drag-object takes NAME X Y [SECONDS]" + placeRange);
+        l.text = w[1];
+    } else if (cmd == "key") {
+        l.op = Op::KeyBack;
+        if (args != 1 || w[1] != "back") return fail("the only key is back");
+    } else if (cmd == "expect-scene") {
+        l.op = Op::ExpectScene;
+        if (args != 1 || !wholeNumber(w[1], 0, kMaxScene, l.value))
+            return fail("expect-scene takes N (a scene number from 0 to 9999)");
+    } else if (cmd == "expect-pref") {
+        l.op = Op::ExpectPref;
+        if (args != 2 || !wholeNumber(w[2], INT_MIN, INT_MAX, l.value))
+            return fail("expect-pref takes KEY VALUE (a whole number that an int holds)");
+        l.text = w[1];
+    } else if (cmd == "expect-log") {
+        l.op = Op::ExpectLog;
+        l.text = restAfter(body, 1);
+        if (l.text.empty()) return fail("expect-log takes TEXT");
+    } else if (cmd == "print") {
+        l.op = Op::Print;
+        if (args != 1) return fail("print takes NAME");
+        l.text = w[1];
+    } else if (cmd == "screenshot") {
+        l.op = Op::Screenshot;
+        l.text = restAfter(body, 1);
+        if (l.text.empty()) return fail("screenshot takes FILE");
+    } else {
+        return fail("unknown command " + plat::quote(cmd, 24));
+    }
+    out = std::move(l);
+    return true;
+}
+
+namespace {
+
 // Parses the whole script first, so a bad line fails before anything runs.
 bool parse(const std::string& text, std::vector<Line>& out, std::string& error) {
     std::istringstream in(text);
     std::string raw;
     int n = 0;
     while (std::getline(in, raw)) {
-        ++n;
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        std::string body = raw.substr(0, raw.find('#'));
-        auto w = words(body);
-        if (w.empty()) continue;
-        Line l;
-        l.number = n;
-        l.source = restAfter(body, 0);
-        const std::string& cmd = w[0];
-        auto fail = [&](const std::string& why) {
-            error = "line " + std::to_string(n) + ": " + why + ": " + l.source;
-            return false;
-        };
-        auto nums = [&](size_t from, size_t minCount, size_t maxCount) {
-            if (w.size() - from < minCount || w.size() - from > maxCount) return false;
-            for (size_t i = from; i < w.size(); ++i) {
-                double d;
-                if (!number(w[i], d)) return false;
-                l.nums.push_back(d);
-            }
-            return true;
-        };
-        if (cmd == "wait") {
-            l.op = Op::Wait;
-            if (!nums(1, 1, 1) || l.nums[0] < 0) return fail("wait takes SECONDS (0 or more)");
-        } else if (cmd == "wait-scene") {
-            l.op = Op::WaitScene;
-            if (!nums(1, 1, 2) || l.nums[0] < 0) return fail("wait-scene takes N [TIMEOUT]");
-        } else if (cmd == "tap") {
-            l.op = Op::Tap;
-            if (!nums(1, 2, 2)) return fail("tap takes X Y");
-        } else if (cmd == "press") {
-            l.op = Op::Press;
-            if (!nums(1, 2, 2)) return fail("press takes X Y");
-        } else if (cmd == "move") {
-            l.op = Op::Move;
-            if (!nums(1, 2, 3)) return fail("move takes X Y [SECONDS]");
-        } else if (cmd == "release") {
-            l.op = Op::Release;
-            if (w.size() != 1) return fail("release takes nothing");
-        } else if (cmd == "drag") {
-            l.op = Op::Drag;
-            if (!nums(1, 4, 5)) return fail("drag takes X1 Y1 X2 Y2 [SECONDS]");
-        } else if (cmd == "tap-object") {
-            l.op = Op::TapObject;
-            if (w.size() != 2) return fail("tap-object takes NAME");
-            l.text = w[1];
-        } else if (cmd == "drag-object") {
-            l.op = Op::DragObject;
-            if (w.size() < 4) return fail("drag-object takes NAME X Y [SECONDS]");
-            l.text = w[1];
-            if (!nums(2, 2, 3)) return fail("drag-object takes NAME X Y [SECONDS]");
-        } else if (cmd == "key") {
-            l.op = Op::KeyBack;
-            if (w.size() != 2 || w[1] != "back") return fail("the only key is back");
-        } else if (cmd == "expect-scene") {
-            l.op = Op::ExpectScene;
-            if (!nums(1, 1, 1)) return fail("expect-scene takes N");
-        } else if (cmd == "expect-pref") {
-            l.op = Op::ExpectPref;
-            if (w.size() != 3) return fail("expect-pref takes KEY VALUE");
-            l.text = w[1];
-            if (!nums(2, 1, 1)) return fail("expect-pref takes KEY VALUE (a whole number)");
-        } else if (cmd == "expect-log") {
-            l.op = Op::ExpectLog;
-            l.text = restAfter(body, 1);
-            if (l.text.empty()) return fail("expect-log takes TEXT");
-        } else if (cmd == "print") {
-            l.op = Op::Print;
-            if (w.size() != 2) return fail("print takes NAME");
-            l.text = w[1];
-        } else if (cmd == "screenshot") {
-            l.op = Op::Screenshot;
-            l.text = restAfter(body, 1);
-            if (l.text.empty()) return fail("screenshot takes FILE");
-        } else {
-            return fail("unknown command \"" + cmd + "\"");
-        }
-        out.push_back(std::move(l));
+        std::optional<ScriptLine> l;
+        if (!parseScriptLine(std::move(raw), ++n, l, error)) return false;
+        if (l) out.push_back(std::move(*l));
     }
     return true;
 }
+
+// JSON for standard output, whatever bytes the names hold.
+std::string jsonLine(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
 
 nlohmann::json vec(plat::Vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
 
@@ -203,15 +254,14 @@ public:
         plat::Vec2 px = w_.worldToScreen({world.x, world.y, 0});
         return plat::InputEvent{k, px.x, px.y};
     }
-    static int framesFor(double seconds) { return static_cast<int>(std::llround(seconds * 60.0)); }
 
     void press(plat::Vec2 p) {
         at_ = p;
         held_ = true;
         one({pointer(plat::InputKind::PointerDown, p)});
     }
-    void moveTo(plat::Vec2 p, double seconds) {
-        int n = std::max(1, framesFor(seconds));
+    void moveTo(plat::Vec2 p, int frameCount) {
+        int n = std::max(1, frameCount);
         plat::Vec2 from = at_;
         for (int i = 1; i <= n; ++i) {
             float f = static_cast<float>(i) / static_cast<float>(n);
@@ -227,7 +277,7 @@ public:
     bool objectCentre(const std::string& name, plat::Vec2& p, int line) {
         plat::GameObject* o = w_.find(name);
         if (!o) {
-            err_ << "line " << line << ": there is no object named \"" << name << "\"\n";
+            err_ << "line " << line << ": there is no object named " << plat::quote(name) << "\n";
             return false;
         }
         plat::Vec3 c = o->position();
@@ -237,84 +287,80 @@ public:
 
     // Answers the exit code of the line: 0 to go on.
     int run(const Line& l) {
-        const auto& n = l.nums;
+        const auto& p = l.places;
         switch (l.op) {
-            case Op::Wait: frames(framesFor(n[0])); return 0;
+            case Op::Wait: frames(l.frames); return 0;
             case Op::WaitScene: {
-                int want = static_cast<int>(n[0]);
-                double timeout = n.size() > 1 ? n[1] : 60.0;
-                int limit = framesFor(timeout);
-                for (int i = 0; i < limit && w_.sceneIndex() != want; ++i) frames(1);
-                if (w_.sceneIndex() == want) return 0;
-                err_ << "line " << l.number << ": wait-scene " << want << " timed out after " << timeout
-                     << " s in scene " << w_.sceneIndex() << " (" << w_.sceneName() << ")\n";
+                for (int i = 0; i < l.frames && w_.sceneIndex() != l.value; ++i) frames(1);
+                if (w_.sceneIndex() == l.value) return 0;
+                err_ << "line " << l.number << ": wait-scene " << l.value << " timed out after " << l.seconds
+                     << " s in scene " << w_.sceneIndex() << " (" << plat::printable(w_.sceneName(), 80) << ")\n";
                 return 1;
             }
-            case Op::Tap: {
-                press({static_cast<float>(n[0]), static_cast<float>(n[1])});
+            case Op::Tap:
+                press(p[0]);
                 release();
                 return 0;
-            }
-            case Op::Press: press({static_cast<float>(n[0]), static_cast<float>(n[1])}); return 0;
+            case Op::Press: press(p[0]); return 0;
             case Op::Move:
                 if (!held_) {
-                    at_ = {static_cast<float>(n[0]), static_cast<float>(n[1])};
+                    at_ = p[0];
                     one({pointer(plat::InputKind::PointerMove, at_)});
                     return 0;
                 }
-                moveTo({static_cast<float>(n[0]), static_cast<float>(n[1])}, n.size() > 2 ? n[2] : 0);
+                moveTo(p[0], l.frames);
                 return 0;
             case Op::Release: release(); return 0;
             case Op::Drag:
-                press({static_cast<float>(n[0]), static_cast<float>(n[1])});
-                moveTo({static_cast<float>(n[2]), static_cast<float>(n[3])}, n.size() > 4 ? n[4] : 0.5);
+                press(p[0]);
+                moveTo(p[1], l.frames);
                 release();
                 return 0;
             case Op::TapObject: {
-                plat::Vec2 p;
-                if (!objectCentre(l.text, p, l.number)) return 1;
-                press(p);
+                plat::Vec2 c;
+                if (!objectCentre(l.text, c, l.number)) return 1;
+                press(c);
                 release();
                 return 0;
             }
             case Op::DragObject: {
-                plat::Vec2 p;
-                if (!objectCentre(l.text, p, l.number)) return 1;
-                press(p);
-                moveTo({static_cast<float>(n[0]), static_cast<float>(n[1])}, n.size() > 2 ? n[2] : 0.5);
+                plat::Vec2 c;
+                if (!objectCentre(l.text, c, l.number)) return 1;
+                press(c);
+                moveTo(p[0], l.frames);
                 release();
                 return 0;
             }
             case Op::KeyBack: one({plat::InputEvent{plat::InputKind::BackKey, 0, 0}}); return 0;
             case Op::ExpectScene:
-                if (w_.sceneIndex() == static_cast<int>(n[0])) return 0;
-                err_ << "line " << l.number << ": expected scene " << n[0] << ", the game is in scene "
-                     << w_.sceneIndex() << " (" << w_.sceneName() << ")\n";
+                if (w_.sceneIndex() == l.value) return 0;
+                err_ << "line " << l.number << ": expected scene " << l.value << ", the game is in scene "
+                     << w_.sceneIndex() << " (" << plat::printable(w_.sceneName(), 80) << ")\n";
                 return 1;
             case Op::ExpectPref: {
                 int got = w_.prefs().getInt(l.text, 0);
-                if (got == static_cast<int>(n[0])) return 0;
-                err_ << "line " << l.number << ": expected preference " << l.text << " = " << n[0] << ", it is "
+                if (got == l.value) return 0;
+                err_ << "line " << l.number << ": expected preference " << plat::printable(l.text, 80) << " = " << l.value << ", it is "
                      << got << "\n";
                 return 1;
             }
             case Op::ExpectLog:
                 if (g_.log().contains(l.text)) return 0;
-                err_ << "line " << l.number << ": no debug log line contains \"" << l.text << "\"\n";
+                err_ << "line " << l.number << ": no debug log line contains " << plat::quote(l.text, 200) << "\n";
                 return 1;
             case Op::Print: {
                 plat::GameObject* o = w_.find(l.text);
                 if (!o) {
-                    out_ << nlohmann::json{{"name", l.text}, {"found", false}}.dump() << "\n";
+                    out_ << jsonLine({{"name", l.text}, {"found", false}}) << "\n";
                     return 0;
                 }
-                out_ << describe(*o).dump() << "\n";
+                out_ << jsonLine(describe(*o)) << "\n";
                 return 0;
             }
             case Op::Screenshot: {
                 std::string error;
                 if (g_.screenshot(l.text, error)) return 0;
-                err_ << "line " << l.number << ": screenshot failed: " << error << "\n";
+                err_ << "line " << l.number << ": screenshot failed: " << plat::printable(error) << "\n";
                 return 1;
             }
         }
@@ -345,6 +391,51 @@ int runScript(Game& game, const std::string& text, std::ostream& out, std::ostre
         if (code) return code;
         if (game.quitRequested()) break;
     }
+    return 0;
+}
+
+int runScriptStream(Game& game, int fd, std::ostream& out, std::ostream& err) {
+    Runner r(game, out, err);
+    std::string pending, error;
+    pending.reserve(kMaxScriptLine);
+    char buf[8192];
+    int n = 0;
+    // One line, as soon as its end has come; what it printed is out at once.
+    auto runLine = [&](std::string raw) {
+        std::optional<ScriptLine> l;
+        if (!parseScriptLine(std::move(raw), ++n, l, error)) {
+            err << error << "\n";
+            return 2;
+        }
+        int code = l ? r.run(*l) : 0;
+        out.flush();
+        return code;
+    };
+    for (;;) {
+        ssize_t got = ::read(fd, buf, sizeof buf);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            err << "the script stream cannot be read (" << std::strerror(errno) << ")\n";
+            return 2;
+        }
+        if (got == 0) break;
+        for (ssize_t i = 0; i < got; ++i) {
+            if (buf[i] != '\n') {
+                // A line too long fails here, before more of it is kept.
+                if (pending.size() == kMaxScriptLine) {
+                    err << "line " << n + 1 << ": longer than " << kMaxScriptLine << " bytes\n";
+                    return 2;
+                }
+                pending += buf[i];
+                continue;
+            }
+            int code = runLine(pending);
+            pending.clear();
+            if (code) return code;
+            if (game.quitRequested()) return 0;
+        }
+    }
+    if (!pending.empty()) return runLine(pending);
     return 0;
 }
 

@@ -2,13 +2,19 @@
 // program's exit codes and state dump.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "support/player.h"
@@ -81,6 +87,33 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptCase{"an unknown key", "key home\n", 2, "line 1: the only key is back"},
                       ScriptCase{"print without a name", "print\n", 2, "line 1: print takes NAME"},
                       ScriptCase{"a preference value that is no number", "expect-pref L2 open\n", 2, "line 1: expect-pref"}));
+
+// Numbers are checked before they are converted: none of these may wrap, truncate or overflow.
+INSTANTIATE_TEST_SUITE_P(
+    HostileLines, ScriptExit,
+    ::testing::Values(
+        ScriptCase{"a preference value past the int range", "expect-pref L2 1e10\n", 2, "line 1: expect-pref takes KEY VALUE"},
+        ScriptCase{"a preference value that is not whole", "expect-pref L2 1.5\n", 2, "line 1: expect-pref takes KEY VALUE"},
+        ScriptCase{"a wait whose frames overflow an int", "wait 35791395\n", 2, "line 1: wait takes SECONDS (0 to 3600)"},
+        ScriptCase{"a negative timeout", "wait-scene 1 -1\n", 2, "line 1: wait-scene takes N [TIMEOUT]"},
+        ScriptCase{"a scene number past the int range", "wait-scene 1e10\n", 2, "line 1: wait-scene takes N"},
+        ScriptCase{"a scene number that is not whole", "expect-scene 0.5\n", 2, "line 1: expect-scene takes N"},
+        ScriptCase{"a place no float holds", "tap 1e300 0\n", 2, "line 1: tap takes X Y (places from -1000 to 1000"},
+        ScriptCase{"a negative drag time", "drag 0 0 1 1 -1\n", 2, "line 1: drag takes X1 Y1 X2 Y2 [SECONDS]"},
+        ScriptCase{"a drag time past an hour", "drag-object Bag 0 0 4000\n", 2, "line 1: drag-object takes NAME X Y [SECONDS]"},
+        ScriptCase{"an embedded NUL", std::string("wait 0.1\nwait\0 1\n", 16), 2, "line 2: the line holds a NUL byte"},
+        ScriptCase{"a line past 4096 bytes", "wait 0.1\n# " + std::string(5000, 'x') + "\n", 2, "line 2: longer than 4096 bytes"},
+        ScriptCase{"a command with a terminal escape is echoed escaped", "\x1b[2Jfly\n", 2, "unknown command \"\\x1b[2Jfly\""},
+        ScriptCase{"the longest wait and timeout are fine", "wait 0\nwait-scene 0 3600\nexpect-pref L2 -2147483648\n", 1,
+                   "line 3: expected preference L2 = -2147483648, it is 0"}));
+
+TEST(Player, PrintOfANameThatIsNotUtf8PrintsEscapedText) {
+    PlayResult r = playCore("print Bag\xff\xfe\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto lines = r.prints();
+    ASSERT_EQ(lines.size(), 1u) << r.out;
+    EXPECT_EQ(lines[0], json::parse(R"({"name": "Bag\ufffd\ufffd", "found": false})"));
+}
 
 TEST(Player, AFailedExpectStopsTheScript) {
     PlayResult r = playCore("expect-scene 1\ntap-object Bag\n");
@@ -221,6 +254,150 @@ TEST(PlayerProgram, ExitCodesAndTheStateDumpLast) {
             EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err;
         }
     }
+}
+
+// --- the real program reading its script from a stream -------------------------------------
+
+// The player with `--script -`, its standard input a pipe the test writes to.
+class StreamedPlayer {
+public:
+    StreamedPlayer() : dir_(testing_support::freshDir("stream")) {
+        ::signal(SIGPIPE, SIG_IGN);  // the player may stop reading before the test stops writing
+        int in[2], out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            int err = ::open((dir_ + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(err, 2);
+            // Freed memory is given back at once, so what the process holds is what it uses.
+            std::string asan = std::string(getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "") + ":quarantine_size_mb=1";
+            ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
+            std::string assets = fixtures() + "/cli", data = dir_ + "/data";
+            ::execl(AT_PLAYER_BIN, AT_PLAYER_BIN, "--headless", "--assets", assets.c_str(), "--data-dir", data.c_str(),
+                    "--script", "-", "--dump-state", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        in_ = in[1];
+        out_ = out[0];
+    }
+    ~StreamedPlayer() {
+        closeInput();
+        if (pid_ > 0 && code_ == -2) finish();
+        if (out_ >= 0) ::close(out_);
+        std::filesystem::remove_all(dir_);
+    }
+
+    bool write(const std::string& s) {
+        for (size_t done = 0; done < s.size();) {
+            ssize_t n = ::write(in_, s.data() + done, s.size() - done);
+            if (n <= 0) return false;
+            done += static_cast<size_t>(n);
+        }
+        return true;
+    }
+    void closeInput() {
+        if (in_ >= 0) ::close(in_);
+        in_ = -1;
+    }
+    // The next line of standard output, waiting at most `seconds`; empty when none came.
+    std::string readLine(double seconds) {
+        for (;;) {
+            if (size_t nl = buffered_.find('\n'); nl != std::string::npos) {
+                std::string line = buffered_.substr(0, nl);
+                buffered_.erase(0, nl + 1);
+                return line;
+            }
+            pollfd p{out_, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(seconds * 1000)) <= 0) return {};
+            char buf[4096];
+            ssize_t n = ::read(out_, buf, sizeof buf);
+            if (n <= 0) return {};
+            buffered_.append(buf, static_cast<size_t>(n));
+        }
+    }
+    // Waits for the exit; the code, and the largest memory it held (KiB).
+    int finish() {
+        closeInput();
+        while (!readLine(30).empty()) {
+        }
+        int status = 0;
+        rusage ru{};
+        ::wait4(pid_, &status, 0, &ru);
+        maxRssKb_ = ru.ru_maxrss;
+        code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return code_;
+    }
+    std::string err() const {
+        std::ifstream e(dir_ + "/stderr.txt");
+        return std::string(std::istreambuf_iterator<char>(e), {});
+    }
+    long maxRssKb() const { return maxRssKb_; }
+
+private:
+    std::string dir_, buffered_;
+    pid_t pid_ = -1;
+    int in_ = -1, out_ = -1, code_ = -2;
+    long maxRssKb_ = 0;
+};
+
+TEST(PlayerStream, LinesRunAsTheyArriveWhileTheStreamStaysOpen) {
+    StreamedPlayer p;
+    ASSERT_TRUE(p.write("wait 0.5\nprint Box\n"));
+    std::string line = p.readLine(20);
+    ASSERT_FALSE(line.empty()) << "nothing printed while the stream is open\n" << p.err();
+    EXPECT_EQ(json::parse(line)["name"], "Box");
+    ASSERT_TRUE(p.write("expect-scene 0\nwait 0.25"));  // the last line has no end
+    EXPECT_EQ(p.finish(), 0) << p.err();
+}
+
+struct StreamCase {
+    const char* what;
+    std::function<void(StreamedPlayer&)> feed;
+    int code;
+    std::string err;
+};
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.what; }
+
+class StreamLines : public ::testing::TestWithParam<StreamCase> {};
+
+TEST_P(StreamLines, CodeAndReason) {
+    const StreamCase& c = GetParam();
+    StreamedPlayer p;
+    c.feed(p);
+    EXPECT_EQ(p.finish(), c.code) << p.err();
+    EXPECT_NE(p.err().find(c.err), std::string::npos) << p.err() << "\n  wanted: " << c.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, StreamLines,
+    ::testing::Values(
+        StreamCase{"a line that never ends is cut off at 4096 bytes",
+                   [](StreamedPlayer& p) { p.write("wait 0.1\n" + std::string(1u << 20, 'x')); }, 2,
+                   "line 2: longer than 4096 bytes"},
+        StreamCase{"a NUL in a line", [](StreamedPlayer& p) { p.write(std::string("wait 0.1\nwait\0 1\n", 16)); }, 2,
+                   "line 2: the line holds a NUL byte"},
+        StreamCase{"a bad line stops the stream there", [](StreamedPlayer& p) { p.write("wait 0.1\nexpect-pref L2 1e10\nwait 1\n"); },
+                   2, "line 2: expect-pref takes KEY VALUE"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// 64 MB of comment lines go through in lines of 1 KB; the player holds no more than a line.
+TEST(PlayerStream, AnEndlessStreamKeepsMemoryFlat) {
+    auto peak = [](size_t megabytes) {
+        StreamedPlayer p;
+        std::string chunk;
+        for (int i = 0; i < 1024; ++i) chunk += "# " + std::string(1021, 'a') + "\n";  // 1 MB
+        for (size_t i = 0; i < megabytes; ++i)
+            if (!p.write(chunk)) break;
+        p.write("expect-scene 0\n");
+        EXPECT_EQ(p.finish(), 0) << p.err();
+        return p.maxRssKb();
+    };
+    long small = peak(1), large = peak(64);
+    EXPECT_LT(large - small, 16 * 1024) << "peak " << small << " KiB after 1 MB, " << large << " KiB after 64 MB";
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ bool parseSize(const std::string& s, int& w, int& h) {
 
 constexpr const char* kUsage =
     "usage: airport-trip [--headless] [--window WxH] [--data-dir DIR] [--scene N] [--script FILE|-] [--autoplay] [--dump-state]"
-    " [--offscreen]";
+    " [--offscreen] [--settings FILE]";
 
 std::string defaultAssets() {
     if (const char* env = std::getenv("AIRPORT_TRIP_ASSETS"); env && *env) return env;
@@ -117,6 +117,8 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
             o.hasScript = true;
         } else if (a == "--assets") {
             if (!next(o.assetsDir)) return false;
+        } else if (a == "--settings") {
+            if (!next(o.settingsFile)) return false;
         } else if (a == "--window") {
             if (!next(v)) return false;
             if (!parseSize(v, o.windowW, o.windowH)) {
@@ -182,7 +184,13 @@ bool Game::start(std::string& error) {
     world_->random().seed(opts_.seed);
     world_->setViewportSize(opts_.windowW, opts_.windowH);
     world_->setSceneSource(scenes_.get());
-    if (!game::loadDeployment(opts_.assetsDir + "/settings/deployment.json", deployment_, error)) return false;
+    const std::string settings =
+        opts_.settingsFile.empty() ? opts_.assetsDir + "/settings/deployment.json" : opts_.settingsFile;
+    if (!opts_.settingsFile.empty() && !std::ifstream(settings)) {
+        error = "cannot read the settings file " + settings;
+        return false;
+    }
+    if (!game::loadDeployment(settings, deployment_, error)) return false;
     world_->provide(&deployment_);
     launchStartUp(*world_);
     int first = opts_.scene >= 0 ? opts_.scene : 0;

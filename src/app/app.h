@@ -31,6 +31,7 @@ struct Options {
     std::string script;        // a file, or "-" for standard input
     bool dumpState = false;
     std::string assetsDir;     // empty: the built-in assets folder
+    std::string settingsFile;  // empty: the assets' settings/deployment.json (--settings FILE)
     uint32_t seed = 12345;
     int windowW = 1280, windowH = 720;  // the window's size in pixels (--window WxH)
     bool autoplay = false;     // the game plays itself (--autoplay)

@@ -1,5 +1,6 @@
 #include "shell/loading.h"
 
+#include "interaction/grown_up_gate.h"
 #include "interaction/kit.h"
 #include "monetisation/ad_facade.h"
 #include "platform/services/device.h"
@@ -68,7 +69,7 @@ void NextSceneCalling::CAllingnextScene2() { world().loadScene(kLoading); }
 void NextSceneCalling::rate_us() {
     world().log().debug("rate");
     const std::string& url = deployment(world()).store.rateUs;
-    if (!url.empty()) world().device().openUrl(url);
+    if (!url.empty()) linkOut(world(), url);
 }
 
 void SplashPanel::Start() {

@@ -1,5 +1,6 @@
 #include "shell/main_menu.h"
 
+#include "interaction/grown_up_gate.h"
 #include "interaction/kit.h"
 #include "monetisation/ad_facade.h"
 #include "platform/services/audio_source.h"
@@ -26,7 +27,7 @@ void MainMenu::Start() {
 
 void MainMenu::onUpdate() {
     plat::World& w = world();
-    if (check && w.backReleased()) {
+    if (check && w.backReleased() && !grownUpGateOpen(w)) {
         check = false;
         if (plat::GameObject* pop = obj(w, "pop"))
             w.tween(*pop, Tween::move().x(0).y(0).time(1.5f).ease(Ease::easeOutElastic));
@@ -53,7 +54,8 @@ void MainMenu::clickPlay() {
 
 void MainMenu::clickRate() {
     const std::string& url = deployment(world()).store.page;
-    if (url.empty() || !world().device().openUrl(url)) world().log().debug("the store page could not be opened");
+    if (url.empty()) world().log().debug("the store page could not be opened");
+    else linkOut(world(), url);
 }
 
 void MainMenu::Yes() { world().device().quit(); }

@@ -127,6 +127,7 @@ Deployment read(const json& root) {
                   }},
              });
          }},
+        {"grownUpGate", [&](const json& v) { d.grownUpGate = r.flag(v); }},
         {"crossPromotion", [&](const json& v) {
              r.each(v, 0, [&](const json& e, size_t) {
                  PromotedGame g;

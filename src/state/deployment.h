@@ -46,6 +46,9 @@ struct Deployment {
     StoreSettings store;
     AdSettings ads;
     std::vector<PromotedGame> crossPromotion;  // in button order
+    // A grown-up passes a small card before anything opens outside the game (store pages,
+    // other games' pages). Only a build for grown-ups would switch it off.
+    bool grownUpGate = true;
 };
 
 // Reads the settings from JSON text. False with a message naming `file` and the place

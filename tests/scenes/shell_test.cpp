@@ -7,8 +7,10 @@
 #include "platform/services/prefs.h"
 #include "platform/view/ui.h"
 #include "app/app.h"
+#include "support/grown_up.h"
 #include "support/player.h"
 
+using testing_support::gateAnswer;
 using testing_support::play;
 using testing_support::Session;
 
@@ -106,6 +108,7 @@ TEST(ShellScenes, PrivacyPanelBlocksTheMenuUntilClosed) {
     EXPECT_TRUE(s.game().headlessDevice()->openedUrls().empty());
     ASSERT_EQ(s.run("tap-object PolicyClose\nwait 0.1\ntap 3.3 -1.75\nwait 0.1\n"), 0);
     EXPECT_FALSE(w.find("PolicyPanel")->activeSelf());
+    ASSERT_EQ(s.run(gateAnswer(s) + "wait 0.1\n"), 0) << s.err();
     ASSERT_EQ(s.game().headlessDevice()->openedUrls().size(), 1u);
     EXPECT_NE(s.game().headlessDevice()->openedUrls()[0].find("/store/apps/details?id="), std::string::npos);
 }

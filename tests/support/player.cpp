@@ -36,6 +36,7 @@ Session::Session(const PlayOptions& o) {
     app::Options opts;
     opts.headless = true;
     opts.assetsDir = o.assetsDir;
+    opts.settingsFile = o.settingsFile;
     opts.dataDir = o.dataDir.empty() ? freshDir("data") : o.dataDir;
     opts.scene = o.scene;
     opts.windowW = o.windowW;
@@ -79,6 +80,7 @@ PlayResult play(const std::string& script, const PlayOptions& o) {
     app::Options opts;
     opts.headless = true;
     opts.assetsDir = o.assetsDir;
+    opts.settingsFile = o.settingsFile;
     opts.dataDir = o.dataDir.empty() ? freshDir("data") : o.dataDir;
     opts.scene = o.scene;
     opts.windowW = o.windowW;

@@ -17,6 +17,7 @@ namespace testing_support {
 struct PlayOptions {
     std::string assetsDir;  // empty: the game's own assets
     std::string dataDir;    // empty: a fresh folder for this run
+    std::string settingsFile;  // empty: the assets' deployment settings
     int scene = -1;
     int windowW = 1280, windowH = 720;  // the window the game believes it has
     bool withRecorder = true;  // adds the "StepRecorder" stand-in controller to the registry

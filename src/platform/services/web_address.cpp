@@ -27,4 +27,25 @@ bool isWebAddress(const std::string& url) {
     return true;
 }
 
+bool isHttpsAddress(const std::string& url) {
+    size_t rest = 0;
+    return startsWithNoCase(url, "https://", rest) && isWebAddress(url);
+}
+
+std::string loggableAddress(const std::string& url) {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned char ch : url) {
+        if (out.size() >= 200) return out + "...";
+        if (ch < 0x20 || ch == 0x7f) {
+            out += "\\x";
+            out += hex[ch >> 4];
+            out += hex[ch & 15];
+        } else {
+            out += static_cast<char>(ch);
+        }
+    }
+    return out;
+}
+
 }  // namespace plat

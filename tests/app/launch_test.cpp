@@ -1,7 +1,6 @@
 // Starting the real program the ways a family's machine starts it: without a display, twice on
 // the same data dir, with a data dir it may not write, with a damaged preferences file.
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -17,13 +16,12 @@
 #include <thread>
 #include <vector>
 
+#include "support/plain_user.h"
 #include "support/player.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr uid_t kNobody = 65534;
 
 std::string readText(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -41,7 +39,7 @@ int count(const std::string& text, const std::string& what) {
 struct Launch {
     std::vector<std::string> args;  // after the program's name
     std::vector<std::string> env;   // KEY=VALUE, over this process's environment
-    bool asNobody = false;          // as an ordinary user (when the tests run as root)
+    bool plainUser = false;         // under an ordinary user's permissions (see plain_user.h)
 };
 
 // Starts the game; its standard output and error go to files in dir.
@@ -55,9 +53,7 @@ pid_t start(const Launch& l, const std::string& dir) {
     const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(120);
     for (const std::string& kv : l.env) ::putenv(const_cast<char*>(kv.c_str()));
-    if (l.asNobody && ::geteuid() == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(121);
-    }
+    if (l.plainUser && !testing_support::becomePlainUser()) ::_exit(121);
     std::vector<char*> cargv;
     for (std::string& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
@@ -139,10 +135,6 @@ TEST(Launch, SecondGameOnTheSameDataDirIsRefusedUntilTheFirstIsGone) {
 TEST(Launch, ReadOnlyDataDirKeepsTheUnlockForTheRun) {
     const std::string dir = testing_support::freshDir("readonly"), data = dir + "/data";
     fs::create_directories(data);
-    if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(dir.c_str(), kNobody, kNobody), 0);
-        ASSERT_EQ(::chown(data.c_str(), kNobody, kNobody), 0);
-    }
     ASSERT_EQ(::chmod(data.c_str(), 0555), 0);
     const std::string script = readText(std::string(AT_TESTS_DIR) + "/scenes/packing_playthrough.script") +
                                "expect-scene 1\nprint Lock2Picture\n";

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/services/file_prefs.h"
+#include "support/plain_user.h"
 
 namespace fs = std::filesystem;
 using plat::FilePrefs;
@@ -179,20 +180,13 @@ TEST_F(FilePrefsTest, FailedWriteKeepsOldFileAndTheNewValueInMemory) {
 
 // A dir that cannot be written (permissions, as an ordinary user meets them): the values stay
 // in memory, the first failure is told once with the file system's reason, and the next write
-// once the dir is writable saves everything. Run in a child that is an ordinary user.
+// once the dir is writable saves everything. Run in a child with an ordinary user's permissions.
 TEST_F(FilePrefsTest, UnwritableDirKeepsValuesAndSavesThemOnceItIsWritable) {
     fs::create_directories(dir_);
-    const uid_t nobody = 65534;
-    if (::geteuid() == 0) {
-        ASSERT_EQ(::chmod(root_.c_str(), 0711), 0);  // the child may pass through
-        ASSERT_EQ(::chown(dir_.c_str(), nobody, nobody), 0);
-    }
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) {
-            ::_exit(10);
-        }
+        if (!testing_support::becomePlainUser()) ::_exit(10);
         if (::chmod(dir_.c_str(), 0555) != 0) ::_exit(11);
         FilePrefs prefs(dir_.string());
         std::vector<std::string> told;

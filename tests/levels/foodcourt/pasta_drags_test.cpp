@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/components.h"
 #include "platform/data/registry.h"
 #include "platform/data/scene_file.h"
@@ -29,15 +31,25 @@ std::string scene(const std::string& component) {
            component + R"(]}]})";
 }
 
+// A good object with some of its fields given other values (`extra` is ", key: value, ...").
+std::string with(const std::string& good, const std::string& extra) {
+    nlohmann::json j = nlohmann::json::parse(good);
+    if (extra.empty()) return j.dump();
+    const nlohmann::json changes = nlohmann::json::parse("{" + extra.substr(1) + "}");
+    for (auto& [k, v] : changes.items()) j[k] = v;
+    return j.dump();
+}
+
 std::string rows(const std::string& extra, const std::string& second = "") {
-    return R"({"type": "PastaZones", "rows": [{"name": "Pan", "flag": "p1", "pressArrow": [0, 0], "xMin": 0, "xMax": 1,
-              "yMin": 0, "yMax": 1, "snap": [0, 0], "sortingAfterDrop": 3, "step": "JugCome")" +
-           extra + "}" + second + "]}";
+    return R"({"type": "PastaZones", "rows": [)" +
+           with(R"({"name": "Pan", "flag": "p1", "pressArrow": [0, 0], "xMin": 0, "xMax": 1,
+              "yMin": 0, "yMax": 1, "snap": [0, 0], "sortingAfterDrop": 3, "step": "JugCome"})", extra) +
+           second + "]}";
 }
 
 std::string stirring(const std::string& extra) {
-    return R"({"type": "SpoonStirring", "spoon": "Spoon", "dish": "Dish", "arrow": "Pan", "fades": ["in1a"], "step": "SpoonOut")" +
-           extra + "}";
+    return with(R"({"type": "SpoonStirring", "spoon": "Spoon", "dish": "Dish", "arrow": "Pan", "fades": ["in1a"], "step": "SpoonOut"})",
+                extra);
 }
 
 TEST(PastaData, NamesFlagsAndRowsAreCheckedAtLoad) {

@@ -148,8 +148,14 @@ bool parseScriptLine(std::string raw, int n, std::optional<ScriptLine>& out, std
             return fail("drag-object takes NAME X Y [SECONDS]" + placeRange);
         l.text = w[1];
     } else if (cmd == "key") {
-        l.op = Op::KeyBack;
-        if (args != 1 || w[1] != "back") return fail("the only key is back");
+        if (args != 1 || (w[1] != "back" && w[1] != "backspace" && w[1] != "enter"))
+            return fail("key takes back, backspace or enter");
+        l.op = w[1] == "back" ? Op::KeyBack : Op::KeyDown;
+        l.text = w[1];
+    } else if (cmd == "type") {
+        l.op = Op::Type;
+        l.text = restAfter(body, 1);
+        if (l.text.empty()) return fail("type takes TEXT");
     } else if (cmd == "expect-scene") {
         l.op = Op::ExpectScene;
         if (args != 1 || !wholeNumber(w[1], 0, kMaxScene, l.value))
@@ -332,6 +338,22 @@ public:
                 return 0;
             }
             case Op::KeyBack: one({plat::InputEvent{plat::InputKind::BackKey, 0, 0}}); return 0;
+            case Op::KeyDown: {
+                plat::InputEvent e{.kind = plat::InputKind::KeyDown};
+                e.key = l.text == "enter" ? plat::Key::Enter : plat::Key::Backspace;
+                one({e});
+                return 0;
+            }
+            case Op::Type:
+                // One character a frame, as fingers on a keyboard give them.
+                for (size_t i = 0; i < l.text.size();) {
+                    plat::InputEvent e{.kind = plat::InputKind::Text};
+                    size_t k = 0;
+                    do e.text[k++] = l.text[i++];
+                    while (i < l.text.size() && (static_cast<unsigned char>(l.text[i]) & 0xC0) == 0x80 && k < 4);
+                    one({e});
+                }
+                return 0;
             case Op::ExpectScene:
                 if (w_.sceneIndex() == l.value) return 0;
                 err_ << "line " << l.number << ": expected scene " << l.value << ", the game is in scene "

@@ -13,7 +13,7 @@ namespace app {
 constexpr size_t kMaxScriptLine = 4096;
 
 enum class ScriptOp {
-    Wait, WaitScene, Tap, Press, Move, Release, Drag, TapObject, DragObject, KeyBack,
+    Wait, WaitScene, Tap, Press, Move, Release, Drag, TapObject, DragObject, KeyBack, KeyDown, Type,
     ExpectScene, ExpectPref, ExpectLog, Print, Screenshot
 };
 
@@ -25,7 +25,7 @@ struct ScriptLine {
     bool hasFrames = false;
     int value = 0;                   // a scene number or a preference value
     double seconds = 0;              // a wait-scene timeout as written, for its message
-    std::string text;                // an object name, a key, a log text or a file
+    std::string text;                // an object name, a key, a log text, a file or the text to type
 };
 
 // Line n of a script (without its line end). True with `out` empty for a blank or comment

@@ -4,11 +4,22 @@
 
 namespace plat {
 
-enum class InputKind { PointerDown, PointerMove, PointerUp, BackKey, Quit };
+enum class InputKind { PointerDown, PointerMove, PointerUp, BackKey, Quit, Text, KeyDown };
+
+// The keys of a hardware keyboard that do something besides typing a character.
+enum class Key { None, Backspace, Enter };
 
 struct InputEvent {
     InputKind kind = InputKind::PointerMove;
-    float x = 0, y = 0;  // pixels; pointer events only
+    float x = 0, y = 0;    // pixels; pointer events only
+    Key key = Key::None;   // KeyDown only
+    char text[8] = {};     // Text only: the typed characters, UTF-8, zero-terminated
+};
+
+// One thing typed on a hardware keyboard this frame: a character, or Backspace or Enter.
+struct TypedKey {
+    Key key = Key::None;  // None: the character `ch`
+    char32_t ch = 0;
 };
 
 using InputEvents = std::vector<InputEvent>;

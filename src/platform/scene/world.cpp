@@ -14,6 +14,7 @@ constexpr double kDueEpsilon = 1e-9;
 
 World::World(Services services) : services_(services) {
     slots_.emplace_back();  // slot 0 is never used: a zero handle is always empty
+    typed_.reserve(16);
 }
 
 World::~World() {
@@ -169,6 +170,7 @@ void World::frame(double dt, const InputEvents& input) {
 
 void World::dispatchInput(const InputEvents& input) {
     backReleased_ = false;
+    typed_.clear();
     auto send = [](GameObject* obj, auto member) {
         if (!obj || obj->destroyed() || !obj->activeInHierarchy()) return;
         // Only the components there when the event came: one added by a handler waits for its Start.
@@ -216,12 +218,40 @@ void World::dispatchInput(const InputEvents& input) {
             case InputKind::BackKey:
                 backReleased_ = true;
                 break;
+            case InputKind::Text:
+                addTyped(e.text);
+                break;
+            case InputKind::KeyDown:
+                if (e.key != Key::None) typed_.push_back({e.key, 0});
+                break;
             case InputKind::Quit:
                 break;
         }
     }
     // While held the pressed object follows the finger, every frame.
     if (pointerHeld_ && !pressedThisFrame && !releasedThisFrame) send(pressed_.get(), &Component::OnPointerDrag);
+}
+
+// Splits typed text into characters; a broken byte sequence is dropped, not guessed at.
+void World::addTyped(const char* utf8) {
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+    const unsigned char* end = p;
+    while (end < p + sizeof(InputEvent::text) && *end) ++end;
+    while (p < end) {
+        int extra = *p < 0x80 ? 0 : (*p >> 5) == 0x6 ? 1 : (*p >> 4) == 0xE ? 2 : (*p >> 3) == 0x1E ? 3 : -1;
+        if (extra < 0 || end - p <= extra) {
+            ++p;
+            continue;
+        }
+        char32_t cp = extra == 0 ? *p : (*p & (0x3F >> extra));
+        bool ok = true;
+        for (int i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80) ok = false;
+            else cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        p += ok ? extra + 1 : 1;
+        if (ok && cp >= 0x20 && cp != 0x7F) typed_.push_back({Key::None, cp});
+    }
 }
 
 void World::runStartsAndUpdates() {

@@ -124,6 +124,8 @@ public:
     bool pointerHeld() const { return pointerHeld_; }
     Vec2 pointerScreen() const { return pointer_; }
     bool backReleased() const { return backReleased_; }
+    // What a hardware keyboard typed this frame, in order (empty on most frames).
+    const std::vector<TypedKey>& typed() const { return typed_; }
     GameObject* objectUnder(Vec3 worldPoint) const;
 
     // --- camera and drawing --------------------------------------------------------------
@@ -194,6 +196,7 @@ private:
     void unindexName(GameObject& obj);
     void markDestroyed(GameObject& obj);
     void dispatchInput(const InputEvents& input);
+    void addTyped(const char* utf8);
     void runStartsAndUpdates();
     void runTimersAndSequences();
     void runTriggers();
@@ -236,6 +239,7 @@ private:
     Vec2 pointer_{};
     bool pointerHeld_ = false;
     bool backReleased_ = false;
+    std::vector<TypedKey> typed_;
     ObjectHandle pressed_;
     struct Area {
         BoxCollider2D* box;

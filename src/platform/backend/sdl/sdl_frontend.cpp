@@ -225,6 +225,19 @@ void SdlFrontEnd::pointer(InputEvents& out, InputKind kind, float x, float y) {
     out.push_back({kind, x, y});
 }
 
+// One event per character, so none is cut in two.
+void SdlFrontEnd::typedText(InputEvents& out, const char* utf8) {
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+    while (*p) {
+        size_t n = *p < 0x80 ? 1 : (*p >> 5) == 0x6 ? 2 : (*p >> 4) == 0xE ? 3 : 4;
+        InputEvent ev{.kind = InputKind::Text};
+        size_t i = 0;
+        for (; i < n && p[i]; ++i) ev.text[i] = static_cast<char>(p[i]);
+        out.push_back(ev);
+        p += i;
+    }
+}
+
 void SdlFrontEnd::poll(InputEvents& out) {
     if (!window_) return;
     // Mouse positions come in window points; drawing (and a touch) is in pixels.
@@ -240,6 +253,17 @@ void SdlFrontEnd::poll(InputEvents& out) {
             case SDL_KEYUP:
                 if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)
                     out.push_back({InputKind::BackKey, 0, 0});
+                break;
+            case SDL_KEYDOWN: {
+                // A held key does not repeat: one press, one key.
+                if (e.key.repeat) break;
+                const SDL_Keycode k = e.key.keysym.sym;
+                Key key = k == SDLK_BACKSPACE ? Key::Backspace : (k == SDLK_RETURN || k == SDLK_KP_ENTER) ? Key::Enter : Key::None;
+                if (key != Key::None) out.push_back({.kind = InputKind::KeyDown, .key = key});
+                break;
+            }
+            case SDL_TEXTINPUT:
+                typedText(out, e.text.text);
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;

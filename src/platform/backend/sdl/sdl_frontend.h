@@ -119,6 +119,7 @@ public:
 private:
     void pointer(InputEvents& out, InputKind kind, float x, float y);
     static bool onDisplay(std::string& error);
+    void typedText(InputEvents& out, const char* utf8);
     bool makeWindow(const SdlOptions& options, std::string& error);
     void copy(const SpriteCommand& cmd);
     // A backdrop's plain box runs on from the design box's edge to the window's.

@@ -1,5 +1,6 @@
 #include "levels/airport/register.h"
 
+#include "levels/airport/checkin.h"
 #include "levels/airport/mop.h"
 #include "levels/airport/packing.h"
 #include "levels/airport/waiting_hall.h"
@@ -11,6 +12,7 @@ void registerAirportComponents(plat::Registry& r) {
     r.add<Packing>("Packing");
 
     // Check-in and ticketing counter.
+    r.add<CheckIn>("CheckIn");
 
     // Waiting hall.
     r.add<WaitingHall>(WaitingHall::kType);

@@ -1,8 +1,10 @@
 #include "levels/airport/register.h"
 
 #include "levels/airport/checkin.h"
+#include "levels/airport/keyboard.h"
 #include "levels/airport/mop.h"
 #include "levels/airport/packing.h"
+#include "levels/airport/ticketing.h"
 #include "levels/airport/waiting_hall.h"
 
 namespace game {
@@ -13,6 +15,15 @@ void registerAirportComponents(plat::Registry& r) {
 
     // Check-in and ticketing counter.
     r.add<CheckIn>("CheckIn");
+    r.add<TicketingCounter>("TicketingCounter")
+        .field("Character", &TicketingCounter::Character)
+        .field("Character2", &TicketingCounter::Character2)
+        .field("LS", &TicketingCounter::LS)
+        .field("Keyboard", &TicketingCounter::Keyboard)
+        .field("Word", &TicketingCounter::Word)
+        .field("RightArrow", &TicketingCounter::RightArrow)
+        .field("LeftArrow", &TicketingCounter::LeftArrow);
+    r.add<keyboard>("keyboard");
 
     // Waiting hall.
     r.add<WaitingHall>(WaitingHall::kType);

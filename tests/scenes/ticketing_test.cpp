@@ -1,0 +1,217 @@
+// The ticket desk and its travel-document keyboard, played through the headless player.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/app.h"
+#include "platform/scene/world.h"
+#include "platform/services/headless_device.h"
+#include "platform/services/prefs.h"
+#include "platform/view/sprite.h"
+#include "state/game_manager.h"
+#include "support/player.h"
+
+using testing_support::Session;
+using game::GameManager;
+
+namespace {
+
+std::string script(const std::string& file) {
+    std::ifstream in(std::string(AT_TESTS_DIR) + "/scenes/" + file);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The desk from the walk-in to the keyboard, as the playthrough plays it.
+std::string toTheKeyboard() {
+    std::string s = script("ticketing_playthrough.script");
+    auto from = s.find("wait 6.1");
+    return s.substr(from, s.find("# The seven details") - from);
+}
+
+// Taps on the on-screen keys: "EDIE" and "!" for Enter, "<" for Backspace, "_" for Space.
+std::string taps(const std::string& keys) {
+    std::string s;
+    for (char c : keys) {
+        std::string name = c == '!' ? "Enter" : c == '<' ? "Backspace" : c == '_' ? "Space" : std::string(1, c);
+        s += "tap-object " + name + "\n";
+    }
+    return s + "wait 0.1\n";
+}
+
+std::string line(plat::World& w) { return w.find("NameTxt")->getComponent<plat::TextMesh>()->text(); }
+float alphaOf(plat::World& w, const std::string& n) { return w.find(n)->getComponent<plat::SpriteRenderer>()->color.a; }
+int vibrations(plat::World& w) { return dynamic_cast<plat::HeadlessDevice&>(w.device()).vibrateCount(); }
+
+int activePrompt(plat::World& w) {
+    plat::GameObject* words = w.find("words");
+    int active = -1, count = 0;
+    for (int i = 0; i < words->childCount(); ++i)
+        if (words->child(i)->activeSelf()) {
+            active = i;
+            ++count;
+        }
+    return count == 1 ? active : -1;
+}
+
+}  // namespace
+
+TEST(TicketingLevel, PlaythroughTypesTheDocumentAndOpensLevelFourOnce) {
+    std::string dir = testing_support::freshDir("ticketing");
+    {
+        Session seed({.dataDir = dir, .scene = 1});
+        ASSERT_TRUE(seed.world().prefs().setInt("L3", 1));
+    }
+    std::string playthrough = script("ticketing_playthrough.script");
+    Session s({.dataDir = dir, .scene = 1});
+    ASSERT_EQ(s.run(playthrough), 0) << s.err();
+    auto state = s.game().dumpState();
+    EXPECT_EQ(state["prefs"]["L4"], 1);
+    const std::vector<std::string> log = state["log"];
+    const std::vector<std::string> want = {" Passport no done", " Seat no done",  " name done", " Destination done",
+                                           " Weight done",      " Price done, the ticket is typed", "kuch"};
+    EXPECT_EQ(log, want);
+    EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
+
+    // A second time round nothing is stored or logged, and the child is back at level selection.
+    playthrough.erase(playthrough.find("expect-log kuch\n"), std::string("expect-log kuch\n").size());
+    ASSERT_EQ(s.run(playthrough), 0) << s.err();
+    state = s.game().dumpState();
+    EXPECT_EQ(std::count(state["log"].begin(), state["log"].end(), "kuch"), 1);
+    EXPECT_EQ(state["scene"], 1);
+}
+
+TEST(TicketingLevel, EachStepWaitsForTheOneBefore) {
+    Session s({.scene = 5});
+    plat::World& w = s.world();
+    // The purse is not there to tap before the passport is on the desk.
+    ASSERT_EQ(s.run("wait 6.1\ntap 1.9 -0.2\nwait 2\n"), 0);
+    EXPECT_FLOAT_EQ(alphaOf(w, "Cash1"), 0.0f);
+    EXPECT_EQ(w.find("voilet")->getComponent<plat::SpriteRenderer>()->frameName(), "open-purse");
+
+    // The passport let go short of the desk comes back and can be carried again.
+    const plat::Vec3 home = w.find("Passport")->position();
+    ASSERT_EQ(s.run("drag-object Passport 0.2 1.5\nwait 0.1\n"), 0);
+    EXPECT_FLOAT_EQ(w.find("Passport")->position().x, home.x);
+    EXPECT_FLOAT_EQ(w.find("Passport")->position().y, home.y);
+    ASSERT_EQ(s.run("drag-object Passport -1.96 -1.98\nwait 1.6\ntap-object voilet\nwait 0.1\n"), 0);
+    EXPECT_FLOAT_EQ(alphaOf(w, "Cash1"), 1.0f);
+    EXPECT_EQ(w.find("voilet")->getComponent<plat::SpriteRenderer>()->frameName(), "close-purse");
+    ASSERT_EQ(s.run("wait 1.6\ndrag-object Cash1 -1.96 -1.98\nwait 1.6\n"), 0);
+    EXPECT_TRUE(w.find("Keyboard")->activeSelf());
+
+    // The ticket let go away from the traveller comes back, and its arrow shows again.
+    ASSERT_EQ(s.run(taps("EDIE!123456!18!EDIE!USA!30!70!") + "wait 1.6\n"), 0);
+    EXPECT_FALSE(w.find("Keyboard")->activeSelf());
+    EXPECT_FLOAT_EQ(alphaOf(w, "Arrow1"), 1.0f);
+    ASSERT_EQ(s.run("press 3.1 -1.75\n"), 0);
+    EXPECT_FLOAT_EQ(alphaOf(w, "Arrow1"), 0.0f);
+    ASSERT_EQ(s.run("move -3 1.5 0.3\nrelease\nwait 0.1\n"), 0);
+    EXPECT_FLOAT_EQ(alphaOf(w, "Arrow1"), 1.0f);
+    EXPECT_FLOAT_EQ(w.find("Ticket2")->position().x, 3.1f);
+    ASSERT_EQ(s.run("drag-object Ticket2 0.25 -0.31\nwait 0.1\n"), 0);
+    EXPECT_TRUE(w.find("Character2")->activeSelf());
+    EXPECT_FALSE(w.find("Character")->activeSelf());
+    EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
+}
+
+TEST(TravelDocumentKeyboard, EachRightAnswerMovesThePromptAndThePointerOn) {
+    Session s({.scene = 5});
+    ASSERT_EQ(s.run(toTheKeyboard()), 0) << s.err();
+    plat::World& w = s.world();
+    EXPECT_EQ(activePrompt(w), 0);
+    EXPECT_TRUE(w.find("RightArrow")->activeSelf());
+    EXPECT_FALSE(w.find("LeftArrow")->activeSelf());
+
+    struct Step {
+        const char* answer;
+        float pointerX, pointerY;
+    };
+    const Step steps[] = {{"EDIE", 4.57f, 0},      {"123456", 4.46f, 0.95f}, {"18", 4.46f, 0.62f},
+                          {"EDIE", 4.46f, 0.24f},  {"USA", 4.46f, -0.14f},   {"30", 4.46f, -0.43f}};
+    int detail = 1;
+    for (const Step& st : steps) {
+        ASSERT_EQ(s.run(taps(std::string(st.answer) + "!")), 0) << st.answer;
+        ++detail;
+        EXPECT_EQ(GameManager::Instance().solvep, detail) << st.answer;
+        EXPECT_EQ(activePrompt(w), detail - 1) << st.answer;
+        EXPECT_EQ(line(w), st.answer) << "the accepted line stays on show";
+        EXPECT_EQ(GameManager::Instance().concatName, "");
+        plat::GameObject* left = w.find("LeftArrow");
+        EXPECT_TRUE(left->activeSelf());
+        EXPECT_NEAR(left->position().x, st.pointerX, 0.21f) << st.answer;  // it bobs 0.2 sideways
+        EXPECT_FLOAT_EQ(left->position().y, st.pointerY) << st.answer;
+        EXPECT_FALSE(w.find("RightArrow")->activeSelf());
+        EXPECT_FLOAT_EQ(alphaOf(w, "openPassport"), detail > 2 ? 0.0f : 1.0f);
+        EXPECT_FLOAT_EQ(alphaOf(w, "Ticket"), detail > 2 ? 1.0f : 0.0f);
+    }
+    EXPECT_EQ(vibrations(w), 0);
+    ASSERT_EQ(s.run(taps("70!")), 0);
+    EXPECT_EQ(GameManager::Instance().solvep, 8);
+    EXPECT_EQ(GameManager::Instance().CounterK, 6);
+    EXPECT_FALSE(w.find("Keyboard")->activeSelf());
+    EXPECT_FALSE(w.find("LeftArrow")->activeSelf());
+    EXPECT_FLOAT_EQ(alphaOf(w, "Ticket2"), 1.0f);
+    EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
+}
+
+// What a few keys do to the line, from a fresh keyboard (detail 1, an empty line).
+struct KeyCase {
+    const char* what;
+    std::string keys;      // taps, as taps() writes them
+    std::string typed;     // then typed on a hardware keyboard ("" for none)
+    const char* line;      // what "NameTxt" shows
+    const char* kept;      // concatName
+    int detail;            // solvep
+    int vibrations;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.what; }
+
+class KeyboardKeys : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyboardKeys, ChangeTheLineAsAChildExpects) {
+    const KeyCase& c = GetParam();
+    Session s({.scene = 5});
+    ASSERT_EQ(s.run(toTheKeyboard()), 0) << s.err();
+    ASSERT_EQ(s.run(taps(c.keys) + c.typed + "wait 0.1\n"), 0) << s.err();
+    plat::World& w = s.world();
+    EXPECT_EQ(line(w), c.line);
+    EXPECT_EQ(GameManager::Instance().concatName, c.kept);
+    EXPECT_EQ(GameManager::Instance().solvep, c.detail);
+    EXPECT_EQ(vibrations(w), c.vibrations);
+    EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TravelDocument, KeyboardKeys,
+    ::testing::Values(
+        KeyCase{"the eleventh letter is not taken", "ABCDE12345O", "", "ABCDE12345", "ABCDE12345", 1, 0},
+        KeyCase{"Backspace takes the last letter, and on an empty line nothing", "ED<<<", "", "", "", 1, 0},
+        KeyCase{"Space types nothing", "E_D", "", "ED", "ED", 1, 0},
+        KeyCase{"Enter on an empty line asks again", "!", "", "Enter Again", "", 1, 1},
+        KeyCase{"only the detail asked for counts", "EDIE!EDIE!", "", "Enter Again", "", 2, 1},
+        KeyCase{"after a wrong answer the next letter starts a new line", "12!1", "", "1", "1", 1, 1},
+        KeyCase{"hardware keys type as the taps do, letters in either case", "", "type edie\nkey enter\ntype 1 2\nkey backspace\n",
+                "1", "1", 2, 0},
+        KeyCase{"a hardware key the keyboard lacks types nothing", "", "type Zé?\n", "", "", 1, 0}),
+    [](const ::testing::TestParamInfo<KeyCase>& i) { return "case" + std::to_string(i.index); });
+
+TEST(TravelDocumentKeyboard, LeavingHalfWayStartsTheDocumentAgainButKeepsTheLine) {
+    Session s({.scene = 5});
+    ASSERT_EQ(s.run(toTheKeyboard() + taps("EDIE!12")), 0) << s.err();
+    EXPECT_EQ(GameManager::Instance().solvep, 2);
+
+    ASSERT_TRUE(s.world().loadSceneNow(5));
+    ASSERT_EQ(s.run(toTheKeyboard()), 0) << s.err();
+    plat::World& w = s.world();
+    EXPECT_EQ(GameManager::Instance().solvep, 1);
+    EXPECT_EQ(GameManager::Instance().CounterK, 0);
+    EXPECT_EQ(activePrompt(w), 0);
+    EXPECT_EQ(line(w), "12");
+    ASSERT_EQ(s.run(taps("3")), 0);
+    EXPECT_EQ(line(w), "123");
+    EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
+}

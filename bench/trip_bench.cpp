@@ -84,6 +84,11 @@ void BM_SceneFrame(benchmark::State& state) {
     std::ostringstream out, err;
     std::string settle = "wait 1\n";
     if (scene == 3) settle = "wait 0.5\ntap-object item2\ntap-object item3\ntap-object item4\ntap-object item8\nwait 1.5\n";
+    // Check-in: the first bag's scissors wobbling at the scanner.
+    if (scene == 4) settle = "wait 3.2\ntap-object Bag11\nwait 5.4\n";
+    // Ticket desk: the keyboard out, every key waiting for a tap or a hardware key.
+    if (scene == 5) settle = "wait 6.1\ndrag-object Passport -1.96 -1.98\nwait 1.6\ntap-object voilet\nwait 1.7\n"
+                             "drag-object Cash1 -1.96 -1.98\nwait 1.6\n";
     // The pasta boiling: the flame under the pot, steam, the bowl going back, the water shrinking.
     if (scene == 8)
         settle = "wait 0.5\ndrag-object Lighter -0.6 -1.4\nwait 1.2\ndrag-object Pan -1.6 -0.4\nwait 1.2\n"
@@ -117,6 +122,9 @@ void BM_SceneFrame(benchmark::State& state) {
     for (auto _ : state) game.frame(1.0 / 60.0, none);
 }
 BENCHMARK(BM_SceneFrame)->DenseRange(0, 3)->Arg(6)->Arg(7)->Arg(8)->Arg(9)->Arg(10)->Arg(11)->Arg(12)->Arg(13)->Unit(benchmark::kMicrosecond);
+
+// The check-in and the ticket desk.
+BENCHMARK(BM_SceneFrame)->Arg(4)->Arg(5)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,11 +2,11 @@
 // Level 3: at the ticket desk the child hands over the passport, takes the cash out of the
 // purse and pays, types the travel document on the keyboard, and gives the printed ticket
 // to the traveller, who walks on to the plane.
-#include "platform/scene/world.h"
+#include "interaction/controller.h"
 
 namespace game {
 
-class TicketingCounter : public plat::Behaviour<TicketingCounter> {
+class TicketingCounter : public Controller<TicketingCounter> {
 public:
     static constexpr const char* kType = "TicketingCounter";
 
@@ -23,7 +23,6 @@ public:
     plat::ObjectHandle LeftArrow;   // the pointer that walks down the document
 
     void Start() override;
-    void Update() override;
     void OnDestroy() override;
 
     void FrontCahrOn();
@@ -39,7 +38,6 @@ public:
     void TicketIssue();
     void ChracterOut();
     void clickNext();
-    void downArrow(float pX, float pY);
     // For events bound in the scene: switches the given object off.
     void ActiveFalse(plat::GameObject* o);
 

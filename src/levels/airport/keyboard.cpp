@@ -117,6 +117,21 @@ bool keyboard::answers(const plat::TypedKey& k) const {
     return me[0] == c;
 }
 
+bool keyboard::offer(Offer& out) const {
+    const GameManager& g = GameManager::Instance();
+    const std::string* want = expected(g, g.solvep);
+    if (!want || !touchable(gameObject())) return false;
+    const std::string& line = g.concatName;
+    std::string next = line == *want ? "Enter" : want->compare(0, line.size(), line) == 0 && line.size() < want->size()
+                                                     ? std::string(1, (*want)[line.size()])
+                                                     : "Backspace";
+    if (next != gameObject().name()) return false;
+    out.kind = Offer::Tap;
+    out.from = gameObject().position();
+    out.what = "type " + next;
+    return true;
+}
+
 void keyboard::OnAlphasClick() {
     plat::World& w = world();
     w.tween(gameObject(), Tween::scale().x(0.88f).y(0.88f).time(0.06f).ease(Ease::linear).then("Pop", gameObject().handle()));

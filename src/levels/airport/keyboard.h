@@ -7,12 +7,13 @@
 // A hardware keyboard's keys type too: each one works as a tap on the key of its name.
 #include <string>
 
+#include "interaction/offer.h"
 #include "platform/choreo/sequence.h"
 #include "platform/scene/world.h"
 
 namespace game {
 
-class keyboard : public plat::Behaviour<keyboard> {
+class keyboard : public plat::Behaviour<keyboard>, public Offering {
 public:
     static constexpr const char* kType = "keyboard";
 
@@ -23,6 +24,9 @@ public:
     // The key's click: the key is handled on a later frame.
     void OnAlphasClick();
     void Pop();  // the key springs back after its press
+    // The key to tap next for the detail asked for: its next letter, Enter once the line is
+    // whole, Backspace while the line has gone astray.
+    bool offer(Offer& out) const override;
 
     const plat::StepTableBase* steps() const override;
 

@@ -1,32 +1,17 @@
 // The check-in level, played through the headless player.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "app/app.h"
+#include "interaction/offer.h"
 #include "platform/scene/world.h"
-#include "platform/services/prefs.h"
 #include "platform/view/sprite.h"
 #include "state/game_manager.h"
+#include "support/levels.h"
 #include "support/player.h"
 
 using testing_support::Session;
 
 namespace {
-
-std::string script(const std::string& file) {
-    std::ifstream in(std::string(AT_TESTS_DIR) + "/scenes/" + file);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-int countLines(const nlohmann::json& log, const std::string& line) {
-    int n = 0;
-    for (auto& l : log) n += l.get<std::string>() == line;
-    return n;
-}
 
 std::string frameOf(plat::World& w, const std::string& name) {
     return w.find(name)->getComponent<plat::SpriteRenderer>()->frameName();
@@ -37,34 +22,23 @@ const char* kFirstScan = "wait 3.2\ntap-object Bag11\nwait 5.4\n";
 
 }  // namespace
 
-TEST(CheckInLevel, PlaythroughOpensLevelThreeOnceAndAReplayStartsAtTheFirstBag) {
-    std::string dir = testing_support::freshDir("checkin");
-    {
-        Session seed({.dataDir = dir, .scene = 1});
-        ASSERT_TRUE(seed.world().prefs().setInt("L2", 1));
-    }
-    std::string playthrough = script("checkin_playthrough.script");
-    {
-        Session first({.dataDir = dir, .scene = 1});
-        ASSERT_EQ(first.run(playthrough), 0) << first.err();
-        auto state = first.game().dumpState();
-        EXPECT_EQ(state["scene"], 1);
-        EXPECT_EQ(state["prefs"]["L3"], 1);
-        EXPECT_EQ(countLines(state["log"], "kuch"), 1);
-        EXPECT_EQ(countLines(state["log"], "Bags Complete"), 1);
-        EXPECT_TRUE(first.warnings().empty()) << first.warnings().front();
+TEST(CheckInLevel, AReplayStartsAtTheFirstBagAndStoresNothingAgain) {
+    Session s({.dataDir = testing_support::dataDirWith("checkin", {{"L2", 1}}), .scene = 1});
+    std::string playthrough = testing_support::sceneScript("checkin_playthrough.script");
+    ASSERT_EQ(s.run(playthrough), 0) << s.err();
+    EXPECT_EQ(game::GameManager::Instance().BagsCounter, 5);
 
-        // Back in the same launch: the bags count from the first again, and "L3", already
-        // stored, is neither written again nor logged.
-        std::string again = playthrough;
-        again.erase(again.find("expect-log kuch\n"), std::string("expect-log kuch\n").size());
-        ASSERT_EQ(first.run("tap-object L2\nwait-scene 4 6\nwait 0.1\n"), 0) << first.err();
-        EXPECT_EQ(game::GameManager::Instance().BagsCounter, 0);
-        ASSERT_EQ(first.run(again.substr(again.find("wait 3.2"))), 0) << first.err();
-        EXPECT_EQ(countLines(first.game().dumpState()["log"], "kuch"), 1);
-        EXPECT_EQ(game::GameManager::Instance().SelectionJ, 1);
-        EXPECT_EQ(first.world().sceneIndex(), 1);
-    }
+    // Back in the same launch: the bags count from the first again, and "L3", already
+    // stored, is neither written again nor logged.
+    ASSERT_EQ(s.run("tap-object L2\nwait-scene 4 6\nwait 0.1\n"), 0) << s.err();
+    EXPECT_EQ(game::GameManager::Instance().BagsCounter, 0);
+    std::string again = playthrough.substr(playthrough.find("wait 3.2"));
+    again.erase(again.find("expect-log kuch\n"), std::string("expect-log kuch\n").size());
+    ASSERT_EQ(s.run(again), 0) << s.err();
+    EXPECT_EQ(testing_support::countLines(s.game().dumpState()["log"], "kuch"), 1);
+    EXPECT_EQ(game::GameManager::Instance().SelectionJ, 1);
+    EXPECT_EQ(s.world().sceneIndex(), 1);
+    EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
 }
 
 TEST(CheckInLevel, ThingsLetGoOutsideTheirZoneGoBackAndCanBeCarriedAgain) {
@@ -73,6 +47,9 @@ TEST(CheckInLevel, ThingsLetGoOutsideTheirZoneGoBackAndCanBeCarriedAgain) {
     plat::World& w = s.world();
     EXPECT_EQ(frameOf(w, "Red"), "red-glow-button");
     EXPECT_EQ(frameOf(w, "Scan1"), "bag1");
+    auto offers = game::offersNow(w);
+    ASSERT_EQ(offers.size(), 1u);
+    EXPECT_EQ(offers[0].what, "drag item1 into its zone");
 
     // The bag in the hand went onto the belt once: a second tap does nothing.
     ASSERT_EQ(s.run("tap-object Bag11\nwait 3\n"), 0);

@@ -28,6 +28,8 @@ const Level kLevels[] = {
     {"PastaMaking", "pasta_playthrough.script", 8, {}, nullptr, 9},
     {"SandwichToDecoration", "sandwich_playthrough.script", 9, {}, "L5", 1},
     {"WaitingHall", "waiting_hall_playthrough.script", -1, {{"L5", 1}}, "L6", 1},
+    {"CheckIn", "checkin_playthrough.script", 1, {{"L2", 1}}, "L3", 1},
+    {"TicketingCounter", "ticketing_playthrough.script", 1, {{"L2", 1}, {"L3", 1}}, "L4", 1},
 };
 
 // Test names and messages show the level by its name, never as raw bytes.

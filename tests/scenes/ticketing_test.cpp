@@ -1,32 +1,28 @@
 // The ticket desk and its travel-document keyboard, played through the headless player.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 
 #include "app/app.h"
+#include "interaction/offer.h"
 #include "platform/scene/world.h"
 #include "platform/services/headless_device.h"
 #include "platform/services/prefs.h"
 #include "platform/view/sprite.h"
 #include "state/game_manager.h"
+#include "support/levels.h"
 #include "support/player.h"
 
 using testing_support::Session;
 using game::GameManager;
+using testing_support::alphaOf;
+using testing_support::sceneScript;
 
 namespace {
 
-std::string script(const std::string& file) {
-    std::ifstream in(std::string(AT_TESTS_DIR) + "/scenes/" + file);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 // The desk from the walk-in to the keyboard, as the playthrough plays it.
 std::string toTheKeyboard() {
-    std::string s = script("ticketing_playthrough.script");
+    std::string s = sceneScript("ticketing_playthrough.script");
     auto from = s.find("wait 6.1");
     return s.substr(from, s.find("# The seven details") - from);
 }
@@ -42,7 +38,6 @@ std::string taps(const std::string& keys) {
 }
 
 std::string line(plat::World& w) { return w.find("NameTxt")->getComponent<plat::TextMesh>()->text(); }
-float alphaOf(plat::World& w, const std::string& n) { return w.find(n)->getComponent<plat::SpriteRenderer>()->color.a; }
 int vibrations(plat::World& w) { return dynamic_cast<plat::HeadlessDevice&>(w.device()).vibrateCount(); }
 
 int activePrompt(plat::World& w) {
@@ -58,29 +53,22 @@ int activePrompt(plat::World& w) {
 
 }  // namespace
 
-TEST(TicketingLevel, PlaythroughTypesTheDocumentAndOpensLevelFourOnce) {
-    std::string dir = testing_support::freshDir("ticketing");
-    {
-        Session seed({.dataDir = dir, .scene = 1});
-        ASSERT_TRUE(seed.world().prefs().setInt("L3", 1));
-    }
-    std::string playthrough = script("ticketing_playthrough.script");
-    Session s({.dataDir = dir, .scene = 1});
+TEST(TicketingLevel, PlaythroughLogsEachDetailAndAReplayStoresNothingAgain) {
+    Session s({.dataDir = testing_support::dataDirWith("ticketing", {{"L2", 1}, {"L3", 1}}), .scene = 1});
+    std::string playthrough = sceneScript("ticketing_playthrough.script");
     ASSERT_EQ(s.run(playthrough), 0) << s.err();
-    auto state = s.game().dumpState();
-    EXPECT_EQ(state["prefs"]["L4"], 1);
-    const std::vector<std::string> log = state["log"];
+    const std::vector<std::string> log = s.game().dumpState()["log"];
     const std::vector<std::string> want = {" Passport no done", " Seat no done",  " name done", " Destination done",
                                            " Weight done",      " Price done, the ticket is typed", "kuch"};
     EXPECT_EQ(log, want);
-    EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
 
     // A second time round nothing is stored or logged, and the child is back at level selection.
     playthrough.erase(playthrough.find("expect-log kuch\n"), std::string("expect-log kuch\n").size());
     ASSERT_EQ(s.run(playthrough), 0) << s.err();
-    state = s.game().dumpState();
-    EXPECT_EQ(std::count(state["log"].begin(), state["log"].end(), "kuch"), 1);
+    auto state = s.game().dumpState();
+    EXPECT_EQ(testing_support::countLines(state["log"], "kuch"), 1);
     EXPECT_EQ(state["scene"], 1);
+    EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
 }
 
 TEST(TicketingLevel, EachStepWaitsForTheOneBefore) {
@@ -123,6 +111,15 @@ TEST(TravelDocumentKeyboard, EachRightAnswerMovesThePromptAndThePointerOn) {
     plat::World& w = s.world();
     EXPECT_EQ(activePrompt(w), 0);
     EXPECT_TRUE(w.find("RightArrow")->activeSelf());
+    // Waiting for the first letter of the name; after a wrong one, for Backspace.
+    auto offers = game::offersNow(w);
+    ASSERT_EQ(offers.size(), 1u);
+    EXPECT_EQ(offers[0].what, "type E");
+    ASSERT_EQ(s.run(taps("A")), 0);
+    offers = game::offersNow(w);
+    ASSERT_EQ(offers.size(), 1u);
+    EXPECT_EQ(offers[0].what, "type Backspace");
+    ASSERT_EQ(s.run(taps("<")), 0);
     EXPECT_FALSE(w.find("LeftArrow")->activeSelf());
 
     struct Step {

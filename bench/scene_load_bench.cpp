@@ -1,0 +1,94 @@
+// How long the first drawn frames of each scene take, the pictures of the scene being
+// rasterised as it comes in: one window (SDL's offscreen driver, the accelerated renderer
+// when it offers one) stays open, each scene is loaded in turn, and its first ten frames are
+// drawn, logic and drawing together. A frame over 33 ms (two frames at 60 a second) is a
+// stutter a child sees as the scene appears.
+//
+//   build/test/scene_load_bench            # every scene, five passes, the slowest frame of each
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "platform/backend/sdl/sdl_frontend.h"
+#include "support/temp_dir.h"
+
+int main() {
+    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const testing_support::TempDir dir("scene-load-bench");
+    app::Options o;
+    o.headless = true;
+    o.dataDir = dir.path();
+    app::Game game(o);
+    std::string error;
+    if (!game.start(error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    plat::World& w = game.world();
+    const int passes = 5;
+    const int scenes = w.sceneSource()->sceneCount();
+    std::vector<double> worst(static_cast<size_t>(scenes), 0.0), first(static_cast<size_t>(scenes), 0.0),
+        build(static_cast<size_t>(scenes), 0.0);
+    plat::DrawList list;
+    using Clock = std::chrono::steady_clock;
+    for (int pass = 0; pass < passes; ++pass) {
+        // A new window each pass: nothing of the last pass's pictures is still cached.
+        plat::SdlFrontEnd screen;
+        plat::SdlOptions so;
+        so.offscreenOk = true;
+        so.vsync = false;
+        so.renderer = plat::SdlOptions::Renderer::Accelerated;
+        if (!screen.open(so, error)) {
+            so.renderer = plat::SdlOptions::Renderer::Software;
+            if (!screen.open(so, error)) {
+                std::fprintf(stderr, "%s\n", error.c_str());
+                return 1;
+            }
+        }
+        if (pass == 0) {
+            SDL_RendererInfo info{};
+            SDL_GetRendererInfo(screen.renderer(), &info);
+            std::printf("renderer: %s, %dx%d, %d passes\n", info.name, screen.width(), screen.height(), passes);
+        }
+        w.setViewportSize(screen.width(), screen.height());
+        screen.draw((w.collectDrawList(list), list));  // the menu, so fonts are open
+        for (int s = 0; s < scenes; ++s) {
+            const auto t0 = Clock::now();
+            if (!w.loadSceneNow(s, &error)) {
+                std::fprintf(stderr, "scene %d: %s\n", s, error.c_str());
+                return 1;
+            }
+            double loadMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            build[static_cast<size_t>(s)] = std::max(build[static_cast<size_t>(s)], loadMs);
+            for (int f = 0; f < 10; ++f) {
+                const auto a = Clock::now();
+                game.frame(1.0 / 60.0, {});
+                w.collectDrawList(list);
+                screen.draw(list);
+                double ms = std::chrono::duration<double, std::milli>(Clock::now() - a).count();
+                if (f == 0) {
+                    ms += loadMs;  // the load belongs to the frame that shows it
+                    first[static_cast<size_t>(s)] = std::max(first[static_cast<size_t>(s)], ms);
+                }
+                worst[static_cast<size_t>(s)] = std::max(worst[static_cast<size_t>(s)], ms);
+            }
+        }
+    }
+    std::printf("%-4s %-18s %12s %12s %12s\n", "#", "scene", "build ms", "first ms", "worst ms");
+    double all = 0;
+    for (int s = 0; s < scenes; ++s) {
+        std::printf("%-4d %-18s %12.2f %12.2f %12.2f\n", s, w.sceneSource()->sceneName(s).c_str(), build[static_cast<size_t>(s)],
+                    first[static_cast<size_t>(s)],
+                    worst[static_cast<size_t>(s)]);
+        all = std::max(all, worst[static_cast<size_t>(s)]);
+    }
+    std::printf("slowest frame of any scene load: %.2f ms (target 33 ms)\n", all);
+    return 0;
+}

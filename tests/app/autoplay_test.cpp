@@ -39,6 +39,20 @@ TEST(Autoplay, PlaysALevelToLevelSelection) {
     }
 }
 
+// From a fresh data folder, the menu to the final scene: every level in order, each key once.
+TEST(Autoplay, PlaysTheWholeTripFromTheMenuToTheFinalScene) {
+    testing_support::Session s;
+    ASSERT_TRUE(s.started()) << s.startError();
+    std::string why;
+    ASSERT_EQ(app::autoplayToTheEnd(s.game(), why), 0) << why;
+    EXPECT_EQ(s.world().sceneName(), "FinalScene");
+    for (const char* key : {"L2", "L3", "L4", "L5", "L6"}) EXPECT_EQ(s.world().prefs().getInt(key), 1) << key;
+    int kuch = 0;
+    for (const std::string& line : s.game().log().lines()) kuch += line == "kuch";
+    EXPECT_EQ(kuch, 5);
+    EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
+}
+
 // A scene that offers nothing is given up after half a minute, naming where it stood.
 TEST(Autoplay, GivesUpWhenNothingIsOfferedForThirtySeconds) {
     testing_support::Session s({.assetsDir = testing_support::fixtures() + "/cli", .withRecorder = true});

@@ -290,7 +290,7 @@ int Game::runWindow() {
         if (dt > 1.0 / 30.0) dt = 1.0 / 30.0;
         if (dt <= 0) dt = kFrame;
         world_->setViewportSize(screen.width(), screen.height());
-        if (bot) {
+        if (bot && !world_->paused()) {
             bot->next(*world_, dt, input);
             if (bot->stuck()) {
                 log_.warning("autoplay stopped: " + bot->why());
@@ -302,7 +302,8 @@ int Game::runWindow() {
         screen.draw(list);
         if (exitAfter > 0 && ++drawn >= exitAfter) break;
         const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
-        if (spent < 0.75 * period) SDL_Delay(static_cast<Uint32>((period - spent) * 1000.0));
+        if (world_->paused()) SDL_Delay(50);  // left alone: a still picture needs no hurry
+        else if (spent < 0.75 * period) SDL_Delay(static_cast<Uint32>((period - spent) * 1000.0));
     }
     quit();
     return 0;

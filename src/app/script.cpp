@@ -156,6 +156,9 @@ bool parseScriptLine(std::string raw, int n, std::optional<ScriptLine>& out, std
         l.op = Op::Type;
         l.text = restAfter(body, 1);
         if (l.text.empty()) return fail("type takes TEXT");
+    } else if (cmd == "pause" || cmd == "resume") {
+        l.op = cmd == "pause" ? Op::Pause : Op::Resume;
+        if (args != 0) return fail(cmd + " takes nothing");
     } else if (cmd == "expect-scene") {
         l.op = Op::ExpectScene;
         if (args != 1 || !wholeNumber(w[1], 0, kMaxScene, l.value))
@@ -354,6 +357,12 @@ public:
                     one({e});
                 }
                 return 0;
+            // The window was left (a held finger is let go) and came back.
+            case Op::Pause:
+                held_ = false;
+                one({plat::InputEvent{plat::InputKind::Pause, 0, 0}});
+                return 0;
+            case Op::Resume: one({plat::InputEvent{plat::InputKind::Resume, 0, 0}}); return 0;
             case Op::ExpectScene:
                 if (w_.sceneIndex() == l.value) return 0;
                 err_ << "line " << l.number << ": expected scene " << l.value << ", the game is in scene "

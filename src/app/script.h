@@ -13,7 +13,7 @@ namespace app {
 constexpr size_t kMaxScriptLine = 4096;
 
 enum class ScriptOp {
-    Wait, WaitScene, Tap, Press, Move, Release, Drag, TapObject, DragObject, KeyBack, KeyDown, Type,
+    Wait, WaitScene, Tap, Press, Move, Release, Drag, TapObject, DragObject, KeyBack, KeyDown, Type, Pause, Resume,
     ExpectScene, ExpectPref, ExpectLog, Print, Screenshot
 };
 

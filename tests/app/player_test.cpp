@@ -85,6 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptCase{"too few numbers", "tap 1\n", 2, "line 1: tap takes X Y"},
                       ScriptCase{"too many numbers", "drag 0 0 1 1 0.5 9\n", 2, "line 1: drag takes"},
                       ScriptCase{"an unknown key", "key home\n", 2, "line 1: key takes back, backspace or enter"},
+                      ScriptCase{"pause with a word after it", "pause 3\n", 2, "line 1: pause takes nothing"},
                       ScriptCase{"print without a name", "print\n", 2, "line 1: print takes NAME"},
                       ScriptCase{"nothing to type", "type\n", 2, "line 1: type takes TEXT"},
                       ScriptCase{"a preference value that is no number", "expect-pref L2 open\n", 2, "line 1: expect-pref"}));

@@ -403,6 +403,18 @@ TEST_F(SdlRender, MouseAndTouchAreTheOneFinger) {
     key(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
     key(SDL_KEYUP, SDL_SCANCODE_AC_BACK);
     key(SDL_KEYUP, SDL_SCANCODE_A);
+    auto window = [&](Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        e.window.windowID = SDL_GetWindowID(front_->window());
+        push(e);
+    };
+    mouse(SDL_MOUSEBUTTONDOWN, 50, 60);
+    window(SDL_WINDOWEVENT_FOCUS_LOST);                // leaving pauses; the world lets go of the finger
+    mouse(SDL_MOUSEBUTTONUP, 50, 60);                  // so this release belongs to nobody
+    window(SDL_WINDOWEVENT_MINIMIZED);
+    window(SDL_WINDOWEVENT_RESTORED);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     push(quit);
@@ -417,6 +429,8 @@ TEST_F(SdlRender, MouseAndTouchAreTheOneFinger) {
                          {InputKind::PointerUp, 120, 220},   {InputKind::PointerDown, 320, 360},
                          {InputKind::PointerMove, 640, 180}, {InputKind::PointerUp, 640, 180},
                          {InputKind::BackKey, 0, 0},         {InputKind::BackKey, 0, 0},
+                         {InputKind::PointerDown, 50, 60},   {InputKind::Pause, 0, 0},
+                         {InputKind::Pause, 0, 0},           {InputKind::Resume, 0, 0},
                          {InputKind::Quit, 0, 0}};
     ASSERT_EQ(got.size(), std::size(want));
     for (size_t i = 0; i < got.size(); ++i) {

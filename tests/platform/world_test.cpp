@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/choreo/sequence.h"
+#include "platform/choreo/tween.h"
 #include "platform/input/collider.h"
+#include "platform/services/audio_source.h"
 #include "platform/view/sprite.h"
 #include "test_world.h"
 
@@ -397,6 +399,77 @@ TEST_F(WorldTest, InstantiateCopiesNameParentPlaceAndParts) {
 
     copy.setLocalPosition({-3, 0, 0});  // the copy is its own object
     EXPECT_EQ(item.localPosition(), Vec3(0.5f, -0.25f, 0));
+}
+
+// --- leaving the game and coming back ------------------------------------------------------
+
+// The same little play in two worlds: one runs straight on, the other is left for 100 frames
+// in the middle. Everything it does afterwards happens on the same scene time and frame.
+TEST_F(WorldTest, APauseHoldsTweensTimersSequencesAndSoundAndResumeGoesOnExactly) {
+    struct Play {
+        TestWorld tw;
+        Probe* probe = nullptr;
+        Walker* walker = nullptr;
+        plat::AudioSource* music = nullptr;
+        explicit Play() {
+            World& w = tw.world;
+            GameObject& mover = w.create("Mover");
+            probe = mover.addComponent<Probe>();
+            walker = mover.addComponent<Walker>();
+            music = mover.addComponent<plat::AudioSource>();
+            music->clip = "bgMusic";
+            music->loop = true;
+            music->play();
+            w.tween(mover, plat::Tween::move().x(5).time(2).ease(plat::Ease::linear).then("Done", mover.handle()));
+            w.runAfter(mover, "Later", 1.0);
+            w.startSequence(*walker, walker->Walk(0.8, 0.6));
+        }
+    };
+    Play straight, left;
+    straight.tw.frames(150);
+
+    left.tw.frames(30);
+    World& w = left.tw.world;
+    const Vec3 at = w.find("Mover")->position();
+    const double sceneTime = w.sceneTime();
+    left.tw.frame({{InputKind::Pause, 0, 0}});
+    EXPECT_TRUE(w.paused());
+    EXPECT_TRUE(left.tw.audio.paused());
+    for (int i = 0; i < 100; ++i) left.tw.frame({{InputKind::BackKey, 0, 0}});
+    EXPECT_EQ(w.find("Mover")->position(), at);
+    EXPECT_EQ(w.sceneTime(), sceneTime);
+    EXPECT_EQ(w.frameCount(), 30u);
+    EXPECT_TRUE(left.probe->stepNames().empty()) << "the timer waits too";
+    EXPECT_TRUE(left.music->isPlaying()) << "held, not stopped";
+    left.tw.frame({{InputKind::Resume, 0, 0}});
+    EXPECT_FALSE(left.tw.audio.paused());
+    left.tw.frames(119);
+
+    EXPECT_EQ(left.probe->stepNames(), straight.probe->stepNames());
+    EXPECT_EQ(left.probe->stepNames(), (std::vector<std::string>{"Later", "Done"}));
+    for (size_t i = 0; i < straight.probe->stepsCalled.size(); ++i)
+        expectNear(left.probe->stepsCalled[i].second, straight.probe->stepsCalled[i].second);
+    EXPECT_EQ(left.walker->notes, straight.walker->notes);
+    EXPECT_EQ(w.sceneTime(), straight.tw.world.sceneTime());
+    EXPECT_EQ(w.frameCount(), straight.tw.world.frameCount());
+}
+
+// A finger held when the game is left is let go as if lifted: the drag ends, no tap is made,
+// and nothing pressed while away reaches the scene.
+TEST_F(WorldTest, LeavingLetsGoOfAHeldFingerWithoutATap) {
+    GameObject& bag = w.create("Bag");
+    bag.addComponent<plat::BoxCollider2D>();
+    probeOn(bag);
+    tw.frame({tw.at(InputKind::PointerDown, {0, 0, 0})});
+    tw.frame({tw.at(InputKind::PointerMove, {0.1f, 0, 0})});
+    journal.clear();
+    tw.frame({{InputKind::Pause, 0, 0}, tw.at(InputKind::PointerUp, {0, 0, 0})});
+    EXPECT_EQ(journal, Journal{"Up"});
+    EXPECT_FALSE(w.pointerHeld());
+    tw.frame({tw.at(InputKind::PointerDown, {0, 0, 0})});
+    journal.clear();
+    tw.frame({{InputKind::Resume, 0, 0}, tw.at(InputKind::PointerUp, {0, 0, 0})});
+    EXPECT_EQ(journal, Journal{"Update"}) << "the release of a press made while away is nobody's";
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 namespace plat {
 
-enum class InputKind { PointerDown, PointerMove, PointerUp, BackKey, Quit, Text, KeyDown };
+// Pause: the game is left (the window lost its focus or was minimised, the app went to the
+// background); Resume: it is back.
+enum class InputKind { PointerDown, PointerMove, PointerUp, BackKey, Quit, Text, KeyDown, Pause, Resume };
 
 // The keys of a hardware keyboard that do something besides typing a character.
 enum class Key { None, Backspace, Enter };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/input/collider.h"
+#include "platform/services/audio.h"
 #include "platform/services/device.h"
 #include "platform/view/viewport.h"
 
@@ -156,6 +157,14 @@ void World::startSequence(Component& owner, Sequence seq) {
 // --- the frame ---------------------------------------------------------------------------
 
 void World::frame(double dt, const InputEvents& input) {
+    for (const InputEvent& e : input) {
+        if (e.kind == InputKind::Pause) pause();
+        else if (e.kind == InputKind::Resume) resume();
+    }
+    if (paused_) {
+        backReleased_ = false;
+        return;
+    }
     ++frames_;
     dt_ = static_cast<float>(dt);
     time_ += dt;
@@ -168,18 +177,45 @@ void World::frame(double dt, const InputEvents& input) {
     endOfFrame();
 }
 
+namespace {
+template <class Member>
+void send(GameObject* obj, Member member) {
+    if (!obj || obj->destroyed() || !obj->activeInHierarchy()) return;
+    // Only the components there when the event came: one added by a handler waits for its Start.
+    const size_t n = obj->components().size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = obj->components()[i].get();
+        if (!c->destroyed() && c->enabled()) (c->*member)();
+    }
+}
+}  // namespace
+
+void World::pause() {
+    if (paused_) return;
+    letGoOfThePointer(false);
+    paused_ = true;
+    if (services_.audio) services_.audio->setPaused(true);
+}
+
+void World::resume() {
+    if (!paused_) return;
+    paused_ = false;
+    if (services_.audio) services_.audio->setPaused(false);
+}
+
+void World::letGoOfThePointer(bool asTap) {
+    if (!pointerHeld_) return;
+    pointerHeld_ = false;
+    GameObject* was = pressed_.get();
+    pressed_ = {};
+    if (!was) return;
+    send(was, &Component::OnPointerUp);
+    if (asTap && objectUnder(screenToWorld(pointer_)) == was) send(was, &Component::OnClick);
+}
+
 void World::dispatchInput(const InputEvents& input) {
     backReleased_ = false;
     typed_.clear();
-    auto send = [](GameObject* obj, auto member) {
-        if (!obj || obj->destroyed() || !obj->activeInHierarchy()) return;
-        // Only the components there when the event came: one added by a handler waits for its Start.
-        const size_t n = obj->components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = obj->components_[i].get();
-            if (!c->destroyed() && c->enabled()) (c->*member)();
-        }
-    };
     bool pressedThisFrame = false, releasedThisFrame = false;
     // Only the design box can be touched; a finger that leaves it drags along its edge.
     const Viewport vp = computeViewport(camera_, viewW_, viewH_);
@@ -205,14 +241,8 @@ void World::dispatchInput(const InputEvents& input) {
                     break;
                 }
                 pointer_ = inside(e);
-                pointerHeld_ = false;
                 releasedThisFrame = true;
-                GameObject* was = pressed_.get();
-                pressed_ = {};
-                if (was) {
-                    send(was, &Component::OnPointerUp);
-                    if (objectUnder(screenToWorld(pointer_)) == was) send(was, &Component::OnClick);
-                }
+                letGoOfThePointer(true);
                 break;
             }
             case InputKind::BackKey:
@@ -225,6 +255,8 @@ void World::dispatchInput(const InputEvents& input) {
                 if (e.key != Key::None) typed_.push_back({e.key, 0});
                 break;
             case InputKind::Quit:
+            case InputKind::Pause:
+            case InputKind::Resume:
                 break;
         }
     }

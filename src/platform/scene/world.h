@@ -98,11 +98,20 @@ public:
     //   5. tweens (and their completion steps),
     //   6. trigger contacts,
     //   7. end of frame: destruction, then a requested scene load.
+    // A Pause or Resume event among the input is taken first; a paused frame does nothing else.
     void frame(double dt, const InputEvents& input);
     double time() const { return time_; }            // since launch
     double sceneTime() const { return time_ - sceneStart_; }
     float deltaTime() const { return dt_; }
     uint64_t frameCount() const { return frames_; }
+
+    // --- leaving the game and coming back ----------------------------------------------
+    // Paused, frames do nothing: scene time, updates, timers, timed sequences, tweens and sound
+    // stop where they are, and input is ignored. A finger held at the pause is let go, as if
+    // lifted (without a tap). Resuming goes on exactly from there.
+    void pause();
+    void resume();
+    bool paused() const { return paused_; }
 
     // --- scenes --------------------------------------------------------------------------
     void setSceneSource(SceneSource* s) { scenes_ = s; }
@@ -197,6 +206,7 @@ private:
     void markDestroyed(GameObject& obj);
     void dispatchInput(const InputEvents& input);
     void addTyped(const char* utf8);
+    void letGoOfThePointer(bool asTap);
     void runStartsAndUpdates();
     void runTimersAndSequences();
     void runTriggers();
@@ -240,6 +250,7 @@ private:
     bool pointerHeld_ = false;
     bool backReleased_ = false;
     std::vector<TypedKey> typed_;
+    bool paused_ = false;
     ObjectHandle pressed_;
     struct Area {
         BoxCollider2D* box;

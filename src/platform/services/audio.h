@@ -15,6 +15,8 @@ public:
     // Starts (or restarts from the beginning) the clip for one audio source.
     virtual void play(uint64_t source, const std::string& clip, bool loop, float volume) = 0;
     virtual void stop(uint64_t source) = 0;
+    // Holds every sound where it is (the game was left), or lets them go on from there.
+    virtual void setPaused(bool paused) = 0;
 };
 
 }  // namespace plat

@@ -22,6 +22,8 @@ public:
     bool hasClip(const std::string& clip) const override;
     void play(uint64_t source, const std::string& clip, bool loop, float volume) override;
     void stop(uint64_t source) override;
+    void setPaused(bool paused) override { paused_ = paused; }
+    bool paused() const { return paused_; }
 
     // The latest plays and stops (up to kKeptCalls), oldest first.
     static constexpr size_t kKeptCalls = 1024;
@@ -31,6 +33,7 @@ public:
 private:
     void keep(Call call);
     std::deque<Call> calls_;
+    bool paused_ = false;
 };
 
 }  // namespace plat

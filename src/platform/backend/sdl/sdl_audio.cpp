@@ -293,6 +293,10 @@ void SdlAudio::stop(uint64_t source) {
     if (found != channelOf_.end()) halt(found->second);
 }
 
+void SdlAudio::setPaused(bool paused) {
+    if (open_) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
 bool SdlAudio::isPlaying(uint64_t source) const {
     if (!open_) return false;
     std::lock_guard<std::mutex> lock(mutex_);

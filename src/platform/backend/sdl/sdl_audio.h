@@ -44,6 +44,8 @@ public:
     bool hasClip(const std::string& clip) const override;
     void play(uint64_t source, const std::string& clip, bool loop, float volume) override;
     void stop(uint64_t source) override;
+    // The device itself pauses: every voice stays where it is.
+    void setPaused(bool paused) override;
 
     // True when a sound device is open (false: silent).
     bool hasDevice() const { return open_; }

@@ -299,11 +299,24 @@ void SdlFrontEnd::poll(InputEvents& out) {
                 holder_ = Holder::None;
                 pointer(out, InputKind::PointerUp, e.tfinger.x * pw, e.tfinger.y * ph);
                 break;
+            // Leaving the game pauses it (the world lets go of a held finger); coming back
+            // resumes it.
+            case SDL_APP_WILLENTERBACKGROUND:
+                holder_ = Holder::None;
+                out.push_back({InputKind::Pause, 0, 0});
+                break;
+            case SDL_APP_DIDENTERFOREGROUND: out.push_back({InputKind::Resume, 0, 0}); break;
             case SDL_WINDOWEVENT:
-                // Losing the window mid-drag lets go, so no drag is left hanging.
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && holder_ != Holder::None) {
-                    holder_ = Holder::None;
-                    pointer(out, InputKind::PointerUp, lastX_, lastY_);
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        holder_ = Holder::None;
+                        out.push_back({InputKind::Pause, 0, 0});
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    case SDL_WINDOWEVENT_RESTORED: out.push_back({InputKind::Resume, 0, 0}); break;
+                    default: break;
                 }
                 break;
             default: break;

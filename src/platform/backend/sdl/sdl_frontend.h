@@ -78,7 +78,9 @@ public:
     bool isOpen() const { return renderer_ != nullptr; }
 
     // Appends this frame's input: pointer down, move (only while held) and up in window
-    // pixels, the Back key (Escape or the Android back key, on release), Quit on closing.
+    // pixels, the Back key (Escape or the Android back key, on release), Quit on closing,
+    // Pause when the window loses its focus, is minimised or the app goes to the background,
+    // Resume when it is back.
     void poll(InputEvents& out);
 
     // Draws the list; draw() also presents it.

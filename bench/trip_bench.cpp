@@ -40,9 +40,9 @@ Launched launch(int scene, std::string& error) {
     return l;
 }
 
-// The whole trip that exists so far, from the menu: the packing level and back.
+// The whole trip by its script, from the menu through the six levels to the gate and home.
 void BM_TripByScript(benchmark::State& state) {
-    std::string script = readFile(std::string(AT_ASSETS_DIR) + "/../tests/scenes/packing_playthrough.script");
+    std::string script = readFile(std::string(AT_ASSETS_DIR) + "/../tests/scenes/whole_trip.script");
     double gameSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();

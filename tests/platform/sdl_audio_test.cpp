@@ -77,13 +77,19 @@ TEST(SdlAudio, PlaysAskedForBeforeTheirClipIsReadyStartOnceItIs) {
     EXPECT_TRUE(audio.isPlaying(2));
     EXPECT_FALSE(audio.isPlaying(3));
 
+    const Uint32 asked = SDL_GetTicks();
     audio.waitForClips();
+    const Uint32 waited = SDL_GetTicks() - asked;
     EXPECT_TRUE(audio.clipReady("keytap"));
     EXPECT_FALSE(audio.clipReady("door"));  // never asked for: never made
     EXPECT_TRUE(audio.clipReady("Frying"));
     EXPECT_GT(audio.renderMilliseconds(), 0.0);
     EXPECT_TRUE(audio.isPlaying(1)) << "started once its clip was ready";
-    EXPECT_TRUE(audio.isPlaying(2));
+    // The two-second clip is still under way, unless a very busy machine took longer than
+    // that to make the clips (then it may rightly have played to its end).
+    if (waited < 1500) {
+        EXPECT_TRUE(audio.isPlaying(2)) << "waited " << waited << " ms";
+    }
     EXPECT_FALSE(audio.isPlaying(3));
     audio.play(3, "keytap", false, 1.0f);  // ready now: sounds at once
     EXPECT_TRUE(audio.isPlaying(3));

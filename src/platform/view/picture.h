@@ -1,6 +1,7 @@
 #pragma once
 // Pictures are data: an emoji glyph, a shape, a text, or a group of these, sized in world
 // units. Scene files define them by name; sprites show one of them as their frame.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,7 +10,14 @@
 
 namespace plat {
 
-enum class PictureKind { Glyph, Rect, RoundRect, Ellipse, Polygon, Gradient, Text, Group };
+enum class PictureKind { Glyph, Rect, RoundRect, Ellipse, Polygon, Gradient, Text, Group, Pixels };
+
+// A picture that arrived as pixels (a downloaded one): straight-alpha 0xAARRGGBB, rows top to
+// bottom.
+struct PixelGrid {
+    int w = 0, h = 0;
+    std::vector<uint32_t> argb;
+};
 
 struct Outline {
     Color color{0, 0, 0, 0};
@@ -39,6 +47,7 @@ struct Picture {
     Outline outline;
     std::vector<Vec2> points;        // Polygon: corners around the centre, world units
     std::vector<PicturePart> parts;  // Group
+    std::shared_ptr<const PixelGrid> pixels;  // Pixels: stretched over the w x h box
     bool flipX = false;              // Glyph: mirror (a traveller walking the other way)
     // Part of the scene's backdrop (sky, walls, floors, a shade over everything): it shows
     // past the design box on windows of other shapes, and a plain box of it runs on to the

@@ -85,7 +85,8 @@ bool reachAt(const Picture& p, Rect& out, int depth) {
         case PictureKind::Rect:
         case PictureKind::RoundRect:
         case PictureKind::Ellipse:
-        case PictureKind::Gradient: return box(p.w, p.h);
+        case PictureKind::Gradient:
+        case PictureKind::Pixels: return box(p.w, p.h);
         case PictureKind::Polygon: {
             float hx = 0, hy = 0;
             for (const Vec2& q : p.points) {
@@ -294,6 +295,18 @@ Raster PictureCache::rasteriseAt(const Picture& p, float density, int depth) {
     switch (p.kind) {
         case PictureKind::Glyph: return rasteriseGlyph(p, density);
         case PictureKind::Group: return rasteriseGroup(p, density, depth);
+        case PictureKind::Pixels: {
+            // Its own pixels, stretched over its box when drawn.
+            if (!p.pixels || p.pixels->w <= 0 || p.pixels->h <= 0 || p.w <= 0 || p.h <= 0 ||
+                p.pixels->w > kMaxSide || p.pixels->h > kMaxSide ||
+                p.pixels->argb.size() != static_cast<size_t>(p.pixels->w) * static_cast<size_t>(p.pixels->h))
+                return emptyRaster();
+            Raster r;
+            r.img = fromStraightArgb(p.pixels->argb.data(), p.pixels->w, p.pixels->h, p.pixels->w);
+            r.worldW = p.w;
+            r.worldH = p.h;
+            return r;
+        }
         case PictureKind::Text: {
             if (!fonts_ || p.h <= 0 || p.text.empty()) return emptyRaster();
             float d = std::min(density, static_cast<float>(kMaxSide) / p.h);

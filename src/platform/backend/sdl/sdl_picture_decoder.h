@@ -1,0 +1,12 @@
+#pragma once
+// PNG and JPEG decoding with SDL_image, for pictures that arrive from the web.
+#include "platform/services/picture_decoder.h"
+
+namespace plat::sdl {
+
+class SdlPictureDecoder final : public PictureDecoder {
+public:
+    bool decode(const std::vector<uint8_t>& bytes, PixelGrid& out, std::string& why) const override;
+};
+
+}  // namespace plat::sdl

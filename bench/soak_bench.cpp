@@ -7,6 +7,8 @@
 //   FinalScene       --scene 13: the walk to the gate, Home, then the same round trips
 //   DrawnRoundTrips  the round trips with every screen drawn through the SDL front end
 //                    (the offscreen driver; the frames go to /dev/null as PNG)
+//   WholeTrip        the whole trip by its script: the six levels, the gate and home
+//   DrawnWholeTrip   the same with a drawn frame each time a scene has come in
 //
 //   build/soak_bench                     # 50 launches each, noted every 5
 //   AT_SOAK_RUNS=200 AT_SOAK_TRIPS=40 build/soak_bench
@@ -63,7 +65,18 @@ struct Kind {
     int scene;
     std::string opening;  // played first, then the round trips one by one
     bool drawn;
+    bool roundTrips = true;
 };
+
+std::string wholeTrip(bool drawn) {
+    std::ifstream in(std::string(AT_ASSETS_DIR) + "/../tests/scenes/whole_trip.script");
+    std::string line, s;
+    while (std::getline(in, line)) {
+        s += line + "\n";
+        if (drawn && line.rfind("wait-scene", 0) == 0) s += "wait 0.5\nscreenshot /dev/null\n";
+    }
+    return s;
+}
 
 const std::vector<Kind>& kinds() {
     static const std::vector<Kind> k = {
@@ -71,6 +84,8 @@ const std::vector<Kind>& kinds() {
         // The doors, the walk and the buttons dropping in take 8 s; Home goes to the menu.
         {"FinalScene", 13, "wait 8.6\ntap-object Home\nwait 0.5\nexpect-scene 0\n", false},
         {"DrawnRoundTrips", -1, "", true},
+        {"WholeTrip", -1, wholeTrip(false), false, false},
+        {"DrawnWholeTrip", -1, wholeTrip(true), true, false},
     };
     return k;
 }
@@ -98,8 +113,9 @@ bool launch(const Kind& kind, long& firstKb, long& lastKb, std::string& error) {
         } else {
             std::ostringstream out, err;
             ok = app::runScript(game, kind.opening, out, err) == 0;
+            if (ok) firstKb = heapInUseKb();
             const std::string trip = roundTrip(kind.drawn);
-            for (int i = 0; ok && i < kRoundTrips; ++i) {
+            for (int i = 0; ok && kind.roundTrips && i < kRoundTrips; ++i) {
                 ok = app::runScript(game, trip, out, err) == 0;
                 if (i == 0) firstKb = heapInUseKb();
             }

@@ -3,6 +3,7 @@
 #include "interaction/register.h"
 #include "levels/airport/register.h"
 #include "levels/foodcourt/register.h"
+#include "shell/back_to_map.h"
 #include "shell/idle_hint.h"
 #include "shell/register.h"
 
@@ -16,6 +17,9 @@ void registerAllComponents(plat::Registry& r) {
     game::registerFoodCourtComponents(r);
 }
 
-void launchStartUp(plat::World& world) { game::startIdleHint(world); }
+void launchStartUp(plat::World& world) {
+    game::startIdleHint(world);
+    game::startBackToMap(world);
+}
 
 }  // namespace app

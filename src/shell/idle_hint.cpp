@@ -4,6 +4,9 @@
 #include <cmath>
 #include <memory>
 
+#include "interaction/grown_up_gate.h"
+#include "shell/back_to_map.h"
+
 namespace game {
 
 namespace {
@@ -38,7 +41,8 @@ void IdleHint::Update() {
         scene_ = w.sceneIndex();
         quiet();
     }
-    if (w.pointerHeld()) {
+    // A pop-up on top of the scene is no moment to show the scene's moves.
+    if (w.pointerHeld() || backToMapOpen(w) || grownUpGateOpen(w)) {
         quiet();
         return;
     }

@@ -67,6 +67,12 @@ bool GameObject::activeInHierarchy() const {
     return true;
 }
 
+bool GameObject::aboveScene() const {
+    const GameObject* root = this;
+    while (root->parent_) root = root->parent_;
+    return root->above_;
+}
+
 void GameObject::setActive(bool on) {
     if (on == active_) return;
     bool wasActive = activeInHierarchy();

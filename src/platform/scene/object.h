@@ -83,6 +83,8 @@ public:
 
     bool destroyed() const { return destroyed_; }
     bool survivesLoad() const { return survives_; }
+    // Above every scene (an ad over the game): still touched and updated while the scene is held.
+    bool aboveScene() const;
     World& world() const { return *world_; }
     ObjectHandle handle() const;
 
@@ -97,6 +99,7 @@ private:
     bool active_ = true;
     bool destroyed_ = false;
     bool survives_ = false;
+    bool above_ = false;  // on a root: it and its children are above the scene
     Vec3 localPos_{};
     Vec3 localRot_{};
     Vec3 localScale_{1, 1, 1};

@@ -118,6 +118,25 @@ void World::keepAcrossLoads(GameObject& obj) {
     root->survives_ = true;
 }
 
+void World::placeAbove(GameObject& obj) {
+    GameObject* root = &obj;
+    while (root->parent_) root = root->parent_;
+    root->survives_ = true;
+    root->above_ = true;
+}
+
+void World::holdScene() {
+    if (holds_++ > 0) return;
+    letGoOfThePointer(false);  // a held item goes home, as if let go
+    if (services_.audio) services_.audio->setPaused(true);
+}
+
+void World::releaseScene() {
+    if (holds_ == 0) return;
+    // Left while the ad is up, the game stays silent until it comes back.
+    if (--holds_ == 0 && !paused_ && services_.audio) services_.audio->setPaused(false);
+}
+
 void World::componentAdded(Component& c) {
     pendingStart_.push_back(c.handle());
     // Touch areas are kept in a list of their own: the pointer and the triggers look only there.
@@ -167,10 +186,17 @@ void World::frame(double dt, const InputEvents& input) {
     }
     ++frames_;
     dt_ = static_cast<float>(dt);
+    if (sceneHeld()) {
+        dispatchInput(input);
+        mainQueue().run();
+        runStartsAndUpdates(true);
+        endOfFrame();
+        return;
+    }
     time_ += dt;
     dispatchInput(input);
     mainQueue().run();
-    runStartsAndUpdates();
+    runStartsAndUpdates(false);
     runTimersAndSequences();
     tweens_.advance(dt);
     runTriggers();
@@ -200,7 +226,7 @@ void World::pause() {
 void World::resume() {
     if (!paused_) return;
     paused_ = false;
-    if (services_.audio) services_.audio->setPaused(false);
+    if (services_.audio && !sceneHeld()) services_.audio->setPaused(false);
 }
 
 void World::letGoOfThePointer(bool asTap) {
@@ -286,7 +312,7 @@ void World::addTyped(const char* utf8) {
     }
 }
 
-void World::runStartsAndUpdates() {
+void World::runStartsAndUpdates(bool onlyAbove) {
     if (!pendingStart_.empty()) {
         std::vector<ComponentHandle> waiting;
         std::vector<ComponentHandle> now;
@@ -294,7 +320,7 @@ void World::runStartsAndUpdates() {
         for (auto& h : now) {
             Component* c = h.get();
             if (!c) continue;
-            if (!c->enabled() || !c->gameObject().activeInHierarchy()) {
+            if (!c->enabled() || !c->gameObject().activeInHierarchy() || (onlyAbove && !c->gameObject().aboveScene())) {
                 waiting.push_back(h);  // starts once it is active
                 continue;
             }
@@ -306,7 +332,7 @@ void World::runStartsAndUpdates() {
     const size_t n = slots_.size();
     for (size_t i = 0; i < n; ++i) {
         GameObject* obj = slots_[i].obj.get();
-        if (!obj || obj->destroyed() || !obj->activeInHierarchy()) continue;
+        if (!obj || obj->destroyed() || !obj->activeInHierarchy() || (onlyAbove && !obj->aboveScene())) continue;
         for (size_t k = 0; k < obj->components_.size(); ++k) {
             Component* c = obj->components_[k].get();
             if (c->started_ && c->enabled() && !c->destroyed()) c->Update();
@@ -522,7 +548,7 @@ GameObject* World::objectUnder(Vec3 p) const {
     float bestZ = 0;
     for (auto& s : slots_) {
         GameObject* o = s.obj.get();
-        if (!o || o->destroyed() || !o->activeInHierarchy()) continue;
+        if (!o || o->destroyed() || !o->activeInHierarchy() || (sceneHeld() && !o->aboveScene())) continue;
         bool hit = false;
         int order = 0;
         bool hasOrder = false;

@@ -99,6 +99,8 @@ public:
     //   6. trigger contacts,
     //   7. end of frame: destruction, then a requested scene load.
     // A Pause or Resume event among the input is taken first; a paused frame does nothing else.
+    // While the scene is held (see holdScene) a frame runs only 1 (for objects above the
+    // scene), 2, 3 (for objects above the scene) and 7.
     void frame(double dt, const InputEvents& input);
     double time() const { return time_; }            // since launch
     double sceneTime() const { return time_ - sceneStart_; }
@@ -112,6 +114,15 @@ public:
     void pause();
     void resume();
     bool paused() const { return paused_; }
+
+    // --- holding the scene -----------------------------------------------------------------
+    // Something above every scene (a full-screen ad) holds it: scene time, timers, tweens,
+    // triggers and the scene's own updates stand still, its sounds pause, and the pointer
+    // reaches only objects above the scene (placeAbove). Holds count: each hold is released once.
+    void placeAbove(GameObject& obj);  // its root, with every child, kept across loads too
+    void holdScene();
+    void releaseScene();
+    bool sceneHeld() const { return holds_ > 0; }
 
     // --- scenes --------------------------------------------------------------------------
     void setSceneSource(SceneSource* s) { scenes_ = s; }
@@ -207,7 +218,7 @@ private:
     void dispatchInput(const InputEvents& input);
     void addTyped(const char* utf8);
     void letGoOfThePointer(bool asTap);
-    void runStartsAndUpdates();
+    void runStartsAndUpdates(bool onlyAbove);
     void runTimersAndSequences();
     void runTriggers();
     void endOfFrame();
@@ -235,6 +246,7 @@ private:
     int sceneIndex_ = -1;
     std::string sceneName_;
     int requestedScene_ = -1;
+    int holds_ = 0;
     std::string loadError_;
 
     template <class T>

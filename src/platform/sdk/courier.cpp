@@ -1,0 +1,73 @@
+#include "platform/sdk/courier.h"
+
+#include <utility>
+
+namespace plat {
+
+Courier::Courier(bool settle) : settle_(settle) { thread_ = std::thread([this] { work(); }); }
+
+Courier::~Courier() { stop(); }
+
+void Courier::after(double seconds, Job job) {
+    if (!job) return;
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;
+        jobs_.emplace(std::make_pair(now_ + (seconds > 0 ? seconds : 0), asked_++), std::move(job));
+    }
+    wake_.notify_one();
+}
+
+void Courier::advance(double dt) {
+    std::unique_lock lock(mutex_);
+    now_ += dt;
+    wake_.notify_one();
+    if (!settle_) return;
+    // Jobs may ask for more jobs due now; the worker runs them all before the frame goes on.
+    settled_.wait(lock, [this] { return stopping_ || (!busy_ && (jobs_.empty() || jobs_.begin()->first.first > now_)); });
+}
+
+void Courier::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_ && !thread_.joinable()) return;
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    settled_.notify_all();
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+    std::lock_guard lock(mutex_);
+    jobs_.clear();
+}
+
+double Courier::now() const {
+    std::lock_guard lock(mutex_);
+    return now_;
+}
+
+size_t Courier::waiting() const {
+    std::lock_guard lock(mutex_);
+    return jobs_.size();
+}
+
+void Courier::work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || (!jobs_.empty() && jobs_.begin()->first.first <= now_); });
+        if (stopping_) break;
+        auto first = jobs_.begin();
+        Job job = std::move(first->second);
+        jobs_.erase(first);
+        busy_ = true;
+        lock.unlock();
+        job();
+        job = nullptr;  // what the job held goes on the worker, before the frame is let on
+        lock.lock();
+        busy_ = false;
+        settled_.notify_all();
+    }
+    busy_ = false;
+    settled_.notify_all();
+}
+
+}  // namespace plat

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -19,6 +20,9 @@
 #include "platform/services/file_prefs.h"
 #include "platform/services/headless_device.h"
 #include "platform/services/silent_audio.h"
+#include "platform/sdk/analytics.h"
+#include "platform/sdk/house_ads.h"
+#include "platform/sdk/local_ads.h"
 #include "state/game_manager.h"
 
 namespace app {
@@ -45,7 +49,7 @@ bool parseSize(const std::string& s, int& w, int& h) {
 
 constexpr const char* kUsage =
     "usage: airport-trip [--headless] [--window WxH] [--data-dir DIR] [--scene N] [--script FILE|-] [--autoplay] [--dump-state]"
-    " [--offscreen] [--settings FILE]";
+    " [--offscreen] [--settings FILE] [--ads none|house]";
 
 std::string defaultAssets() {
     if (const char* env = std::getenv("AIRPORT_TRIP_ASSETS"); env && *env) return env;
@@ -118,6 +122,12 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
             o.hasScript = true;
         } else if (a == "--assets") {
             if (!next(o.assetsDir)) return false;
+        } else if (a == "--ads") {
+            if (!next(o.ads)) return false;
+            if (o.ads != "none" && o.ads != "house") {
+                error = "--ads takes none or house, not \"" + o.ads + "\"";
+                return false;
+            }
         } else if (a == "--settings") {
             if (!next(o.settingsFile)) return false;
         } else if (a == "--window") {
@@ -140,7 +150,11 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
 Game::Game(Options o) : opts_(std::move(o)) {}
 
 Game::~Game() {
+    // The networks' and the analytics' threads end first: nothing answers a world that is gone.
+    if (ads_) ads_->stop();
+    if (analytics_) analytics_->finishChecks();
     world_.reset();  // components stop their sounds while the audio output still exists
+    if (analytics_ && plat::AnalyticsSink::defaultInstance() == analytics_.get()) plat::AnalyticsSink::setDefaultInstance(nullptr);
     screen_.reset();
 }
 
@@ -193,6 +207,7 @@ bool Game::start(std::string& error) {
     }
     if (!game::loadDeployment(settings, deployment_, error)) return false;
     world_->provide(&deployment_);
+    if (!startAds(error)) return false;
     launchStartUp(*world_);
     int first = opts_.scene >= 0 ? opts_.scene : 0;
     if (first >= scenes_->sceneCount()) {
@@ -203,7 +218,35 @@ bool Game::start(std::string& error) {
     return world_->loadSceneNow(first, &error);
 }
 
-void Game::frame(double dt, const plat::InputEvents& in) { world_->frame(dt, in); }
+bool Game::startAds(std::string& error) {
+    // The analytics of this launch: JSON lines in the data dir.
+    analytics_ = std::make_unique<plat::JsonLinesAnalytics>(opts_.dataDir + "/analytics.jsonl");
+    analytics_->onWriteFailed = [this](const std::string& why) { log_.debug("analytics not written: " + why); };
+    plat::AnalyticsSink::setDefaultInstance(analytics_.get());
+
+    const game::AdSettings& a = deployment_.ads;
+    adsName_ = !opts_.ads.empty() ? opts_.ads : opts_.headless ? "none" : a.network;
+    if (!a.standIn.fill) adsName_ = "none";
+    // Headless frames are exact: the networks' answers then come at the same frame every run.
+    const bool settle = opts_.headless;
+    if (adsName_ == "house") {
+        auto house = std::make_unique<plat::ads::HouseAds>(settle, a.standIn.loadDelay);
+        if (!house->open(opts_.assetsDir + "/ads/house.json", *world_, error)) return false;
+        house->attach(*world_);
+        ads_ = std::move(house);
+    } else {
+        ads_ = std::make_unique<plat::ads::NoAds>(settle, a.standIn.loadDelay);
+    }
+    networks_.primary = ads_.get();
+    networks_.second = ads_.get();
+    world_->provide(&networks_);
+    return true;
+}
+
+void Game::frame(double dt, const plat::InputEvents& in) {
+    if (ads_) ads_->advance(dt);
+    world_->frame(dt, in);
+}
 
 bool Game::screenshot(const std::string& path, std::string& error) {
     if (!screen_) {
@@ -234,6 +277,22 @@ void Game::quit() {
 
 bool Game::quitRequested() const { return device_ && device_->quitRequested(); }
 
+nlohmann::json Game::analyticsJson() const {
+    nlohmann::json events = nlohmann::json::array();
+    if (analytics_)
+        for (const plat::AnalyticsEvent& e : analytics_->sent()) events.push_back(nlohmann::json::parse(plat::JsonLinesAnalytics::lineOf(e)));
+    return events;
+}
+
+nlohmann::json Game::adsJson() const {
+    nlohmann::json j{{"network", adsName_}, {"requested", nlohmann::json::array()}, {"shown", nlohmann::json::array()}};
+    if (ads_) {
+        j["requested"] = ads_->journal().requested;
+        j["shown"] = ads_->journal().shown;
+    }
+    return j;
+}
+
 nlohmann::json Game::dumpState() const {
     nlohmann::json prefs = nlohmann::json::object();
     for (auto& [k, v] : prefs_->all()) prefs[k] = v;
@@ -243,7 +302,9 @@ nlohmann::json Game::dumpState() const {
                           {"game", gameStateJson()},
                           {"prefs", prefs},
                           {"log", log_.lines()},
-                          {"logDropped", log_.dropped()}};
+                          {"logDropped", log_.dropped()},
+                          {"analytics", analyticsJson()},
+                          {"ads", adsJson()}};
 }
 
 int Game::runWindow() {
@@ -297,7 +358,7 @@ int Game::runWindow() {
                 bot.reset();
             }
         }
-        world_->frame(dt, input);
+        frame(dt, input);
         world_->collectDrawList(list);
         screen.draw(list);
         if (exitAfter > 0 && ++drawn >= exitAfter) break;

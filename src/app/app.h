@@ -11,6 +11,7 @@
 #include "platform/data/registry.h"
 #include "platform/data/scene_file.h"
 #include "platform/scene/world.h"
+#include "platform/sdk/ad_network.h"
 #include "state/deployment.h"
 
 namespace plat {
@@ -18,6 +19,10 @@ class DataDirLock;
 class SdlFrontEnd;
 class HeadlessDevice;
 class FilePrefs;
+class JsonLinesAnalytics;
+namespace ads {
+class LocalAds;
+}
 }  // namespace plat
 
 namespace app {
@@ -35,6 +40,8 @@ struct Options {
     uint32_t seed = 12345;
     int windowW = 1280, windowH = 720;  // the window's size in pixels (--window WxH)
     bool autoplay = false;     // the game plays itself (--autoplay)
+    // The ads (--ads none|house); empty: "none" headless, the deployment's network in a window.
+    std::string ads;
     // More component types for scene files (tests add their stand-ins here).
     std::function<void(plat::Registry&)> extraComponents;
 };
@@ -66,10 +73,16 @@ public:
     bool quitRequested() const;
 
     nlohmann::json dumpState() const;
+    // This machine's ad networks (null before start).
+    plat::ads::LocalAds* ads() { return ads_.get(); }
     // The window's loop until the game quits; the exit code.
     int runWindow();
 
 private:
+    bool startAds(std::string& error);
+    nlohmann::json analyticsJson() const;
+    nlohmann::json adsJson() const;
+
     Options opts_;
     plat::Log log_;
     std::unique_ptr<plat::DataDirLock> lock_;  // held from start() until the game is gone
@@ -80,6 +93,10 @@ private:
     plat::Registry registry_;
     std::unique_ptr<plat::SceneLibrary> scenes_;
     game::Deployment deployment_;  // read once at start; the world's components read it
+    std::unique_ptr<plat::ads::LocalAds> ads_;              // both ad networks, this machine's
+    plat::ads::Networks networks_;                          // what the world's AdCalls reaches
+    std::string adsName_;                                   // "none" or "house"
+    std::unique_ptr<plat::JsonLinesAnalytics> analytics_;  // analytics.jsonl in the data dir
     std::unique_ptr<plat::World> world_;
     std::unique_ptr<plat::SdlFrontEnd> screen_;
     bool quitDone_ = false;

@@ -3,6 +3,7 @@
 #include "interaction/register.h"
 #include "levels/airport/register.h"
 #include "levels/foodcourt/register.h"
+#include "monetisation/ad_facade.h"
 #include "shell/back_to_map.h"
 #include "shell/idle_hint.h"
 #include "shell/register.h"
@@ -12,12 +13,14 @@ namespace app {
 void registerAllComponents(plat::Registry& r) {
     plat::registerPlatformComponents(r);
     game::registerInteractionComponents(r);
+    game::registerMonetisationComponents(r);
     game::registerShellComponents(r);
     game::registerAirportComponents(r);
     game::registerFoodCourtComponents(r);
 }
 
 void launchStartUp(plat::World& world) {
+    game::TamskAdHandler::RunOnStart(world);
     game::startIdleHint(world);
     game::startBackToMap(world);
 }

@@ -4,6 +4,7 @@
 #include "shell/final_scene.h"
 #include "shell/loading.h"
 #include "shell/main_menu.h"
+#include "shell/rewarded_video.h"
 #include "shell/selection.h"
 #include "shell/sound.h"
 
@@ -26,6 +27,10 @@ void registerShellComponents(plat::Registry& r) {
             t.custom("Lock" + d + d, ref(&SelectionS::overlay));
         }
     }
+    r.add<RewardedVideo>("RewardedVideo")
+        .field("nointernet", &RewardedVideo::nointernet)
+        .field("Lock", &RewardedVideo::Lock)
+        .field("Shadow", &RewardedVideo::Shadow);
     r.add<Loading>("Loading")
         .field("fillBar", &Loading::fillBar)
         .field("loading", &Loading::loading)

@@ -121,6 +121,10 @@ Deployment read(const json& root) {
                       r.each(x, 2, [&](const json& e, size_t i) { a.bannerPositions[i] = r.choice(e, kPositions); });
                   }},
                  {"twoBanners", [&](const json& x) { a.twoBanners = r.flag(x); }},
+                 {"network", [&](const json& x) {
+                      a.network = r.text(x);
+                      if (a.network != "house" && a.network != "none") r.fail("\"" + a.network + "\" is none of house, none");
+                  }},
                  {"standIn", [&](const json& x) {
                       r.object(x, {{"loadDelay", [&](const json& y) { a.standIn.loadDelay = r.number(y, 0, 60); }},
                                    {"fill", [&](const json& y) { a.standIn.fill = r.flag(y); }}});

@@ -28,6 +28,9 @@ struct AdSettings {
     BannerSize bannerType = BannerSize::Banner;
     std::array<ScreenPosition, 2> bannerPositions{ScreenPosition::Top, ScreenPosition::Bottom};
     bool twoBanners = false;  // also show banner 2
+    // Which networks serve the ads on this machine: "house" (the studio's own cards, in
+    // assets/ads/) or "none" (as a device without a network: every load fails).
+    std::string network = "house";
     struct StandIn {          // the stand-in network of desktop builds and tests
         double loadDelay = 0.5;  // seconds until an ad has loaded
         bool fill = true;        // false: every load fails, as without a network

@@ -1,0 +1,80 @@
+#include "shell/rewarded_video.h"
+
+#include "interaction/controller.h"
+#include "monetisation/ad_calls.h"
+#include "platform/services/prefs.h"
+#include "platform/view/ui.h"
+
+namespace game {
+
+AT_STEPS(RewardedVideo, HideNotice)
+
+namespace {
+bool isLevelKey(const std::string& k) { return k.size() == 2 && k[0] == 'L' && k[1] >= '2' && k[1] <= '6'; }
+}  // namespace
+
+std::string RewardedVideo::levelKey() const {
+    plat::GameObject* parent = gameObject().parent();
+    return parent ? parent->name() : std::string();
+}
+
+void RewardedVideo::Start() {
+    myButton = gameObject().getComponent<plat::UIButton>();
+    plat::GameObject* parent = gameObject().parent();
+    OrignalButton = parent ? parent->getComponent<plat::UIButton>() : nullptr;
+    const std::string key = levelKey();
+    if (isLevelKey(key) && world().prefs().getInt(key, 0) == 1) {
+        if (myButton) myButton->interactable = false;
+        open();
+        return;
+    }
+    if (myButton) {
+        myButton->interactable = true;
+        myButton->onClick.push_back([this] { OnPressed(); });
+    }
+    if (OrignalButton) OrignalButton->interactable = false;
+}
+
+void RewardedVideo::OnPressed() {
+    const plat::ComponentHandle self = handle();
+    AdCalls* ads = AdCalls::Instance();
+    if (!ads) {
+        unsucesfull();
+        return;
+    }
+    ads->ShowRewardedAd(
+        [self] {
+            if (auto* me = self.as<RewardedVideo>()) me->Sucess();
+        },
+        [self] {
+            if (auto* me = self.as<RewardedVideo>()) me->unsucesfull();
+        });
+}
+
+void RewardedVideo::Sucess() {
+    plat::World& w = world();
+    const std::string key = levelKey();
+    w.log().debug("-----------------------------Video completed - Offer a reward to the player-----------------------");
+    w.log().debug("here" + key);
+    if (isLevelKey(key)) w.prefs().setInt(key, 1);
+    if (myButton) myButton->interactable = false;
+    open();
+}
+
+void RewardedVideo::open() {
+    if (OrignalButton) OrignalButton->interactable = true;
+    if (auto* l = Lock.get()) l->setActive(false);
+    if (auto* s = Shadow.get()) s->setActive(false);
+    gameObject().setActive(false);
+}
+
+void RewardedVideo::unsucesfull() {
+    if (auto* n = nointernet.get()) n->setActive(true);
+    world().runAfter(gameObject(), "HideNotice", 1.0);
+}
+
+void RewardedVideo::HideNotice() {
+    if (auto* n = nointernet.get()) n->setActive(false);
+}
+
+}  // namespace game

@@ -38,11 +38,6 @@ bool pointedAt(plat::World& w, const plat::GameObject& button) {
     return false;
 }
 
-bool inView(plat::World& w, plat::Vec3 p) {
-    const plat::Vec2 px = w.worldToScreen(p);
-    return px.x >= 0 && px.y >= 0 && px.x < static_cast<float>(w.viewportWidth()) && px.y < static_cast<float>(w.viewportHeight());
-}
-
 }  // namespace
 
 bool touchable(const plat::GameObject& o) {
@@ -73,11 +68,13 @@ std::vector<Offer> offersNow(plat::World& w) {
         Offer tap;
         tap.kind = Offer::Tap;
         tap.from = centreOf(o);
+        // Beside the design box nothing can be touched (a wide window shows a parked button).
+        if (!w.inDesignBox(tap.from)) return;
         tap.what = "tap " + o.name();
         if (pointedAt(w, o)) pointed.push_back(std::move(tap));
         else if (wobbles) wobbling.push_back(std::move(tap));
         // A level's closing button, once it has come to rest in view.
-        else if (o.name() == "Next" && w.tweens().tweensOf(o).empty() && inView(w, tap.from)) next.push_back(std::move(tap));
+        else if (o.name() == "Next" && w.tweens().tweensOf(o).empty()) next.push_back(std::move(tap));
     });
     for (auto& o : pointed) drags.push_back(std::move(o));
     for (auto& o : wobbling) drags.push_back(std::move(o));

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/app.h"
 #include "platform/input/collider.h"
 #include "platform/scene/world.h"
 #include "platform/services/prefs.h"
@@ -149,6 +150,17 @@ TEST_P(WindowShapes, TheMenuKeepsItsPrivacyButtonAndHidesTheExitPopUp) {
     }
     ASSERT_EQ(s.run("tap-object PrivacyPolicies\nwait 0.2\n"), 0) << s.err();
     EXPECT_TRUE(s.world().find("PolicyPanel")->activeSelf());
+}
+
+// Everything the game asks of the child can be done on this window: the whole trip plays
+// itself from the menu to the gate by what each scene offers.
+TEST_P(WindowShapes, TheWholeTripPlaysItself) {
+    Session s({.windowW = GetParam().w, .windowH = GetParam().h});
+    ASSERT_TRUE(s.started()) << s.startError();
+    std::string why;
+    ASSERT_EQ(app::autoplayToTheEnd(s.game(), why), 0) << why;
+    EXPECT_EQ(s.world().sceneName(), "FinalScene");
+    for (const char* key : {"L2", "L3", "L4", "L5", "L6"}) EXPECT_EQ(s.world().prefs().getInt(key), 1) << key;
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowShapes,

@@ -542,6 +542,8 @@ Vec2 World::worldToScreen(Vec3 w) const {
     return vp.worldToScreen(Vec2{w.x, w.y});
 }
 
+bool World::inDesignBox(Vec3 p) const { return computeViewport(camera_, viewW_, viewH_).inBox({p.x, p.y}); }
+
 GameObject* World::objectUnder(Vec3 p) const {
     GameObject* best = nullptr;
     int bestOrder = 0;

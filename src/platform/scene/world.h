@@ -147,6 +147,9 @@ public:
     // What a hardware keyboard typed this frame, in order (empty on most frames).
     const std::vector<TypedKey>& typed() const { return typed_; }
     GameObject* objectUnder(Vec3 worldPoint) const;
+    // Whether a world point lies in the scene's design box, the only part that can be
+    // touched (see Viewport).
+    bool inDesignBox(Vec3 worldPoint) const;
 
     // --- camera and drawing --------------------------------------------------------------
     CameraView& camera() { return camera_; }

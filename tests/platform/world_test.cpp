@@ -2,6 +2,8 @@
 // pointer delivery, hierarchy and copies.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/choreo/sequence.h"
 #include "platform/choreo/tween.h"
 #include "platform/input/collider.h"
@@ -470,6 +472,27 @@ TEST_F(WorldTest, LeavingLetsGoOfAHeldFingerWithoutATap) {
     journal.clear();
     tw.frame({{InputKind::Resume, 0, 0}, tw.at(InputKind::PointerUp, {0, 0, 0})});
     EXPECT_EQ(journal, Journal{"Update"}) << "the release of a press made while away is nobody's";
+}
+
+// A hardware keyboard's typing is the world's for one frame: whole characters in order, the
+// two editing keys, and nothing of a byte sequence that is no character.
+TEST_F(WorldTest, TypedKeysLastOneFrameAndBrokenBytesTypeNothing) {
+    auto text = [](const char* t) {
+        plat::InputEvent e{.kind = InputKind::Text};
+        std::strncpy(e.text, t, sizeof(e.text) - 1);
+        return e;
+    };
+    tw.frame({text("a\xC3\xA9"), text("\xC3"), text("\xFF\x80" "b"), text("\xE2\x82"), {.kind = InputKind::KeyDown, .key = plat::Key::Enter}});
+    std::vector<char32_t> chars;
+    std::vector<plat::Key> keys;
+    for (const plat::TypedKey& k : w.typed()) {
+        chars.push_back(k.ch);
+        keys.push_back(k.key);
+    }
+    EXPECT_EQ(chars, (std::vector<char32_t>{U'a', U'\u00E9', U'b', 0}));
+    EXPECT_EQ(keys.back(), plat::Key::Enter);
+    tw.frame({});
+    EXPECT_TRUE(w.typed().empty());
 }
 
 }  // namespace

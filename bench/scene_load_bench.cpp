@@ -4,6 +4,10 @@
 // drawn, logic and drawing together. A frame over 33 ms (two frames at 60 a second) is a
 // stutter a child sees as the scene appears.
 //
+// Each scene is measured twice: loaded cold, and the way the game loads it, its pictures read
+// ahead and drawn in the spare time of the frames before (a second of the scene before it:
+// the loading screen's bar takes four).
+//
 //   build/test/scene_load_bench            # every scene, five passes, the slowest frame of each
 #include <SDL.h>
 
@@ -34,11 +38,13 @@ int main() {
     plat::World& w = game.world();
     const int passes = 5;
     const int scenes = w.sceneSource()->sceneCount();
-    std::vector<double> worst(static_cast<size_t>(scenes), 0.0), first(static_cast<size_t>(scenes), 0.0),
+    std::vector<double> worstCold(static_cast<size_t>(scenes), 0.0), worstAhead(static_cast<size_t>(scenes), 0.0),
         build(static_cast<size_t>(scenes), 0.0);
     plat::DrawList list;
     using Clock = std::chrono::steady_clock;
-    for (int pass = 0; pass < passes; ++pass) {
+    for (int pass = 0; pass < 2 * passes; ++pass) {
+        const bool ahead = pass % 2 == 1;
+        std::vector<double>& worst = ahead ? worstAhead : worstCold;
         // A new window each pass: nothing of the last pass's pictures is still cached.
         plat::SdlFrontEnd screen;
         plat::SdlOptions so;
@@ -55,11 +61,19 @@ int main() {
         if (pass == 0) {
             SDL_RendererInfo info{};
             SDL_GetRendererInfo(screen.renderer(), &info);
-            std::printf("renderer: %s, %dx%d, %d passes\n", info.name, screen.width(), screen.height(), passes);
+            std::printf("renderer: %s, %dx%d, %d passes each way\n", info.name, screen.width(), screen.height(), passes);
         }
         w.setViewportSize(screen.width(), screen.height());
         screen.draw((w.collectDrawList(list), list));  // the menu, so fonts are open
         for (int s = 0; s < scenes; ++s) {
+            if (ahead) {
+                w.prepareScene(s);
+                for (int f = 0; f < 60; ++f) {
+                    game.frame(1.0 / 60.0, {});
+                    w.collectDrawList(list);
+                    screen.draw(list);
+                }
+            }
             const auto t0 = Clock::now();
             if (!w.loadSceneNow(s, &error)) {
                 std::fprintf(stderr, "scene %d: %s\n", s, error.c_str());
@@ -73,22 +87,21 @@ int main() {
                 w.collectDrawList(list);
                 screen.draw(list);
                 double ms = std::chrono::duration<double, std::milli>(Clock::now() - a).count();
-                if (f == 0) {
-                    ms += loadMs;  // the load belongs to the frame that shows it
-                    first[static_cast<size_t>(s)] = std::max(first[static_cast<size_t>(s)], ms);
-                }
+                if (f == 0) ms += loadMs;  // the load belongs to the frame that shows it
                 worst[static_cast<size_t>(s)] = std::max(worst[static_cast<size_t>(s)], ms);
             }
         }
     }
-    std::printf("%-4s %-18s %12s %12s %12s\n", "#", "scene", "build ms", "first ms", "worst ms");
-    double all = 0;
+    std::printf("slowest of the first ten frames of each scene, in ms (the build of its objects included)\n");
+    std::printf("%-4s %-18s %10s %10s %12s\n", "#", "scene", "build", "cold", "read ahead");
+    double cold = 0, ahead = 0;
     for (int s = 0; s < scenes; ++s) {
-        std::printf("%-4d %-18s %12.2f %12.2f %12.2f\n", s, w.sceneSource()->sceneName(s).c_str(), build[static_cast<size_t>(s)],
-                    first[static_cast<size_t>(s)],
-                    worst[static_cast<size_t>(s)]);
-        all = std::max(all, worst[static_cast<size_t>(s)]);
+        const size_t i = static_cast<size_t>(s);
+        std::printf("%-4d %-18s %10.2f %10.2f %12.2f\n", s, w.sceneSource()->sceneName(s).c_str(), build[i], worstCold[i],
+                    worstAhead[i]);
+        cold = std::max(cold, worstCold[i]);
+        ahead = std::max(ahead, worstAhead[i]);
     }
-    std::printf("slowest frame of any scene load: %.2f ms (target 33 ms)\n", all);
+    std::printf("slowest frame of any scene load: %.2f ms cold, %.2f ms read ahead (target 33 ms)\n", cold, ahead);
     return 0;
 }

@@ -21,6 +21,8 @@ plat::UIImage* imageOf(const plat::ObjectHandle& h) {
 AT_STEPS(Loading, FillBarFilling, ComplateLoading)
 
 void Loading::Start() {
+    // The scene the bar leads to gets its pictures drawn ahead while the bar fills.
+    w().prepareScene(GameManager::Instance().SelectionJ);
     plat::World& w = world();
     w.camera().aspect = 1.5f;
     if (w.device().reachability() != plat::Reachability::NotReachable) {

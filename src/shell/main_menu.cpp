@@ -16,6 +16,7 @@ namespace Tween = plat::Tween;
 AT_STEPS(MainMenu, ShowBanner, clickPlay, clickRate, Yes, No, PrivacyPolicy, CloseBtn)
 
 void MainMenu::Start() {
+    w().prepareScene(kLevelSelection);  // what play opens, drawn ahead
     plat::World& w = world();
     w.device().setFullScreen(false);
     if (plat::GameObject* music = obj(w, "bgS"))

@@ -12,6 +12,7 @@ namespace game {
 AT_STEPS_INT(SelectionS, (), (LoadingScene, LockedCard))
 
 void SelectionS::Start() {
+    w().prepareScene(kLoading);  // every card opens the loading screen
     plat::World& w = world();
     w.camera().aspect = 1.5f;
     for (int n = 1; n <= 5; ++n) {

@@ -54,6 +54,8 @@ AT_STEPS(Burger, AddDragKnife, KnifeCut1, BurgerDrop, BgTwoOn, AddDragLighter, L
 
 // The knife slides in beside the bun.
 void Burger::Start() {
+    // The next kitchen's pictures are drawn ahead while this one plays.
+    w().prepareScene(kBurgerDecoration);
     check = false;
     tweenNamed("knife", Tween::move().x(3.6f).y(-1.67f).time(1).ease(Ease::linear).then("AddDragKnife", gameObject().handle()));
 }

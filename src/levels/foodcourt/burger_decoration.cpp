@@ -34,6 +34,8 @@ AT_STEPS(BurgerDecoration, BtnsTrue, clickG1, clickG2, clickG3, clickG4, clickG5
 
 // The column of group buttons slides in; then the first may be pressed.
 void BurgerDecoration::Start() {
+    // The next kitchen's pictures are drawn ahead while this one plays.
+    w().prepareScene(kPastaMaking);
     GameManager::Instance().ItemsCount = 0;
     tweenNamed("Grid", Tween::move().x(4.15f).y(-0.33f).time(1).ease(Ease::linear).then("BtnsTrue", gameObject().handle()));
 }

@@ -93,6 +93,8 @@ void PastaMaking::attach(std::string_view name) {
 }
 
 void PastaMaking::Start() {
+    // The next kitchen's pictures are drawn ahead while this one plays.
+    w().prepareScene(kSandwichToasting);
     TamskAdHandler::hideBanner();
     GameManager::Instance().p1 = false;
     GameManager::Instance().p2 = false;

@@ -18,6 +18,8 @@ AT_STEPS(Sandwich, AddDragB1, Move1, AddDragB2, Move2, BtnTrue, clickBtn, OffBtn
          clickNext)
 
 void Sandwich::Start() {
+    // The next kitchen's pictures are drawn ahead while this one plays.
+    w().prepareScene(kSandwichMaking);
     TamskAdHandler::showBanner();
     after(0.2, "AddDragB1");
 }

@@ -26,7 +26,11 @@ void SandwichMaking::attach(std::string_view name, bool wobble, bool shared) {
     else o->addComponent<ScaleBtnEffect>();
 }
 
-void SandwichMaking::Start() { after(0.3, "AddDragLighter"); }
+void SandwichMaking::Start() {
+    // The next kitchen's pictures are drawn ahead while this one plays.
+    w().prepareScene(kSandwichDec);
+    after(0.3, "AddDragLighter");
+}
 
 void SandwichMaking::AddDragLighter() { attach("Lighter", true); }
 

@@ -1,5 +1,6 @@
 #include "platform/data/scene_file.h"
 
+
 namespace plat {
 namespace {
 
@@ -18,8 +19,9 @@ struct LoadFailure {
 // then the checks of button bindings.
 class Builder final : public LoadContext {
 public:
-    Builder(World& w, const Registry& r, const std::map<std::string, PicturePtr, std::less<>>& shared)
-        : LoadContext(w), registry_(r), shared_(shared) {}
+    using PictureMap = std::map<std::string, PicturePtr, std::less<>>;
+    Builder(World& w, const Registry& r, const PictureMap& shared, PictureMap* reuse = nullptr)
+        : LoadContext(w), registry_(r), shared_(shared), reuse_(reuse) {}
 
     GameObject* object(std::string_view name) const override {
         auto it = byName_.find(name);
@@ -31,8 +33,24 @@ public:
         if (auto it = shared_.find(name); it != shared_.end()) return it->second;
         return nullptr;
     }
-    PicturePtr inlinePicture(const json& def) override {
-        return parsePicture(def, path() + " (inline picture)", *this);
+    PicturePtr inlinePicture(const json& def) override { return made(def, path() + " (inline picture)", "#" + def.dump()); }
+    // A picture of this file: the one made ahead for it (the same object, so its texture is
+    // already drawn) when there is one, otherwise a new one, noted under `key` when asked to.
+    PicturePtr made(const json& def, const std::string& name, const std::string& key) {
+        if (reuse_)
+            if (auto it = reuse_->find(key); it != reuse_->end()) return it->second;
+        PicturePtr p = parsePicture(def, name, *this);
+        if (reuse_) (*reuse_)[key] = p;
+        return p;
+    }
+
+    // Reads ahead only the pictures of a scene file: its named pictures, and every picture
+    // written out inside its objects. Nothing is built.
+    void readPicturesAhead(const json& doc) {
+        if (!doc.is_object()) return;
+        if (auto pics = doc.find("pictures"); pics != doc.end() && pics->is_object())
+            for (auto& [name, def] : pics->items()) pictures_[name] = made(def, name, name);
+        if (auto objs = doc.find("objects"); objs != doc.end()) findInline(*objs, 0);
     }
     [[noreturn]] void fail(const std::string& what) const override {
         throw LoadFailure{printable(path() + ": " + what)};
@@ -51,7 +69,7 @@ public:
             if (!pics.is_object()) fail("expected an object of named pictures");
             for (auto& [name, def] : pics.items()) {
                 Push q(*this, quote(name));
-                pictures_[name] = parsePicture(def, name, *this);
+                pictures_[name] = made(def, name, name);
             }
         }
         if (doc.contains("camera")) readCamera(doc["camera"]);
@@ -219,9 +237,21 @@ public:
     }
 
 private:
+    void findInline(const json& v, int depth) {
+        if (depth > 64) return;
+        if (v.is_array()) {
+            for (const json& e : v) findInline(e, depth + 1);
+        } else if (v.is_object()) {
+            for (auto& [k, e] : v.items()) {
+                if (k == "picture" && e.is_object()) inlinePicture(e);
+                else findInline(e, depth + 1);
+            }
+        }
+    }
 
     const Registry& registry_;
     const std::map<std::string, PicturePtr, std::less<>>& shared_;
+    PictureMap* reuse_ = nullptr;
     std::map<std::string, PicturePtr, std::less<>> pictures_;
     std::map<std::string, GameObject*, std::less<>> byName_;
     std::map<std::string, std::string, std::less<>> firstPlace_;  // where each name was first used
@@ -356,10 +386,43 @@ bool SceneLibrary::build(World& world, int index, std::string& error) {
         case FileRead::Missing: error = path + ": cannot be read (there is no such file)"; return false;
         case FileRead::Failed: return false;
     }
-    return buildFromText(world, text, path, error);
+    PictureMap reuse;
+    if (preparedIndex_ == index) reuse.swap(prepared_);
+    preparedIndex_ = -1;
+    prepared_.clear();
+    return buildText(world, text, path, error, reuse.empty() ? nullptr : &reuse);
+}
+
+bool SceneLibrary::prepare(int index, std::vector<std::pair<PicturePtr, float>>& out) {
+    out.clear();
+    if (index < 0 || index >= sceneCount()) return false;
+    std::string path = dir_ + "/" + files_[static_cast<size_t>(index)], text, error;
+    if (!loadSharedPictures(error) || readRegularFile(path, kMaxFileBytes, text, error) != FileRead::Ok) return false;
+    json doc;
+    JsonFault fault;
+    if (!parseJson(text, doc, fault)) return false;
+    PictureMap made;
+    World scratch(Services{});
+    Builder b(scratch, registry_, shared_, &made);
+    try {
+        b.readPicturesAhead(doc);
+    } catch (const LoadFailure&) {
+        return false;  // the build will say what is wrong
+    } catch (const json::exception&) {
+        return false;
+    }
+    for (auto& [key, picture] : made) out.emplace_back(picture, 1.0f);
+    prepared_.swap(made);
+    preparedIndex_ = index;
+    return true;
 }
 
 bool SceneLibrary::buildFromText(World& world, const std::string& text, const std::string& file, std::string& error) {
+    return buildText(world, text, file, error, nullptr);
+}
+
+bool SceneLibrary::buildText(World& world, const std::string& text, const std::string& file, std::string& error,
+                             PictureMap* reuse) {
     if (!loadSharedPictures(error)) return false;
     json doc;
     JsonFault fault;
@@ -367,7 +430,7 @@ bool SceneLibrary::buildFromText(World& world, const std::string& text, const st
         error = file + ": " + fault.place() + ": " + fault.what;
         return false;
     }
-    Builder b(world, registry_, shared_);
+    Builder b(world, registry_, shared_, reuse);
     try {
         b.build(doc);
     } catch (const LoadFailure& f) {

@@ -27,10 +27,15 @@ public:
 
     // Builds a scene from text (tests, tools); `file` names it in messages.
     bool buildFromText(World& world, const std::string& text, const std::string& file, std::string& error);
+    // Reads a scene ahead (the one the loading screen will open): every picture it shows,
+    // with the scale it is shown at. The next build of that scene uses these very pictures.
+    bool prepare(int index, std::vector<std::pair<PicturePtr, float>>& out) override;
     const std::string& fileOf(int index) const { return files_.at(static_cast<size_t>(index)); }
 
 private:
+    using PictureMap = std::map<std::string, PicturePtr, std::less<>>;
     bool loadSharedPictures(std::string& error);
+    bool buildText(World& world, const std::string& text, const std::string& file, std::string& error, PictureMap* reuse);
 
     std::string dir_;
     const Registry& registry_;
@@ -38,6 +43,8 @@ private:
     std::vector<std::string> names_;
     bool sharedLoaded_ = false;
     std::map<std::string, PicturePtr, std::less<>> shared_;
+    int preparedIndex_ = -1;
+    PictureMap prepared_;
 };
 
 // A picture from its JSON definition; throws nothing, fails through the context. `depth`

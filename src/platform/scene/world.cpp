@@ -476,6 +476,11 @@ void World::endOfFrame() {
 
 void World::loadScene(int index) { requestedScene_ = index; }
 
+void World::prepareScene(int index) {
+    upcoming_.clear();
+    if (scenes_ && index != sceneIndex_ && !scenes_->prepare(index, upcoming_)) upcoming_.clear();
+}
+
 void World::loadScene(std::string_view name) {
     int idx = scenes_ ? scenes_->sceneIndex(name) : -1;
     if (idx < 0) {
@@ -513,6 +518,7 @@ bool World::buildScene(int index, std::string* error) {
     }
     clearSceneObjects();
     mainQueue().beginScene();
+    upcoming_.clear();  // its pictures are the scene's own from now on
     camera_ = CameraView{};
     sceneIndex_ = index;
     sceneName_ = scenes_->sceneName(index);
@@ -575,6 +581,7 @@ GameObject* World::objectUnder(Vec3 p) const {
 
 void World::collectDrawList(DrawList& out) const {
     out.camera = camera_;
+    out.upcoming = upcoming_.empty() ? nullptr : &upcoming_;
     std::vector<Drawn>& scratch = drawScratch_;
     scratch.clear();
     for (auto& s : slots_) {

@@ -46,6 +46,13 @@ public:
     virtual int sceneIndex(std::string_view name) const = 0;  // -1 when unknown
     // Builds the scene; false with a message naming the file and the place when it is bad.
     virtual bool build(World& world, int index, std::string& error) = 0;
+    // The pictures a scene will show and their scales, read ahead of its load; false when
+    // the source cannot tell.
+    virtual bool prepare(int index, std::vector<std::pair<PicturePtr, float>>& out) {
+        (void)index;
+        out.clear();
+        return false;
+    }
 };
 
 class World {
@@ -128,6 +135,9 @@ public:
     void setSceneSource(SceneSource* s) { scenes_ = s; }
     SceneSource* sceneSource() const { return scenes_; }
     void loadScene(int index);                 // at the end of this frame
+    // The scene that comes next is known (the loading screen's level, the next kitchen): its
+    // pictures are read now and the drawing gets them ready in the frames before it loads.
+    void prepareScene(int index);
     void loadScene(std::string_view name);
     // Loads at once (start-up, tests). False with the message on a bad scene.
     bool loadSceneNow(int index, std::string* error = nullptr);
@@ -279,6 +289,7 @@ private:
     std::vector<Contact> scratchContacts_;
     std::vector<std::pair<ObjectHandle, ObjectHandle>> scratchEnters_;
     mutable std::vector<Drawn> drawScratch_;  // reused every frame: no allocation per draw
+    std::vector<std::pair<PicturePtr, float>> upcoming_;  // the next scene's pictures, read ahead
 };
 
 // A component class with its type name and copy for object duplication:

@@ -3,6 +3,7 @@
 // in the order they must be drawn (back to front).
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -31,6 +32,9 @@ struct CameraView {
 struct DrawList {
     CameraView camera;
     std::vector<DrawItem> items;
+    // Pictures of the scene that comes next, with their scales: drawn ahead into textures
+    // when a frame has time to spare. Null: none. Owned by the world.
+    const std::vector<std::pair<PicturePtr, float>>* upcoming = nullptr;
 };
 
 }  // namespace plat

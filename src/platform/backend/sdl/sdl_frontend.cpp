@@ -357,9 +357,24 @@ void SdlFrontEnd::render(const DrawList& list) {
         }
     }
     SDL_RenderSetClipRect(r, nullptr);
+    if (list.upcoming) drawAhead(*list.upcoming, vp);
     // New pictures came in (a new scene, most often): the textures of those that died go now.
     if (cache_.rasterisations() != drawnBefore) cache_.purgeUnused();
     cache_.dropPrerendered();  // what open() drew ahead and this frame did not want
+}
+
+void SdlFrontEnd::drawAhead(const std::vector<std::pair<PicturePtr, float>>& upcoming, const Viewport& vp) {
+    // A few milliseconds a frame, so the frame itself stays smooth.
+    constexpr double kBudgetSeconds = 0.004;
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const double perSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    for (const auto& [picture, scale] : upcoming) {
+        if (!picture) continue;
+        const float texelsPerUnit = vp.pixelsPerUnit * std::max(scale, 0.5f);
+        if (cache_.has(picture, texelsPerUnit)) continue;
+        cache_.get(picture, texelsPerUnit);
+        if (static_cast<double>(SDL_GetPerformanceCounter() - start) / perSecond > kBudgetSeconds) return;
+    }
 }
 
 void SdlFrontEnd::copy(const SpriteCommand& cmd) {

@@ -124,6 +124,8 @@ private:
     void typedText(InputEvents& out, const char* utf8);
     bool makeWindow(const SdlOptions& options, std::string& error);
     void copy(const SpriteCommand& cmd);
+    // Textures of the next scene's pictures, made while this frame has time to spare.
+    void drawAhead(const std::vector<std::pair<PicturePtr, float>>& upcoming, const Viewport& view);
     // A backdrop's plain box runs on from the design box's edge to the window's.
     void continueBackdrop(const SpriteCommand& cmd, const Viewport& view);
     // The "turn the screen" picture in the room above the box of a portrait window.

@@ -49,7 +49,7 @@ bool parseSize(const std::string& s, int& w, int& h) {
 
 constexpr const char* kUsage =
     "usage: airport-trip [--headless] [--window WxH] [--data-dir DIR] [--scene N] [--script FILE|-] [--autoplay] [--dump-state]"
-    " [--offscreen] [--settings FILE] [--ads none|house]";
+    " [--offscreen] [--settings FILE] [--ads none|house] [--no-flourishes]";
 
 std::string defaultAssets() {
     if (const char* env = std::getenv("AIRPORT_TRIP_ASSETS"); env && *env) return env;
@@ -105,6 +105,8 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
             o.headless = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--no-flourishes") {
+            o.flourishes = false;
         } else if (a == "--offscreen") {
             o.offscreen = true;
         } else if (a == "--dump-state") {
@@ -198,6 +200,7 @@ bool Game::start(std::string& error) {
     world_ = std::make_unique<plat::World>(plat::Services{&log_, prefs_.get(), device_.get(), audio_.get()});
     world_->random().seed(opts_.seed);
     world_->setViewportSize(opts_.windowW, opts_.windowH);
+    world_->setFlourishes(opts_.flourishes);
     world_->setSceneSource(scenes_.get());
     const std::string settings =
         opts_.settingsFile.empty() ? opts_.assetsDir + "/settings/deployment.json" : opts_.settingsFile;

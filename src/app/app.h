@@ -42,6 +42,9 @@ struct Options {
     bool autoplay = false;     // the game plays itself (--autoplay)
     // The ads (--ads none|house); empty: "none" headless, the deployment's network in a window.
     std::string ads;
+    // The drawn-only flourishes: a held item's lift, snap rings, tap ripples, cross-fades,
+    // breathing, ambient motion, the reward jump and chord (--no-flourishes turns them off).
+    bool flourishes = true;
     // More component types for scene files (tests add their stand-ins here).
     std::function<void(plat::Registry&)> extraComponents;
 };

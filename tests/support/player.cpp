@@ -41,6 +41,7 @@ Session::Session(const PlayOptions& o) {
     opts.scene = o.scene;
     opts.windowW = o.windowW;
     opts.windowH = o.windowH;
+    opts.flourishes = o.flourishes;
     opts.extraComponents = [recorder = o.withRecorder, extra = o.extraComponents](plat::Registry& reg) {
         if (recorder) registerRecorder(reg);
         if (extra) extra(reg);

@@ -20,6 +20,7 @@ struct PlayOptions {
     std::string settingsFile;  // empty: the assets' deployment settings
     int scene = -1;
     int windowW = 1280, windowH = 720;  // the window the game believes it has
+    bool flourishes = true;  // the drawn-only flourishes (off: --no-flourishes)
     bool withRecorder = true;  // adds the "StepRecorder" stand-in controller to the registry
     std::function<void(plat::Registry&)> extraComponents;  // a test's own components, after the recorder
 };

@@ -47,6 +47,11 @@ public:
     // order used for drawing and for picking the topmost object under the finger.
     virtual void emit(std::vector<Drawn>& /*out*/) const {}
     virtual bool sortingOrderOf(int& /*order*/) const { return false; }
+    // Drawn-only flourishes (a breath, a drifting cloud, a turning fan): after every
+    // component of the object has emitted, each may change the drawn copies of the object's
+    // own items (n of them from `first`) or add more. Called only while the world draws its
+    // flourishes; nothing of the object itself may change here.
+    virtual void decorate(std::vector<Drawn>& /*items*/, size_t /*first*/) const {}
 
     // A fresh copy for object duplication; null when the component cannot be copied.
     virtual Component* cloneFor(GameObject& /*target*/) const { return nullptr; }

@@ -587,9 +587,18 @@ void World::collectDrawList(DrawList& out) const {
     for (auto& s : slots_) {
         GameObject* o = s.obj.get();
         if (!o || o->destroyed() || !o->activeInHierarchy()) continue;
+        const size_t first = scratch.size();
         for (auto& c : o->components_)
             if (!c->destroyed() && c->enabled()) c->emit(scratch);
+        for (size_t i = first; i < scratch.size(); ++i) scratch[i].source = o;
+        if (!flourishes_) continue;
+        for (auto& c : o->components_)
+            if (!c->destroyed() && c->enabled()) c->decorate(scratch, first);
+        for (size_t i = first; i < scratch.size(); ++i)
+            if (!scratch[i].source) scratch[i].source = o;
     }
+    if (flourishes_)
+        for (const DrawPass* p : drawPasses_) p->decorate(scratch);
     std::stable_sort(scratch.begin(), scratch.end(), [](const Drawn& a, const Drawn& b) {
         if (a.order != b.order) return a.order < b.order;
         if (a.z != b.z) return a.z > b.z;  // farther first
@@ -599,5 +608,11 @@ void World::collectDrawList(DrawList& out) const {
     out.items.reserve(scratch.size());
     for (auto& d : scratch) out.items.push_back(d.item);
 }
+
+void World::addDrawPass(const DrawPass* pass) {
+    if (std::find(drawPasses_.begin(), drawPasses_.end(), pass) == drawPasses_.end()) drawPasses_.push_back(pass);
+}
+
+void World::removeDrawPass(const DrawPass* pass) { std::erase(drawPasses_, pass); }
 
 }  // namespace plat

@@ -156,6 +156,8 @@ public:
     bool backReleased() const { return backReleased_; }
     // What a hardware keyboard typed this frame, in order (empty on most frames).
     const std::vector<TypedKey>& typed() const { return typed_; }
+    // The object the finger pressed and still holds (null when none).
+    GameObject* pressedObject() const { return pointerHeld_ ? pressed_.get() : nullptr; }
     GameObject* objectUnder(Vec3 worldPoint) const;
     // Whether a world point lies in the scene's design box, the only part that can be
     // touched (see Viewport).
@@ -165,6 +167,12 @@ public:
     CameraView& camera() { return camera_; }
     const CameraView& camera() const { return camera_; }
     void collectDrawList(DrawList& out) const;
+    // The drawn-only flourishes (touch feedback, breathing, ambient motion): on unless the
+    // player turns them off. Nothing a script, a step or the saved state sees depends on it.
+    void setFlourishes(bool on) { flourishes_ = on; }
+    bool flourishes() const { return flourishes_; }
+    void addDrawPass(const DrawPass* pass);
+    void removeDrawPass(const DrawPass* pass);
 
     // --- services ------------------------------------------------------------------------
     Log& log() const { return *services_.log; }
@@ -290,6 +298,8 @@ private:
     std::vector<std::pair<ObjectHandle, ObjectHandle>> scratchEnters_;
     mutable std::vector<Drawn> drawScratch_;  // reused every frame: no allocation per draw
     std::vector<std::pair<PicturePtr, float>> upcoming_;  // the next scene's pictures, read ahead
+    bool flourishes_ = true;
+    std::vector<const DrawPass*> drawPasses_;
 };
 
 // A component class with its type name and copy for object duplication:

@@ -517,6 +517,13 @@ void makeTask3(Stereo& s) {  // "ta-da": two bells, then a rolled C major chord
     fadeOut(s, 0.22);
 }
 
+void makeCheer(Stereo& s) {  // the level's end: a bright rolled C major chord, bells over a glockenspiel
+    arpeggio(s, kBell, {{0.0, 72}, {0.025, 76}, {0.05, 79}, {0.075, 84}}, 0.5, 0.6);
+    arpeggio(s, kGlock, {{0.12, 88}, {0.15, 91}, {0.18, 96}}, 0.35, 0.45);
+    strike(s, {0.3, midiHz(100), 0.3, 0.3}, kGlock);
+    fadeOut(s, 0.3);
+}
+
 void makeTask4(Stereo& s) {  // F major with a pickup, marimba and glockenspiel together
     arpeggio(s, kMarimba, {{0.0, 84}, {0.045, 89}, {0.09, 93}, {0.135, 96}}, 0.7, 0.9);
     arpeggio(s, kGlock, {{0.0, 96}, {0.045, 101}, {0.09, 105}, {0.135, 108}}, 0.12, 0.2);
@@ -841,6 +848,7 @@ const std::vector<Recipe>& recipes() {
         {{"task2", 0.85, false}, 0.65, makeTask2},
         {{"task3", 0.9, false}, 0.65, makeTask3},
         {{"task4", 0.5, false}, 0.65, makeTask4},
+        {{"cheer", 1.1, false}, 0.65, makeCheer},
         {{"click", 0.08, false}, 0.5, makeClick},
         {{"beam", 0.5, false}, 0.3, makeBeam},
         {{"tick", 0.05, false}, 0.45, makeTick},

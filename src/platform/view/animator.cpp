@@ -53,7 +53,7 @@ void Animator::applyAt(const AnimClip& c, float t) {
     const AnimKey* frameKey = nullptr;
     for (auto& k : c.keys)
         if (!k.frame.empty() && k.t <= t) frameKey = &k;
-    if (frameKey && sprite && sprite->frameName() != frameKey->frame) sprite->setFrame(frameKey->frame);
+    if (frameKey && sprite && sprite->frameName() != frameKey->frame) sprite->setFrame(frameKey->frame, false);
 
     auto track = [&](auto get) -> std::optional<float> {
         const AnimKey *before = nullptr, *after = nullptr;

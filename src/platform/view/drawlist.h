@@ -40,10 +40,23 @@ struct DrawList {
 }  // namespace plat
 
 namespace plat {
+class GameObject;
 struct Drawn {
     int order = 0;     // sorting order: higher on top
     float z = 0;       // then nearer (smaller z) on top
     uint64_t seq = 0;  // then later-created on top
     DrawItem item;
+    // The object whose component emitted it (the world fills this in): what a flourish that
+    // decorates the drawing looks at. Never the way back into the scene's state.
+    const GameObject* source = nullptr;
+};
+
+// A pass over the whole frame's drawn items before they are sorted: the game's touch
+// feedback adds its shadows and rings here and lifts or squashes the drawn copy of a held
+// object. It changes only what is drawn, never an object.
+class DrawPass {
+public:
+    virtual ~DrawPass() = default;
+    virtual void decorate(std::vector<Drawn>& items) const = 0;
 };
 }  // namespace plat

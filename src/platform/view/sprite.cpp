@@ -1,12 +1,19 @@
 #include "platform/view/sprite.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace plat {
 
-bool SpriteRenderer::setFrame(std::string_view name) {
+bool SpriteRenderer::setFrame(std::string_view name, bool crossFade) {
     for (size_t i = 0; i < frames.size(); ++i)
         if (frames[i].first == name) {
+            if (i != current && crossFade && current < frames.size() && frames[current].second != frames[i].second) {
+                fadingFrom_ = frames[current].second;
+                fadeStart_ = world().time();
+            } else if (!crossFade) {
+                fadingFrom_.reset();
+            }
             current = i;
             return true;
         }
@@ -45,6 +52,20 @@ void SpriteRenderer::emit(std::vector<Drawn>& out) const {
         float left = d.item.position.x - w / 2, bottom = d.item.position.y - h / 2;
         d.item.clipped = true;
         d.item.clip = Rect{left + clip.x * w, bottom + clip.y * h, clip.w * w, clip.h * h};
+    }
+    if (fadingFrom_ && !clipped && world().flourishes()) {
+        const double f = (world().time() - fadeStart_) / kCrossFade;
+        if (f >= 0 && f < 1) {
+            // The old look on top, fading out, over the new one that is there by half-way.
+            Drawn old = d;
+            old.item.picture = fadingFrom_;
+            old.item.tint.a *= static_cast<float>(1 - f);
+            const double in = std::min(1.0, 2 * f);
+            d.item.tint.a *= static_cast<float>(in * in * (3 - 2 * in));
+            out.push_back(std::move(d));
+            out.push_back(std::move(old));
+            return;
+        }
     }
     out.push_back(std::move(d));
 }

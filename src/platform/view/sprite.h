@@ -28,7 +28,10 @@ public:
     Vec2 textureOffset{};  // a scrolling background's offset, in picture widths
 
     // Shows the frame of that name; a name the collection lacks is a set-up fault (warned).
-    bool setFrame(std::string_view name);
+    // A change of look (folded, closed, cooked) is drawn as a short cross-fade from the frame
+    // before; a flip-book's frames (crossFade false) change at once.
+    bool setFrame(std::string_view name, bool crossFade = true);
+    static constexpr double kCrossFade = 0.15;  // seconds
     const std::string& frameName() const;
     PicturePtr picture() const { return current < frames.size() ? frames[current].second : nullptr; }
     void setAlpha(float a) { color.a = a; }
@@ -38,6 +41,10 @@ public:
         order = sortingOrder;
         return true;
     }
+
+private:
+    PicturePtr fadingFrom_;  // the frame before the latest change of look, while it fades
+    double fadeStart_ = -1;
 };
 
 // A line of text drawn in the world (the keyboard's typed text, captions).

@@ -6,6 +6,7 @@
 #include "monetisation/ad_facade.h"
 #include "shell/back_to_map.h"
 #include "shell/idle_hint.h"
+#include "shell/life.h"
 #include "shell/register.h"
 
 namespace app {
@@ -23,6 +24,7 @@ void launchStartUp(plat::World& world) {
     game::TamskAdHandler::RunOnStart(world);
     game::startIdleHint(world);
     game::startBackToMap(world);
+    game::startTouchFeedback(world);
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include "shell/ambient.h"
 #include "shell/final_scene.h"
+#include "shell/life.h"
 #include "shell/loading.h"
 #include "shell/main_menu.h"
 #include "shell/rewarded_video.h"
@@ -53,6 +54,18 @@ void registerShellComponents(plat::Registry& r) {
     r.add<click>("click");
     r.add<Drag>("Drag");
     r.add<CollisionScript>("CollisionScript");
+    r.add<Breathe>("Breathe").field("depth", &Breathe::depth).field("seconds", &Breathe::seconds).field("shadow", &Breathe::shadow);
+    r.add<Drift>("Drift").field("by", &Drift::by).field("seconds", &Drift::seconds);
+    r.add<Spin>("Spin").field("speed", &Spin::speed);
+    r.add<FlyBy>("FlyBy")
+        .field("picture", &FlyBy::picture)
+        .field("every", &FlyBy::every)
+        .field("seconds", &FlyBy::seconds)
+        .field("climb", &FlyBy::climb);
+    r.add<Celebration>("Celebration")
+        .field("traveller", &Celebration::traveller)
+        .field("at", &Celebration::at)
+        .field("clip", &Celebration::clip);
 }
 
 }  // namespace game

@@ -83,3 +83,29 @@ TEST(PackingLevel, SuitcaseClosesOnlyAfterTheTwelfthItem) {
     EXPECT_FLOAT_EQ(next["position"][1].get<float>(), -2.33f);
     EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
 }
+
+// The flourishes only draw: the whole level played with them on and off, drawn mid-hold and
+// at every turn, leaves the same state, the same log and the same objects behind.
+TEST(PackingLevel, FlourishesChangeNothingButTheDrawing) {
+    std::string script = playthrough();
+    const std::string shots = testing_support::freshDir("flourish-shots");
+    std::string printed;
+    for (const char* name : {"item1", "item2", "item5", "item5a", "item2a", "Bag", "Next", "Arrow", "Arrow1", "Particle3"})
+        printed += std::string("print ") + name + "\n";
+    // A held item, drawn while it is lifted, then put back home; drawn again after every step.
+    const std::string hold = "press -3.35 -0.45\nmove -1.0 -0.2 0.3\nscreenshot " + shots + "/held.png\n" + printed +
+                             "release\nwait 0.05\nscreenshot " + shots + "/home.png\n" + printed + "wait 1\n";
+    script.insert(script.find("drag-object item2"), hold);
+    for (const char* after : {"tap-object item8\n", "drag-object item5 2.3 -1.0\n", "tap-object Bag\n", "tap-object Next\n"}) {
+        const size_t at = script.find(after) + std::string(after).size();
+        script.insert(at, "wait 0.05\nscreenshot " + shots + "/step.png\n" + printed);
+    }
+    auto on = play(script, {.dataDir = testing_support::freshDir("on")});
+    auto off = play(script, {.dataDir = testing_support::freshDir("off"), .flourishes = false});
+    ASSERT_EQ(on.code, 0) << on.err;
+    ASSERT_EQ(off.code, 0) << off.err;
+    EXPECT_GT(on.prints().size(), 40u);
+    EXPECT_EQ(on.out, off.out);
+    EXPECT_EQ(on.state, off.state);
+    EXPECT_TRUE(on.warnings.empty()) << on.warnings.front();
+}

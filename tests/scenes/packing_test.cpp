@@ -106,6 +106,11 @@ TEST(PackingLevel, FlourishesChangeNothingButTheDrawing) {
     ASSERT_EQ(off.code, 0) << off.err;
     EXPECT_GT(on.prints().size(), 40u);
     EXPECT_EQ(on.out, off.out);
-    EXPECT_EQ(on.state, off.state);
+    // Analytics events carry the wall clock's time of day: the one thing two runs may differ in.
+    for (auto* run : {&on, &off})
+        if (run->state.contains("analytics"))
+            for (auto& event : run->state["analytics"]) event.erase("time");
+    for (auto& [key, value] : on.state.items()) EXPECT_EQ(value, off.state[key]) << key;
+    EXPECT_EQ(on.state.size(), off.state.size());
     EXPECT_TRUE(on.warnings.empty()) << on.warnings.front();
 }

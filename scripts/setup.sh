@@ -2,6 +2,8 @@
 # Installs what building and running the game needs on Debian: the compiler and build tools,
 # SDL2 with its font and image parts (sound is mixed by the game itself), JSON, curl, the test
 # and benchmark libraries, and the fonts the pictures are drawn with. Only what is missing is installed.
+# With --fuzz also clang and its libFuzzer runtime for scripts/fuzz.sh; should those not install,
+# the fuzz script runs its built-in mutation loop instead, so their failure stops nothing.
 set -euo pipefail
 
 packages=(
@@ -12,15 +14,30 @@ packages=(
   fonts-noto-color-emoji fonts-quicksand fonts-dejavu-core
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# libclang-rt-dev is the libFuzzer runtime of the default clang (libclang-rt-14-dev on Debian 12).
+fuzz_packages=(clang libclang-rt-dev)
 
-echo "Installing: ${missing[*]}"
+missing_of() {
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+  done
+}
+mapfile -t missing < <(missing_of "${packages[@]}")
+fuzz_missing=()
+[ "${1:-}" = "--fuzz" ] && mapfile -t fuzz_missing < <(missing_of "${fuzz_packages[@]}")
+[ ${#missing[@]} -eq 0 ] && [ ${#fuzz_missing[@]} -eq 0 ] && exit 0
+
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -q
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+if [ ${#fuzz_missing[@]} -gt 0 ]; then
+  echo "Installing for the fuzz targets: ${fuzz_missing[*]}"
+  $sudo apt-get install -y -q --no-install-recommends "${fuzz_missing[@]}" ||
+    echo "setup: clang or libFuzzer could not be installed; scripts/fuzz.sh will use its built-in mutation loop"
+fi

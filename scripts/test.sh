@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds everything and runs every test: once in a normal
-# build and once with the address and undefined-behaviour sanitizers.
+# build and once with the address and undefined-behaviour sanitizers; then each fuzz target
+# for a short while (AT_FUZZ_SECONDS, 20 by default; scripts/fuzz.sh alone for a long run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh --fuzz
 jobs=${AT_JOBS:-$(nproc)}  # AT_JOBS=N for a machine shared with other builds
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
@@ -15,3 +16,5 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAT_SANITIZE=ON -DAT
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+AT_JOBS=$jobs scripts/fuzz.sh "${AT_FUZZ_SECONDS:-20}"

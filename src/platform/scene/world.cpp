@@ -314,8 +314,12 @@ void World::addTyped(const char* utf8) {
 
 void World::runStartsAndUpdates(bool onlyAbove) {
     if (!pendingStart_.empty()) {
-        std::vector<ComponentHandle> waiting;
-        std::vector<ComponentHandle> now;
+        // The two lists are kept from frame to frame: a scene whose hidden parts wait to
+        // start (a panel shown later) allocates nothing while they wait.
+        std::vector<ComponentHandle>& now = startNow_;
+        std::vector<ComponentHandle>& waiting = startWaiting_;
+        now.clear();
+        waiting.clear();
         now.swap(pendingStart_);
         for (auto& h : now) {
             Component* c = h.get();

@@ -253,6 +253,7 @@ private:
     size_t liveCount_ = 0;
     NameIndex names_;
     std::vector<ComponentHandle> pendingStart_;
+    std::vector<ComponentHandle> startNow_, startWaiting_;  // scratch of the starts, reused every frame
     bool destroyPending_ = false;
     TweenEngine tweens_{*this};
     std::vector<Timer> timers_;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds everything and runs every test: once in a normal
 # build and once with the address and undefined-behaviour sanitizers; then each fuzz target
-# for a short while (AT_FUZZ_SECONDS, 20 by default; scripts/fuzz.sh alone for a long run).
+# for a short while (AT_FUZZ_SECONDS, 20 by default; scripts/fuzz.sh alone for a long run);
+# last, the tests whose work crosses threads (the ad networks, the main-thread queue, the
+# courier) once more under the thread sanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --fuzz
@@ -18,3 +20,9 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
 AT_JOBS=$jobs scripts/fuzz.sh "${AT_FUZZ_SECONDS:-20}"
+
+# The threaded tests under the thread sanitizer: a build of its own, only the test program.
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAT_TSAN=ON -DAT_BENCH=OFF
+cmake --build build/tsan -j "$jobs" --target airport_tests
+threaded='*AdThreads*:AdCallsTest.*:AdsInTheGame.*:MainQueue*:HeldScene.*'
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/airport_tests --gtest_filter="$threaded"

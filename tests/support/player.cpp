@@ -39,6 +39,7 @@ Session::Session(const PlayOptions& o) {
     opts.settingsFile = o.settingsFile;
     opts.dataDir = o.dataDir.empty() ? freshDir("data") : o.dataDir;
     opts.scene = o.scene;
+    opts.ads = o.ads;
     opts.windowW = o.windowW;
     opts.windowH = o.windowH;
     opts.flourishes = o.flourishes;
@@ -84,6 +85,7 @@ PlayResult play(const std::string& script, const PlayOptions& o) {
     opts.settingsFile = o.settingsFile;
     opts.dataDir = o.dataDir.empty() ? freshDir("data") : o.dataDir;
     opts.scene = o.scene;
+    opts.ads = o.ads;
     opts.windowW = o.windowW;
     opts.windowH = o.windowH;
     r.dataDir = opts.dataDir;

@@ -19,6 +19,7 @@ struct PlayOptions {
     std::string dataDir;    // empty: a fresh folder for this run
     std::string settingsFile;  // empty: the assets' deployment settings
     int scene = -1;
+    std::string ads;  // --ads: empty, "none" or "house"
     int windowW = 1280, windowH = 720;  // the window the game believes it has
     bool flourishes = true;  // the drawn-only flourishes (off: --no-flourishes)
     bool withRecorder = true;  // adds the "StepRecorder" stand-in controller to the registry

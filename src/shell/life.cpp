@@ -337,7 +337,8 @@ void FlyBy::decorate(std::vector<plat::Drawn>& items, size_t first) const {
     // Across the object's own picture (the sky in a window), and only inside it.
     const plat::Drawn& sky = items[first];
     if (!sky.item.picture || sky.item.tint.a <= 0) return;
-    const plat::Vec2 size = sizeOf(sky);
+    const plat::Vec2 whole = sizeOf(sky);
+    const plat::Vec2 size{std::max(0.0f, whole.x - 2 * inset.x), std::max(0.0f, whole.y - 2 * inset.y)};
     const plat::Vec3 c = sky.item.position;
     const float f = static_cast<float>(into / seconds);
     const float span = size.x + 1.0f;

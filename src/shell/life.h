@@ -106,6 +106,7 @@ public:
     float every = 11;          // seconds from one pass to the next
     float seconds = 4.5f;      // one pass across
     float climb = 0.25f;       // how far it rises on the way, world units
+    plat::Vec2 inset{};        // the window's frame: how far in from the picture's edges it shows
     void decorate(std::vector<plat::Drawn>& items, size_t first) const override;
 };
 

@@ -61,7 +61,8 @@ void registerShellComponents(plat::Registry& r) {
         .field("picture", &FlyBy::picture)
         .field("every", &FlyBy::every)
         .field("seconds", &FlyBy::seconds)
-        .field("climb", &FlyBy::climb);
+        .field("climb", &FlyBy::climb)
+        .field("inset", &FlyBy::inset);
     r.add<Celebration>("Celebration")
         .field("traveller", &Celebration::traveller)
         .field("at", &Celebration::at)

@@ -19,6 +19,7 @@
 #include "platform/services/desktop_device.h"
 #include "platform/services/file_prefs.h"
 #include "platform/services/headless_device.h"
+#include "platform/services/paths.h"
 #include "platform/services/silent_audio.h"
 #include "platform/sdk/analytics.h"
 #include "platform/sdk/house_ads.h"
@@ -47,20 +48,48 @@ bool parseSize(const std::string& s, int& w, int& h) {
     return w >= 1 && h >= 1 && w <= 16384 && h <= 16384;
 }
 
-constexpr const char* kUsage =
-    "usage: airport-trip [--headless] [--window WxH] [--data-dir DIR] [--scene N] [--script FILE|-] [--autoplay] [--dump-state]"
-    " [--offscreen] [--settings FILE] [--ads none|house] [--no-flourishes]";
+constexpr const char* kHelp =
+    "Airport Trip " AT_VERSION ": a gentle game for children of 3 to 6.\n"
+    "\n"
+    "usage: airport-trip [OPTION]...\n"
+    "\n"
+    "  --window WxH       the window's size in pixels (default 1280x720)\n"
+    "  --data-dir DIR     where the open levels and the parent's choices are kept (default\n"
+    "                     $XDG_DATA_HOME/airport-trip, else ~/.local/share/airport-trip)\n"
+    "  --headless         play without a window, in frames of exactly 1/60 s (tests, QA)\n"
+    "  --script FILE|-    play the lines of a script (- reads standard input)\n"
+    "  --scene N          start in scene N instead of the menu\n"
+    "  --autoplay         the game plays itself: a demo in the window, headless to the end\n"
+    "  --dump-state       print the game's state as one JSON line at the end\n"
+    "  --offscreen        run the window's loop off screen (start-up measurements)\n"
+    "  --assets DIR       play another assets folder\n"
+    "  --settings FILE    another deployment settings file\n"
+    "  --ads none|house   no ads, or the game's own house ads (default: none headless, else the settings')\n"
+    "  --no-flourishes    leave out the drawn-only flourishes (lift, rings, ripples, cross-fades)\n"
+    "  --help, -h         this text\n"
+    "  --version          the version\n"
+    "\n"
+    "Script lines (# starts a comment; X, Y in world units, y from -3 at the bottom to 3 at the top):\n"
+    "  wait SECONDS | wait-scene N [TIMEOUT]\n"
+    "  tap X Y | press X Y | move X Y [SECONDS] | release | drag X1 Y1 X2 Y2 [SECONDS]\n"
+    "  tap-object NAME | drag-object NAME X Y [SECONDS] | key back|backspace|enter | type TEXT\n"
+    "  pause | resume\n"
+    "  expect-scene N | expect-pref KEY VALUE | expect-log TEXT\n"
+    "  print NAME | screenshot FILE\n"
+    "\n"
+    "Exit codes: 0 fine, 1 an expect failed or the game could not start, 2 a bad option or script line.\n";
 
+constexpr const char* kSeeHelp = " (airport-trip --help lists the options)";
+
+// The installed game finds its assets beside itself (bin/../share/airport-trip), a build
+// tree finds the source's assets folder.
 std::string defaultAssets() {
     if (const char* env = std::getenv("AIRPORT_TRIP_ASSETS"); env && *env) return env;
+    if (const std::string bin = plat::programDir(); !bin.empty()) {
+        const std::string installed = bin + "/../share/airport-trip";
+        if (std::ifstream(installed + "/scenes/index.json")) return installed;
+    }
     return AT_ASSETS_DIR;
-}
-
-std::string defaultDataDir() {
-    char* p = SDL_GetPrefPath("AirportTrip", "AirportTrip");
-    std::string s = p ? p : "./airport-trip-data";
-    SDL_free(p);
-    return s;
 }
 
 nlohmann::json gameStateJson() {
@@ -93,7 +122,8 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&](std::string& v) {
-            if (i + 1 >= argc) {
+            // A value is never empty and never the next option: "--data-dir --headless" is a slip.
+            if (i + 1 >= argc || argv[i + 1][0] == '\0' || std::string_view(argv[i + 1]).starts_with("--")) {
                 error = a + " needs a value";
                 return false;
             }
@@ -101,6 +131,14 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
             return true;
         };
         std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+            return true;
+        }
+        if (a == "--version") {
+            o.version = true;
+            return true;
+        }
         if (a == "--headless") {
             o.headless = true;
         } else if (a == "--autoplay") {
@@ -138,16 +176,15 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
                 error = "--window takes WIDTHxHEIGHT in pixels (e.g. 1280x720), not \"" + v + "\"";
                 return false;
             }
-        } else if (a == "--help" || a == "-h") {
-            error = kUsage;
-            return false;
         } else {
-            error = "unknown option \"" + a + "\"\n" + kUsage;
+            error = "unknown option " + plat::quote(a, 40);
             return false;
         }
     }
     return true;
 }
+
+const char* helpText() { return kHelp; }
 
 Game::Game(Options o) : opts_(std::move(o)) {}
 
@@ -164,22 +201,33 @@ bool Game::start(std::string& error) {
     // A new launch: the process-wide game state starts afresh.
     game::GameManager::ResetForNewLaunch();
     if (opts_.assetsDir.empty()) opts_.assetsDir = defaultAssets();
-    if (opts_.dataDir.empty()) opts_.dataDir = defaultDataDir();
+    if (opts_.dataDir.empty()) opts_.dataDir = plat::userDataDir("airport-trip");
+    // A family's progress is nobody else's business: a data dir the game makes is private.
+    // One it cannot make is said once, here, and the game plays on keeping progress in memory.
+    std::string why;
+    const bool usable = plat::makePrivateDirs(opts_.dataDir, why);
+    if (!usable)
+        log_.warning("the data dir " + (opts_.dataDir.empty() ? std::string("(no home folder)") : opts_.dataDir) +
+                     " cannot be used (" + why + "); progress is kept only until the game ends");
 
     // One game per data dir: a second one would overwrite the first one's unlocks.
     lock_ = std::make_unique<plat::DataDirLock>();
-    if (lock_->acquire(opts_.dataDir) == plat::DataDirLock::Result::Busy) {
+    if (usable && lock_->acquire(opts_.dataDir) == plat::DataDirLock::Result::Busy) {
         error = lock_->message();
         return false;
     }
 
-    auto prefs = std::make_unique<plat::FilePrefs>(opts_.dataDir);
-    if (!prefs->loadError().empty()) log_.warning(prefs->loadError());
-    // Progress that cannot be written stays in memory for the run; said once, not every time.
-    prefs->onWriteFailed = [this](const std::string& why) {
-        log_.warning(why + "; the game keeps it until it can be saved");
-    };
-    prefs_ = std::move(prefs);
+    if (usable) {
+        auto prefs = std::make_unique<plat::FilePrefs>(opts_.dataDir);
+        if (!prefs->loadError().empty()) log_.warning(prefs->loadError());
+        // Progress that cannot be written stays in memory for the run; said once, not every time.
+        prefs->onWriteFailed = [this](const std::string& why) {
+            log_.warning(why + "; the game keeps it until it can be saved");
+        };
+        prefs_ = std::move(prefs);
+    } else {
+        prefs_ = std::make_unique<plat::MemoryPrefs>();
+    }
 
     if (opts_.headless) {
         auto d = std::make_unique<plat::HeadlessDevice>();
@@ -216,6 +264,7 @@ bool Game::start(std::string& error) {
     if (first >= scenes_->sceneCount()) {
         error = "there is no scene " + std::to_string(first) + " (the game has " +
                 std::to_string(scenes_->sceneCount()) + ")";
+        badOption_ = true;
         return false;
     }
     return world_->loadSceneNow(first, &error);
@@ -397,8 +446,16 @@ int runFromCommandLine(int argc, char** argv) {
     Options o;
     std::string error;
     if (!parseArgs(argc, argv, o, error)) {
-        std::cerr << error << "\n";
+        std::cerr << "airport-trip: " << plat::printable(error) << kSeeHelp << "\n";
         return 2;
+    }
+    if (o.help) {
+        std::cout << kHelp;
+        return 0;
+    }
+    if (o.version) {
+        std::cout << "airport-trip " AT_VERSION "\n";
+        return 0;
     }
     if (o.headless && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     std::string script;
@@ -426,7 +483,7 @@ int runFromCommandLine(int argc, char** argv) {
     };
     if (!game.start(error)) {
         std::cerr << "airport-trip: " << plat::printable(error) << "\n";
-        return 1;
+        return game.badOption() ? 2 : 1;
     }
     int code = 0;
     if (o.hasScript) {

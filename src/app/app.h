@@ -30,7 +30,7 @@ namespace app {
 struct Options {
     bool headless = false;
     bool offscreen = false;    // the window's loop on an offscreen video driver, on purpose
-    std::string dataDir;       // empty: the system's per-user folder
+    std::string dataDir;       // empty: the user's data folder (XDG data home)/airport-trip
     int scene = -1;            // start here instead of 0 (the launch start-up still runs)
     bool hasScript = false;
     std::string script;        // a file, or "-" for standard input
@@ -45,12 +45,16 @@ struct Options {
     // The drawn-only flourishes: a held item's lift, snap rings, tap ripples, cross-fades,
     // breathing, ambient motion, the reward jump and chord (--no-flourishes turns them off).
     bool flourishes = true;
+    bool help = false;         // --help: the flags and the script lines, then exit 0
+    bool version = false;      // --version
     // More component types for scene files (tests add their stand-ins here).
     std::function<void(plat::Registry&)> extraComponents;
 };
 
 // Parses the command line; false with a message (and exit code 2) when it is wrong.
 bool parseArgs(int argc, char** argv, Options& out, std::string& error);
+// The text of --help: every option and the script lines in short.
+const char* helpText();
 
 class Game {
 public:
@@ -61,6 +65,8 @@ public:
 
     // Services, scenes, the launch start-up and the first scene. False with a message.
     bool start(std::string& error);
+    // After a failed start: whether an option's value was the fault (--scene past the last).
+    bool badOption() const { return badOption_; }
 
     plat::World& world() { return *world_; }
     plat::Log& log() { return log_; }
@@ -103,6 +109,7 @@ private:
     std::unique_ptr<plat::World> world_;
     std::unique_ptr<plat::SdlFrontEnd> screen_;
     bool quitDone_ = false;
+    bool badOption_ = false;
 };
 
 // Runs a headless-player script against the game; answers the exit code (0 fine, 1 an

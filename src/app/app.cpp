@@ -252,7 +252,9 @@ bool Game::start(std::string& error) {
     world_->setSceneSource(scenes_.get());
     const std::string settings =
         opts_.settingsFile.empty() ? opts_.assetsDir + "/settings/deployment.json" : opts_.settingsFile;
-    if (!opts_.settingsFile.empty() && !std::ifstream(settings)) {
+    // Looked for, not opened: opening a FIFO would wait for a writer. What it is, is the
+    // reader's to tell.
+    if (!opts_.settingsFile.empty() && ::access(settings.c_str(), F_OK) != 0) {
         error = "cannot read the settings file " + settings;
         return false;
     }

@@ -9,6 +9,8 @@
 #include <functional>
 #include <tuple>
 
+#include "../platform/test_world.h"
+#include "platform/sdk/house_ads.h"
 #include "platform/services/file_prefs.h"
 #include "support/player.h"
 
@@ -52,13 +54,13 @@ TEST(BadInput, DamagedPreferencesAreKeptAsideAndTheGamePlaysOn) {
     EXPECT_EQ(kept, 1);
 }
 
-// Hostile files in each of the three places a launch reads: the first scene file, the
-// deployment settings and the preferences. A scene file or the settings stop the launch with
+// Hostile files in each place a launch reads: the first scene file, the deployment settings
+// (in the assets or given with --settings), the house ads' cards and the preferences. A scene file or the settings stop the launch with
 // a message naming the file and the fault; the preferences are put aside and the game plays
 // on. None of them aborts, hangs or repeats the file's bytes.
 namespace {
 
-enum class Reader { Scene, Settings, Prefs };
+enum class Reader { Scene, Settings, SettingsOption, HouseAds, Prefs };
 
 struct HostileFile {
     const char* what;
@@ -115,15 +117,25 @@ TEST_P(Hostile, FileIsRefusedWithAClearMessage) {
     const auto& [c, reader] = GetParam();
     fs::path assets = testing_support::freshDir("assets"), data = testing_support::freshDir("data");
     fs::copy(testing_support::fixtures() + "/cli/scenes", assets / "scenes");
-    fs::path target = reader == Reader::Scene      ? assets / "scenes" / "plain.json"
-                      : reader == Reader::Settings ? assets / "settings" / "deployment.json"
-                                                   : data / "prefs.json";
+    fs::path target = reader == Reader::Scene            ? assets / "scenes" / "plain.json"
+                      : reader == Reader::Settings       ? assets / "settings" / "deployment.json"
+                      : reader == Reader::SettingsOption ? assets / "elsewhere" / "settings.json"
+                      : reader == Reader::HouseAds       ? assets / "ads" / "house.json"
+                                                         : data / "prefs.json";
     fs::remove(target);
     fs::create_directories(target.parent_path());
     c.make(target);
 
-    Session s({.assetsDir = assets.string(), .dataDir = data.string()});
-    std::string message = s.started() ? (s.warnings().empty() ? "" : s.warnings().front()) : s.startError();
+    std::string message;
+    if (reader == Reader::HouseAds) {  // a window's ads: read before the first scene, refused the same way
+        testing_support::TestWorld tw;
+        plat::ads::HouseAds ads(true, 0.5);
+        EXPECT_FALSE(ads.open(target.string(), tw.world, message));
+    }
+    Session s({.assetsDir = assets.string(), .dataDir = data.string(),
+               .settingsFile = reader == Reader::SettingsOption ? target.string() : ""});
+    if (reader != Reader::HouseAds)
+        message = s.started() ? (s.warnings().empty() ? "" : s.warnings().front()) : s.startError();
     const std::string& says = reader == Reader::Prefs && !c.prefsSays.empty() ? c.prefsSays : c.says;
     EXPECT_NE(message.find(target.string()), std::string::npos) << message;
     EXPECT_NE(message.find(says), std::string::npos) << message << "\n  wanted: " << says;
@@ -131,6 +143,7 @@ TEST_P(Hostile, FileIsRefusedWithAClearMessage) {
     EXPECT_EQ(message.find('\x1b'), std::string::npos) << message;
     EXPECT_LT(message.size(), 600u) << message;
 
+    if (reader == Reader::HouseAds) return;
     if (reader != Reader::Prefs) {
         EXPECT_FALSE(s.started());
         return;
@@ -149,7 +162,7 @@ TEST_P(Hostile, FileIsRefusedWithAClearMessage) {
 }
 
 std::string hostileName(const ::testing::TestParamInfo<std::tuple<HostileFile, Reader>>& info) {
-    static const char* readers[] = {"scene", "settings", "prefs"};
+    static const char* readers[] = {"scene", "settings", "settingsOption", "houseAds", "prefs"};
     std::string n = std::get<0>(info.param).what;
     for (char& ch : n)
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
@@ -158,7 +171,8 @@ std::string hostileName(const ::testing::TestParamInfo<std::tuple<HostileFile, R
 
 INSTANTIATE_TEST_SUITE_P(Files, Hostile,
                          ::testing::Combine(::testing::ValuesIn(kHostileFiles),
-                                            ::testing::Values(Reader::Scene, Reader::Settings, Reader::Prefs)),
+                                            ::testing::Values(Reader::Scene, Reader::Settings, Reader::SettingsOption,
+                                                              Reader::HouseAds, Reader::Prefs)),
                          hostileName);
 
 }  // namespace

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/data/json_file.h"
 #include "platform/data/registry.h"
 #include "platform/data/scene_file.h"
 #include "platform/input/collider.h"
@@ -18,6 +17,9 @@ namespace plat::ads {
 namespace {
 
 using json = nlohmann::json;
+
+// A few dozen cards; far more than that is not the studio's file.
+constexpr size_t kMaxFileBytes = 1u << 20;
 
 struct Bad : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -264,20 +266,11 @@ HouseAds::HouseAds(bool settle, double delay) : LocalAds(settle, delay) {
 HouseAds::~HouseAds() { stop(); }
 
 bool HouseAds::open(const std::string& file, World& world, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file + ": cannot be read";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        error = file + ": " + placeOf(text, e.byte == 0 ? 0 : e.byte - 1) + ": syntax error";
-        return false;
+    switch (readJsonFile(file, kMaxFileBytes, doc, error)) {
+        case FileRead::Ok: break;
+        case FileRead::Missing: error = file + ": cannot be read (there is no such file)"; return false;
+        case FileRead::Failed: return false;
     }
     CardContext ctx(world);
     std::vector<Card> cards;
@@ -291,7 +284,7 @@ bool HouseAds::open(const std::string& file, World& world, std::string& error) {
             if (!c.is_object()) ctx.fail("a card is {\"name\", \"picture\", \"text\", \"color\"}");
             for (auto& [k, v] : c.items())
                 if (k != "name" && k != "picture" && k != "text" && k != "color")
-                    ctx.fail("\"" + k + "\" is not part of a card (name, picture, text, color)");
+                    ctx.fail(quote(k) + " is not part of a card (name, picture, text, color)");
             for (const char* k : {"name", "picture", "text", "color"})
                 if (!c.contains(k)) ctx.fail(std::string("a card needs \"") + k + "\"");
             const std::string name = readString(c["name"], ctx, "name");
@@ -306,7 +299,10 @@ bool HouseAds::open(const std::string& file, World& world, std::string& error) {
             cards.push_back(makeCard(name, pic, words, readColor(c["color"], ctx, "color")));
         }
     } catch (const Bad& e) {
-        error = file + ": " + e.what();
+        error = printable(file + ": " + e.what());
+        return false;
+    } catch (const json::exception& e) {  // a value of a type the reader did not expect: still the file's fault
+        error = file + ": a value could not be read (" + printable(e.what(), 200) + ")";
         return false;
     }
     cards_ = std::move(cards);

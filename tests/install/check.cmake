@@ -1,0 +1,56 @@
+# Installs the build into a fresh prefix, checks that everything a desktop needs is there,
+# validates the menu entry's metainfo when appstreamcli is at hand, and plays the packing level
+# with the installed program (its assets found beside it, not in the source tree).
+file(REMOVE_RECURSE ${WORK})
+set(prefix ${WORK}/prefix)
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix}
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${out}${err}")
+endif()
+
+set(wanted bin/airport-trip share/airport-trip/scenes/index.json share/airport-trip/scenes/pictures.json
+  share/airport-trip/settings/deployment.json share/applications/${APP_ID}.desktop
+  share/metainfo/${APP_ID}.metainfo.xml)
+foreach(size 32 48 64 128 256 512)
+  list(APPEND wanted share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
+endforeach()
+foreach(f ${wanted})
+  if(NOT EXISTS ${prefix}/${f})
+    message(FATAL_ERROR "the install has no ${f}")
+  endif()
+endforeach()
+file(READ ${prefix}/share/applications/${APP_ID}.desktop desktop)
+if(NOT desktop MATCHES "\nExec=airport-trip\n" OR NOT desktop MATCHES "\nIcon=${APP_ID}\n")
+  message(FATAL_ERROR "the menu entry does not start airport-trip with its icon:\n${desktop}")
+endif()
+
+find_program(APPSTREAMCLI appstreamcli)
+if(APPSTREAMCLI)
+  execute_process(COMMAND ${APPSTREAMCLI} validate --no-net ${prefix}/share/metainfo/${APP_ID}.metainfo.xml
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "appstreamcli validate: ${out}${err}")
+  endif()
+endif()
+
+# The installed program, away from the build tree: no source assets to fall back on.
+file(READ ${SCRIPT} play)
+file(WRITE ${WORK}/play.script "${play}\nexpect-scene 1\nexpect-pref L2 1\n")
+execute_process(COMMAND ${prefix}/bin/airport-trip --headless --data-dir ${WORK}/data --script ${WORK}/play.script
+  --dump-state
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the installed game did not play the packing level (exit ${rc}):\n${err}")
+endif()
+if(NOT EXISTS ${WORK}/data/prefs.json)
+  message(FATAL_ERROR "the installed game kept nothing in its data dir")
+endif()
+# And those were the installed assets: with the installed scene list spoilt it cannot start.
+file(WRITE ${prefix}/share/airport-trip/scenes/index.json "{")
+execute_process(COMMAND ${prefix}/bin/airport-trip --headless --data-dir ${WORK}/data --script ${WORK}/play.script
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "share/airport-trip/scenes/index.json")
+  message(FATAL_ERROR "the installed game did not read its own assets (exit ${rc}):\n${err}")
+endif()
+file(REMOVE_RECURSE ${WORK})

@@ -52,6 +52,15 @@ void Autoplay::next(plat::World& w, double dt, plat::InputEvents& out) {
     switch (phase_) {
         case Phase::Look: {
             std::vector<game::Offer> offers = game::offersNow(w);
+            // A full-screen ad holds the scene: close it as soon as it can be closed.
+            if (plat::GameObject* close = w.sceneHeld() ? w.find("AdClose") : nullptr; close && close->activeInHierarchy()) {
+                game::Offer tap;
+                tap.from = close->position();
+                tap.what = "close the ad";
+                offers.assign(1, tap);
+            } else if (w.sceneHeld()) {
+                return;  // waiting for the ad's close button is no sign of being stuck
+            }
             if (offers.empty()) {
                 idle_ += dt;
                 if (idle_ > kPatience) {

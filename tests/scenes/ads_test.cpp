@@ -134,3 +134,11 @@ TEST(AdsInTheGame, ARewardedAdClosedEarlyGivesNothing) {
     EXPECT_FALSE(interactable(s.world(), "L2"));
     EXPECT_TRUE(s.world().find("AdL2")->activeSelf());
 }
+
+TEST(AdsInTheGame, TheGamePlayingItselfClosesEveryInterstitialOnItsWay) {
+    Session s({.ads = "house"});
+    std::string why;
+    ASSERT_EQ(app::autoplayToTheEnd(s.game(), why), 0) << why;
+    EXPECT_GE(s.game().dumpState()["ads"]["shown"].size(), 10u);
+    EXPECT_FALSE(s.world().sceneHeld());
+}

@@ -29,10 +29,11 @@ struct Launched {
 };
 
 // A fresh launch, headless; empty (and the reason) when it cannot start.
-Launched launch(int scene, std::string& error) {
+Launched launch(int scene, std::string& error, const std::string& ads = "") {
     Launched l;
     app::Options o;
     o.headless = true;
+    o.ads = ads;
     o.dataDir = l.dir.path();
     o.scene = scene;
     l.game = std::make_unique<app::Game>(o);
@@ -125,6 +126,27 @@ BENCHMARK(BM_SceneFrame)->DenseRange(0, 3)->Arg(6)->Arg(7)->Arg(8)->Arg(9)->Arg(
 
 // The check-in and the ticket desk.
 BENCHMARK(BM_SceneFrame)->Arg(4)->Arg(5)->Unit(benchmark::kMicrosecond);
+
+// One frame of the loading screen held under the house network's interstitial (the banner and
+// the medium rectangle showing too): only the card's clock and its drawing's logic run.
+void BM_HeldUnderAnAd(benchmark::State& state) {
+    std::string error;
+    auto launched = launch(-1, error, "house");
+    if (!launched) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    app::Game& game = *launched;
+    std::ostringstream out, err;
+    if (app::runScript(game, "wait 1.5\ntap-object play\nwait 0.5\ntap-object L1\nwait 2.5\n", out, err) != 0 ||
+        !game.world().sceneHeld()) {
+        state.SkipWithError(("no interstitial came up: " + err.str()).c_str());
+        return;
+    }
+    plat::InputEvents none;
+    for (auto _ : state) game.frame(1.0 / 60.0, none);
+}
+BENCHMARK(BM_HeldUnderAnAd)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

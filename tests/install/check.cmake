@@ -9,7 +9,7 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${out}${err}")
 endif()
 
-set(wanted bin/airport-trip share/airport-trip/scenes/index.json share/airport-trip/scenes/pictures.json
+set(wanted bin/airport-trip share/airport-trip/scenes/index.json share/airport-trip/scenes/pictures.json share/airport-trip/ads/house.json
   share/airport-trip/settings/deployment.json share/applications/${APP_ID}.desktop
   share/metainfo/${APP_ID}.metainfo.xml)
 foreach(size 32 48 64 128 256 512)

@@ -6,6 +6,7 @@
 #include "monetisation/ad_facade.h"
 #include "shell/back_to_map.h"
 #include "shell/idle_hint.h"
+#include "shell/parent_corner.h"
 #include "shell/life.h"
 #include "shell/register.h"
 
@@ -24,6 +25,7 @@ void launchStartUp(plat::World& world) {
     game::TamskAdHandler::RunOnStart(world);
     game::startIdleHint(world);
     game::startBackToMap(world);
+    game::applySoundChoices(world);
     game::startTouchFeedback(world);
 }
 

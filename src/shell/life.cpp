@@ -359,7 +359,8 @@ void Celebration::Update() {
     const bool emitting = confetti && confetti->isEmitting();
     if (emitting && !wasEmitting_ && start_ < 0 && w.flourishes()) {
         start_ = w.time();
-        if (!clip.empty() && w.audio().hasClip(clip)) w.audio().play(serial(), clip, false, 0.8f);
+        if (!clip.empty() && w.soundOn(plat::SoundGroup::Sounds) && w.audio().hasClip(clip))
+            w.audio().play(serial(), clip, false, 0.8f);
         w.forEachObject([](plat::GameObject& o) {
             if (auto* b = o.getComponent<Breathe>()) b->jump();
         });

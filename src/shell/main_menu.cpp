@@ -1,5 +1,7 @@
 #include "shell/main_menu.h"
 
+#include "shell/parent_corner.h"
+
 #include "interaction/grown_up_gate.h"
 #include "interaction/kit.h"
 #include "monetisation/ad_facade.h"
@@ -13,7 +15,7 @@ namespace game {
 using plat::Ease;
 namespace Tween = plat::Tween;
 
-AT_STEPS(MainMenu, ShowBanner, clickPlay, clickRate, Yes, No, PrivacyPolicy, CloseBtn)
+AT_STEPS(MainMenu, ShowBanner, clickPlay, clickRate, Yes, No, PrivacyPolicy, CloseBtn, ParentCornerBtn)
 
 void MainMenu::Start() {
     w().prepareScene(kLevelSelection);  // what play opens, drawn ahead
@@ -28,7 +30,7 @@ void MainMenu::Start() {
 
 void MainMenu::onUpdate() {
     plat::World& w = world();
-    if (check && w.backReleased() && !grownUpGateOpen(w)) {
+    if (check && w.backReleased() && !grownUpGateOpen(w) && !parentCornerOpen(w)) {
         check = false;
         if (plat::GameObject* pop = obj(w, "pop"))
             w.tween(*pop, Tween::move().x(0).y(0).time(1.5f).ease(Ease::easeOutElastic));
@@ -82,6 +84,13 @@ void MainMenu::CloseBtn() {
     if (auto* c = CloseBtns.get()) c->setActive(false);
     menuButtons(true);
     check = true;
+}
+
+// The parent corner, behind the grown-up gate; only from the idle menu.
+void MainMenu::ParentCornerBtn() {
+    plat::World& w = world();
+    if (!check) return;
+    askGrownUp(w, [&w] { openParentCorner(w); });
 }
 
 }  // namespace game

@@ -24,6 +24,7 @@ public:
     void No();
     void PrivacyPolicy();
     void CloseBtn();
+    void ParentCornerBtn();
 
     const plat::StepTableBase* steps() const override;
 

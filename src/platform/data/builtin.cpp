@@ -253,7 +253,8 @@ void registerPlatformComponents(Registry& r) {
         .field("clip", &AudioSource::clip)
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake)
-        .field("volume", &AudioSource::volume);
+        .field("volume", &AudioSource::volume)
+        .field("music", &AudioSource::music);
 
     r.add<ParticleSystem>("ParticleSystem").whole(readParticles);
 

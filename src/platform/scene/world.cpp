@@ -5,6 +5,7 @@
 
 #include "platform/input/collider.h"
 #include "platform/services/audio.h"
+#include "platform/services/audio_source.h"
 #include "platform/services/device.h"
 #include "platform/view/viewport.h"
 
@@ -227,6 +228,17 @@ void World::resume() {
     if (!paused_) return;
     paused_ = false;
     if (services_.audio && !sceneHeld()) services_.audio->setPaused(false);
+}
+
+void World::setSoundOn(SoundGroup g, bool on) {
+    bool& now = soundOn_[g == SoundGroup::Music ? 0 : 1];
+    if (now == on) return;
+    now = on;
+    forEachObject([&](GameObject& o) {
+        for (auto& c : o.components())
+            if (auto* a = dynamic_cast<AudioSource*>(c.get()); a && !a->destroyed() && a->music == (g == SoundGroup::Music))
+                a->groupSwitched(on);
+    });
 }
 
 void World::letGoOfThePointer(bool asTap) {

@@ -25,6 +25,9 @@ namespace plat {
 
 class Prefs;
 class Device;
+
+// The two switches of the game's sound.
+enum class SoundGroup { Music, Sounds };
 class BoxCollider2D;
 class AudioOutput;
 
@@ -130,6 +133,13 @@ public:
     void holdScene();
     void releaseScene();
     bool sceneHeld() const { return holds_ > 0; }
+
+    // --- sound switches --------------------------------------------------------------------
+    // Music and sounds are switched off and on apart (a parent's choice). A source of a group
+    // that is off plays in the game's eyes (isPlaying, the clip's time) but is never heard; at
+    // the switch a playing source falls silent, or a loop is heard again from its start.
+    void setSoundOn(SoundGroup g, bool on);
+    bool soundOn(SoundGroup g) const { return soundOn_[g == SoundGroup::Music ? 0 : 1]; }
 
     // --- scenes --------------------------------------------------------------------------
     void setSceneSource(SceneSource* s) { scenes_ = s; }
@@ -285,6 +295,7 @@ private:
     bool backReleased_ = false;
     std::vector<TypedKey> typed_;
     bool paused_ = false;
+    bool soundOn_[2] = {true, true};
     ObjectHandle pressed_;
     struct Area {
         BoxCollider2D* box;

@@ -16,7 +16,14 @@ void AudioSource::play() {
     }
     playing_ = true;
     startedAt_ = world().time();
-    out.play(serial(), clip, loop, volume);
+    // Switched off, it plays all the same in the game's eyes; only nothing is heard.
+    if (world().soundOn(music ? SoundGroup::Music : SoundGroup::Sounds)) out.play(serial(), clip, loop, volume);
+}
+
+void AudioSource::groupSwitched(bool on) {
+    if (!playing_) return;
+    if (!on) world().audio().stop(serial());
+    else if (loop) world().audio().play(serial(), clip, loop, volume);
 }
 
 void AudioSource::stop() {

@@ -14,6 +14,8 @@ public:
     bool loop = false;
     bool playOnAwake = false;
     float volume = 1;
+    // Music (the menu's tune) or a sound: the two are switched off and on apart (World::setSoundOn).
+    bool music = false;
 
     void Start() override;
     void OnDestroy() override;
@@ -24,6 +26,9 @@ public:
     // Playing until the clip's end in scene time (for ever when looping), so the headless
     // player and the window agree.
     bool isPlaying() const;
+    // Its group was switched off or on: a playing source falls silent, or a loop is heard
+    // again from its start (a one-shot that played unheard stays unheard).
+    void groupSwitched(bool on);
 
 private:
     bool playing_ = false;

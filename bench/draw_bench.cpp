@@ -2,6 +2,10 @@
 // textures to the same rectangles with the same angles and colour mods, in the same 1280x720
 // window through SDL's offscreen driver. Runs with the software renderer and, when the
 // offscreen driver offers one, an accelerated renderer; prints the ratios at the end.
+//
+// Then the game's busiest scene, and the packing room with an item held, as they are drawn:
+// collecting the draw list with every flourish on (a held item lifted, the ambient motion)
+// and drawing it, against the bare loop drawing the same scene with the flourishes off.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -11,8 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
+#include "interaction/offer.h"
 #include "platform/backend/sdl/sdl_frontend.h"
 #include "platform/core/random.h"
+#include "platform/scene/world.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -116,6 +124,108 @@ void commandsOnly(benchmark::State& state, Setup* s, const plat::DrawList* scene
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(scene->items.size()));
 }
 
+// A launch of one scene, settled for a second; null when it cannot start.
+struct Launched {
+    testing_support::TempDir dir{"draw-bench"};
+    std::unique_ptr<app::Game> game;
+};
+
+std::unique_ptr<Launched> launch(int scene) {
+    auto l = std::make_unique<Launched>();
+    app::Options o;
+    o.headless = true;
+    o.dataDir = l->dir.path();
+    o.scene = scene;
+    l->game = std::make_unique<app::Game>(o);
+    std::string error;
+    if (!l->game->start(error)) return nullptr;
+    for (int i = 0; i < 180; ++i) l->game->frame(1.0 / 60, {});  // past any fade-in
+    return l;
+}
+
+// The scene whose frame shows the most items (see-through ones left out).
+int busiestScene(size_t& items) {
+    auto probe = launch(-1);
+    if (!probe) return -1;
+    const int count = probe->game->world().sceneSource()->sceneCount();
+    int best = -1;
+    items = 0;
+    for (int i = 0; i < count; ++i) {
+        auto l = launch(i);
+        if (!l) continue;
+        plat::DrawList list;
+        l->game->world().collectDrawList(list);
+        size_t shown = 0;
+        for (const plat::DrawItem& it : list.items) shown += it.tint.a > 0.01f;
+        if (shown > items) {
+            items = shown;
+            best = i;
+        }
+    }
+    return best;
+}
+
+// Plays the taps the scene asks for (when asked to) until it offers something to carry, then picks that up
+// and holds it half-way, so the lift is drawn.
+void holdSomething(app::Game& g, bool playTaps) {
+    plat::World& w = g.world();
+    auto frames = [&g](int n) {
+        for (int i = 0; i < n; ++i) g.frame(1.0 / 60, {});
+    };
+    for (int round = 0; round < 8; ++round) {
+        const std::vector<game::Offer> offers = game::offersNow(w);
+        for (const game::Offer& o : offers) {
+            if (o.kind != game::Offer::Drag) continue;
+            const plat::Vec2 a = w.worldToScreen(o.from);
+            const plat::Vec2 b = w.worldToScreen({(o.from.x + o.to.x) / 2, (o.from.y + o.to.y) / 2, 0});
+            g.frame(1.0 / 60, {{plat::InputKind::PointerDown, a.x, a.y}});
+            for (int i = 1; i <= 12; ++i) {
+                const float f = static_cast<float>(i) / 12;
+                g.frame(1.0 / 60, {{plat::InputKind::PointerMove, a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f}});
+            }
+            return;
+        }
+        if (!playTaps || offers.empty() || offers.front().kind != game::Offer::Tap) return;
+        const plat::Vec2 a = w.worldToScreen(offers.front().from);
+        g.frame(1.0 / 60, {{plat::InputKind::PointerDown, a.x, a.y}});
+        g.frame(1.0 / 60, {{plat::InputKind::PointerUp, a.x, a.y}});
+        frames(90);
+    }
+}
+
+struct SceneSetup {
+    Setup* s = nullptr;
+    app::Game* game = nullptr;
+    plat::DrawList list;                        // reused: no allocation per frame
+    std::vector<plat::SpriteCommand> bare;      // the same scene without flourishes, as SDL calls
+};
+
+// The scene's frame as the window draws it: the draw list with its flourishes, then drawing.
+void sceneOurs(benchmark::State& state, SceneSetup* sc) {
+    for (auto _ : state) {
+        sc->game->world().collectDrawList(sc->list);
+        sc->s->front.draw(sc->list);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(sc->list.items.size()));
+}
+
+void sceneBare(benchmark::State& state, SceneSetup* sc) {
+    SDL_Renderer* r = sc->s->front.renderer();
+    for (auto _ : state) {
+        clear(r);
+        for (const plat::SpriteCommand& c : sc->bare) {
+            SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(c.texture, c.a);
+            if (c.clipped) SDL_RenderSetClipRect(r, &c.clip);
+            if (c.angle == 0 && c.flip == SDL_FLIP_NONE) SDL_RenderCopyF(r, c.texture, c.wholeTexture ? nullptr : &c.src, &c.dst);
+            else SDL_RenderCopyExF(r, c.texture, c.wholeTexture ? nullptr : &c.src, &c.dst, c.angle, nullptr, c.flip);
+            if (c.clipped) SDL_RenderSetClipRect(r, nullptr);
+        }
+        SDL_RenderPresent(r);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(sc->bare.size()));
+}
+
 // Keeps each benchmark's median time per frame for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -140,6 +250,18 @@ int main(int argc, char** argv) {
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     const plat::DrawList scene = makeScene();
+
+    // The busiest scene, and the packing room with an item held (the most flourishes at once).
+    size_t busiestItems = 0;
+    std::vector<std::pair<std::string, std::unique_ptr<Launched>>> played;
+    const int busiest = busiestScene(busiestItems);
+    for (int scene : {busiest, 3}) {
+        auto l = scene >= 0 ? launch(scene) : nullptr;
+        if (!l) continue;
+        holdSomething(*l->game, scene != busiest);
+        played.emplace_back(l->game->world().sceneName(), std::move(l));
+    }
+    std::vector<std::unique_ptr<SceneSetup>> scenes;
 
     std::vector<std::unique_ptr<Setup>> setups;
     for (auto choice : {plat::SdlOptions::Renderer::Software, plat::SdlOptions::Renderer::Accelerated}) {
@@ -176,6 +298,33 @@ int main(int argc, char** argv) {
         tune(benchmark::RegisterBenchmark(("BareCopyEx/" + s->name).c_str(), bareCopyEx, raw));
         benchmark::RegisterBenchmark(("CommandsOnly/" + s->name).c_str(), commandsOnly, raw, &scene)
             ->Unit(benchmark::kMicrosecond);
+        for (auto& [sceneName, l] : played) {
+            auto sc = std::make_unique<SceneSetup>();
+            sc->s = raw;
+            sc->game = l->game.get();
+            plat::World& w = l->game->world();
+            w.setFlourishes(false);
+            w.collectDrawList(sc->list);
+            raw->front.render(sc->list);
+            const plat::Viewport sv = raw->front.viewport(sc->list.camera);
+            for (const plat::DrawItem& it : sc->list.items) {
+                plat::SpriteCommand cmd;
+                if (raw->front.command(it, sv, cmd)) sc->bare.push_back(cmd);
+            }
+            w.setFlourishes(true);
+            w.collectDrawList(sc->list);
+            raw->front.render(sc->list);  // the flourishes' pictures too, before timing
+            size_t withFlourishes = 0;
+            for (const plat::DrawItem& it : sc->list.items) {
+                plat::SpriteCommand cmd;
+                withFlourishes += raw->front.command(it, sv, cmd);
+            }
+            std::printf("%s: scene %s, %zu sprites drawn bare, %zu with its flourishes\n", s->name.c_str(),
+                        sceneName.c_str(), sc->bare.size(), withFlourishes);
+            tune(benchmark::RegisterBenchmark(("SceneOurs/" + sceneName + "/" + s->name).c_str(), sceneOurs, sc.get()));
+            tune(benchmark::RegisterBenchmark(("SceneBare/" + sceneName + "/" + s->name).c_str(), sceneBare, sc.get()));
+            scenes.push_back(std::move(sc));
+        }
         setups.push_back(std::move(s));
     }
 
@@ -188,6 +337,13 @@ int main(int argc, char** argv) {
             if (ours == reporter.seconds.end() || b == reporter.seconds.end()) continue;
             std::printf("ratio ours / %s%s = %.3f (median %.3f ms vs %.3f ms a frame)\n", bare, s->name.c_str(),
                         ours->second / b->second, ours->second, b->second);
+        }
+        for (auto& [sceneName, l] : played) {
+            const auto so = reporter.seconds.find("SceneOurs/" + sceneName + "/" + s->name);
+            const auto sb = reporter.seconds.find("SceneBare/" + sceneName + "/" + s->name);
+            if (so == reporter.seconds.end() || sb == reporter.seconds.end()) continue;
+            std::printf("ratio %s with flourishes / bare loop without, %s = %.3f (median %.3f ms vs %.3f ms a frame)\n",
+                        sceneName.c_str(), s->name.c_str(), so->second / sb->second, so->second, sb->second);
         }
     }
     benchmark::Shutdown();

@@ -1,5 +1,7 @@
 #include "interaction/grown_up_gate.h"
 
+#include "interaction/card_pieces.h"
+
 #include <memory>
 #include <random>
 #include <utility>
@@ -20,12 +22,15 @@ using plat::Picture;
 using plat::PictureKind;
 using plat::PicturePtr;
 
+using card::button;
+using card::group;
+using card::piece;
+using card::rgb;
+using card::shape;
+using card::words;
+
 constexpr const char* kRoot = "GrownUpGate";
 constexpr int kOrder = 900;  // above every scene's own pop-ups
-
-constexpr Color rgb(unsigned hex, float a = 1) {
-    return {float((hex >> 16) & 0xff) / 255.0f, float((hex >> 8) & 0xff) / 255.0f, float(hex & 0xff) / 255.0f, a};
-}
 
 // Its own generator, seeded by the system: the instruction is not the same on every launch,
 // and drawing it does not shift the scenes' own random numbers.
@@ -45,51 +50,6 @@ std::array<int, 3> freshDigits(const std::array<int, 3>& last) {
     }
     if (d == last) std::swap(d[0], d[2]);  // distinct digits: the swap differs
     return d;
-}
-
-PicturePtr shape(PictureKind kind, float w, float h, Color fill, float radius = 0, Color outline = {}, float outlineWidth = 0) {
-    auto p = std::make_shared<Picture>();
-    p->kind = kind;
-    p->backdrop = kind == PictureKind::Rect;  // the shade covers the whole window
-    p->w = w;
-    p->h = h;
-    p->radius = radius;
-    p->color = fill;
-    p->outline = {outline, outlineWidth};
-    return p;
-}
-
-PicturePtr words(const std::string& text, float size, Color color) {
-    auto p = std::make_shared<Picture>();
-    p->kind = PictureKind::Text;
-    p->text = text;
-    p->name = "gate:" + text;
-    p->h = size;
-    p->w = 0;
-    p->color = color;
-    return p;
-}
-
-PicturePtr group(std::vector<PicturePtr> parts) {
-    auto p = std::make_shared<Picture>();
-    p->kind = PictureKind::Group;
-    for (auto& part : parts) p->parts.push_back({std::move(part), {}, 0, {1, 1}});
-    return p;
-}
-
-GameObject& piece(plat::World& w, GameObject& parent, const char* name, plat::Vec2 at, PicturePtr pic, int order) {
-    GameObject& o = w.create(name, &parent);
-    o.setLocalPosition({at.x, at.y, 0});
-    auto* s = o.addComponent<plat::SpriteRenderer>();
-    s->frames.emplace_back(name, std::move(pic));
-    s->sortingOrder = order;
-    return o;
-}
-
-void button(GameObject& o, plat::Vec2 size, std::function<void()> onTap) {
-    auto* c = o.addComponent<plat::BoxCollider2D>();
-    c->size = size;
-    o.addComponent<plat::UIButton>()->onClick.push_back(std::move(onTap));
 }
 
 std::string_view kNames[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
@@ -176,24 +136,20 @@ bool askGrownUp(plat::World& w, std::function<void()> action) {
     for (int d = 1; d <= 9; ++d) {
         const int row = (d - 1) / 3, col = (d - 1) % 3;
         GameObject& b = piece(w, root, kDigitNames[d - 1], {-1.4f + 1.4f * float(col), 0.6f - 1.3f * float(row)},
-                              group({shape(PictureKind::RoundRect, 1.2f, 1.15f, blue, 0.3f, edge, 0.07f),
-                                     words(std::to_string(d), 0.72f, white)}),
+                              group({{shape(PictureKind::RoundRect, 1.2f, 1.15f, blue, 0.3f, edge, 0.07f)},
+                                     {words(std::to_string(d), 0.72f, white)}}),
                               kOrder + 3);
         button(b, {1.3f, 1.25f}, [self, d] {
             if (GameObject* o = self.get())
                 if (auto* g = o->getComponent<GrownUpGate>()) g->digit(d);
         });
     }
+    const PicturePtr bar = shape(PictureKind::RoundRect, 0.62f, 0.16f, white, 0.08f);  // the cross is two of them
     GameObject& x = piece(w, root, "GateClose", {3.05f, 2.25f},
-                          group({shape(PictureKind::Ellipse, 1.1f, 1.1f, rgb(0xFF6B6B), 0, rgb(0xD94848), 0.07f),
-                                 shape(PictureKind::RoundRect, 0.62f, 0.16f, white, 0.08f)}),
+                          group({{shape(PictureKind::Ellipse, 1.1f, 1.1f, rgb(0xFF6B6B), 0, rgb(0xD94848), 0.07f)},
+                                 {bar, {}, 45},
+                                 {bar, {}, -45}}),
                           kOrder + 3);
-    // The cross: a second bar turned the other way.
-    if (auto* s = x.getComponent<plat::SpriteRenderer>()) {
-        auto pic = std::const_pointer_cast<Picture>(s->frames[0].second);
-        pic->parts[1].rotation = 45;
-        pic->parts.push_back({pic->parts[1].picture, {}, -45, {1, 1}});
-    }
     button(x, {1.2f, 1.2f}, [self] {
         if (GameObject* o = self.get())
             if (auto* g = o->getComponent<GrownUpGate>()) g->close();

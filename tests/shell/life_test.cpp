@@ -123,6 +123,16 @@ TEST(Celebration, TheLevelsEndPopsUpAJumpingTravellerWithABrightChord) {
         const auto& calls = static_cast<plat::SilentAudio&>(s.world().audio()).calls();
         const bool chord = std::any_of(calls.begin(), calls.end(), [](const plat::SilentAudio::Call& c) { return c.clip == "cheer"; });
         EXPECT_EQ(chord, flourishes);
+        // With the sounds switched off in the parent corner nothing is heard.
+        if (flourishes) {
+            Session quiet({.scene = 3});
+            quiet.world().setSoundOn(plat::SoundGroup::Sounds, false);
+            quiet.world().find("Particle3")->getComponent<plat::ParticleSystem>()->play();
+            ASSERT_EQ(quiet.run("wait 0.3"), 0);
+            const auto& heard = static_cast<plat::SilentAudio&>(quiet.world().audio()).calls();
+            EXPECT_TRUE(std::none_of(heard.begin(), heard.end(), [](const plat::SilentAudio::Call& c) { return c.clip == "cheer"; }));
+            EXPECT_TRUE(quiet.world().find("Particle3")->getComponent<game::Celebration>()->celebrating());
+        }
         plat::DrawList list;
         s.world().collectDrawList(list);
         const plat::DrawItem* traveller = drawnAs(list, "traveller");

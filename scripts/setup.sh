@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and running the game needs on Debian: the compiler and build tools,
 # SDL2 with its font and image parts (sound is mixed by the game itself), JSON, curl, the test
-# and benchmark libraries, the fonts the pictures are drawn with, and the packaging tools (the
+# and benchmark libraries (and a small web server for the web client's tests), the fonts the pictures are drawn with, and the packaging tools (the
 # metainfo check, the .deb). Only what is missing is installed.
 # With --fuzz also clang and its libFuzzer runtime for scripts/fuzz.sh; should those not install,
 # the fuzz script runs its built-in mutation loop instead, so their failure stops nothing.
@@ -12,7 +12,7 @@ packages=(
   appstream dpkg-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   nlohmann-json3-dev libcurl4-openssl-dev libfontconfig-dev
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev libcpp-httplib-dev
   fonts-noto-color-emoji fonts-quicksand fonts-dejavu-core
 )
 

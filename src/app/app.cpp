@@ -15,6 +15,7 @@
 #include "platform/backend/sdl/sdl_audio.h"
 #include "platform/backend/sdl/sdl_frontend.h"
 #include "platform/data/json_file.h"
+#include "platform/services/curl_web_client.h"
 #include "platform/services/data_dir_lock.h"
 #include "platform/services/desktop_device.h"
 #include "platform/services/file_prefs.h"
@@ -24,6 +25,7 @@
 #include "platform/sdk/analytics.h"
 #include "platform/sdk/house_ads.h"
 #include "platform/sdk/local_ads.h"
+#include "platform/services/stand_in_web_client.h"
 #include "state/game_manager.h"
 
 namespace app {
@@ -194,6 +196,7 @@ Game::~Game() {
     if (analytics_) analytics_->finishChecks();
     world_.reset();  // components stop their sounds while the audio output still exists
     if (analytics_ && plat::AnalyticsSink::defaultInstance() == analytics_.get()) plat::AnalyticsSink::setDefaultInstance(nullptr);
+    web_.reset();    // its worker stops before the queue it posts to goes
     screen_.reset();
 }
 
@@ -234,7 +237,9 @@ bool Game::start(std::string& error) {
         headlessDevice_ = d.get();
         device_ = std::move(d);
         audio_ = std::make_unique<plat::SilentAudio>();
+        web_ = std::make_unique<plat::StandInWebClient>(queue_);  // plays as without a network
     } else {
+        web_ = std::make_unique<plat::CurlWebClient>(queue_);
         device_ = std::make_unique<plat::DesktopDevice>();
         // No sound device is no fault: the game plays on silently and says so once.
         audio_ = std::make_unique<plat::SdlAudio>([](const std::string& line) { std::cerr << "airport-trip: " << line << "\n"; });
@@ -245,7 +250,8 @@ bool Game::start(std::string& error) {
     scenes_ = std::make_unique<plat::SceneLibrary>(opts_.assetsDir + "/scenes", registry_);
     if (!scenes_->open(error)) return false;
 
-    world_ = std::make_unique<plat::World>(plat::Services{&log_, prefs_.get(), device_.get(), audio_.get()});
+    world_ = std::make_unique<plat::World>(
+        plat::Services{&log_, prefs_.get(), device_.get(), audio_.get(), &queue_, web_.get()});
     world_->random().seed(opts_.seed);
     world_->setViewportSize(opts_.windowW, opts_.windowH);
     world_->setFlourishes(opts_.flourishes);

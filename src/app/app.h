@@ -98,6 +98,8 @@ private:
     std::unique_ptr<plat::Prefs> prefs_;
     std::unique_ptr<plat::Device> device_;
     std::unique_ptr<plat::AudioOutput> audio_;
+    plat::MainQueue queue_;                // outlives the web client that posts to it
+    std::unique_ptr<plat::WebClient> web_;
     plat::HeadlessDevice* headlessDevice_ = nullptr;
     plat::Registry registry_;
     std::unique_ptr<plat::SceneLibrary> scenes_;

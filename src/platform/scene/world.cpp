@@ -1,5 +1,7 @@
 #include "platform/scene/world.h"
 
+#include "platform/services/stand_in_web_client.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,6 +19,10 @@ constexpr double kDueEpsilon = 1e-9;
 World::World(Services services) : services_(services) {
     slots_.emplace_back();  // slot 0 is never used: a zero handle is always empty
     typed_.reserve(16);
+    if (!services_.web) {
+        ownWeb_ = std::make_unique<StandInWebClient>(mainQueue());
+        services_.web = ownWeb_.get();
+    }
 }
 
 World::~World() {

@@ -30,6 +30,7 @@ class Device;
 enum class SoundGroup { Music, Sounds };
 class BoxCollider2D;
 class AudioOutput;
+class WebClient;
 
 struct Services {
     Log* log = nullptr;
@@ -38,6 +39,8 @@ struct Services {
     AudioOutput* audio = nullptr;
     // Work other threads hand to the main thread; none: the world keeps a queue of its own.
     MainQueue* queue = nullptr;
+    // Answers through `queue`; none: a stand-in without a network.
+    WebClient* web = nullptr;
 };
 
 // Where scenes come from: the data layer builds a scene's objects into the world.
@@ -192,6 +195,7 @@ public:
     Random& random() { return random_; }
     // Other threads post here; the frame runs it after the pointer events (step 2 above).
     MainQueue& mainQueue() const { return services_.queue ? *services_.queue : ownQueue_; }
+    WebClient& web() const { return *services_.web; }
     // The game's own data that its components read through the world (the deployment
     // settings): one object per type, owned by whoever provides it and outliving the world.
     template <class T>
@@ -288,6 +292,7 @@ private:
     }
     std::vector<std::pair<const void*, const void*>> provided_;
     mutable MainQueue ownQueue_;
+    std::unique_ptr<WebClient> ownWeb_;  // when the services bring none
     CameraView camera_;
     int viewW_ = 1280, viewH_ = 720;
     Vec2 pointer_{};

@@ -1,0 +1,48 @@
+#include "platform/services/stand_in_web_client.h"
+
+#include <utility>
+
+namespace plat {
+
+void StandInWebClient::answer(const std::string& url, long status, std::string body) {
+    std::lock_guard lock(mutex_);
+    answers_[url] = {status, std::move(body)};
+}
+
+void StandInWebClient::fail(const std::string& url) {
+    std::lock_guard lock(mutex_);
+    answers_.erase(url);
+}
+
+void StandInWebClient::fetchText(const std::string& url, MainQueue::Scope scope, WebDone done) {
+    reply(url, false, scope, std::move(done));
+}
+
+void StandInWebClient::fetchPicture(const std::string& url, MainQueue::Scope scope, WebDone done) {
+    reply(url, true, scope, std::move(done));
+}
+
+void StandInWebClient::reply(const std::string& url, bool picture, MainQueue::Scope scope, WebDone done) {
+    WebReply r;
+    r.url = url;
+    {
+        std::lock_guard lock(mutex_);
+        asked_.push_back(url);
+        if (auto it = answers_.find(url); it != answers_.end()) {
+            r.outcome = WebReply::Outcome::Done;
+            r.status = it->second.status;
+            if (picture) r.bytes.assign(it->second.body.begin(), it->second.body.end());
+            else r.text = it->second.body;
+        } else {
+            r.error = "no network (stand-in)";
+        }
+    }
+    if (done) queue_.post(scope, [done = std::move(done), r = std::move(r)] { done(r); });
+}
+
+std::vector<std::string> StandInWebClient::asked() const {
+    std::lock_guard lock(mutex_);
+    return asked_;
+}
+
+}  // namespace plat

@@ -14,6 +14,7 @@
 #include "app/components.h"
 #include "platform/backend/sdl/sdl_audio.h"
 #include "platform/backend/sdl/sdl_frontend.h"
+#include "platform/backend/sdl/sdl_picture_decoder.h"
 #include "platform/data/json_file.h"
 #include "platform/services/curl_web_client.h"
 #include "platform/services/data_dir_lock.h"
@@ -68,6 +69,7 @@ constexpr const char* kHelp =
     "  --settings FILE    another deployment settings file\n"
     "  --ads none|house   no ads, or the game's own house ads (default: none headless, else the settings')\n"
     "  --no-flourishes    leave out the drawn-only flourishes (lift, rings, ripples, cross-fades)\n"
+    "  --live-web         headless with the real web client (tests serve it from this machine)\n"
     "  --help, -h         this text\n"
     "  --version          the version\n"
     "\n"
@@ -172,6 +174,8 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
             }
         } else if (a == "--settings") {
             if (!next(o.settingsFile)) return false;
+        } else if (a == "--live-web") {
+            o.liveWeb = true;
         } else if (a == "--window") {
             if (!next(v)) return false;
             if (!parseSize(v, o.windowW, o.windowH)) {
@@ -232,14 +236,34 @@ bool Game::start(std::string& error) {
         prefs_ = std::make_unique<plat::MemoryPrefs>();
     }
 
+    // The settings come first: the web client is made by them.
+    const std::string settings =
+        opts_.settingsFile.empty() ? opts_.assetsDir + "/settings/deployment.json" : opts_.settingsFile;
+    // Looked for, not opened: opening a FIFO would wait for a writer. What it is, is the
+    // reader's to tell.
+    if (!opts_.settingsFile.empty() && ::access(settings.c_str(), F_OK) != 0) {
+        error = "cannot read the settings file " + settings;
+        return false;
+    }
+    if (!game::loadDeployment(settings, deployment_, error)) return false;
+
+    decoder_ = std::make_unique<plat::sdl::SdlPictureDecoder>();
+    if (opts_.headless && !opts_.liveWeb) {
+        auto web = std::make_unique<plat::StandInWebClient>(queue_, decoder_.get());  // plays as without a network
+        standInWeb_ = web.get();
+        web_ = std::move(web);
+    } else {
+        plat::CurlWebClient::Limits limits;
+        limits.allowLoopbackHttp = deployment_.web.testLoopbackHttp;
+        limits.userAgent = std::string("AirportTrip/") + AT_VERSION + " (desktop)";
+        web_ = std::make_unique<plat::CurlWebClient>(queue_, limits, decoder_.get());
+    }
     if (opts_.headless) {
         auto d = std::make_unique<plat::HeadlessDevice>();
         headlessDevice_ = d.get();
         device_ = std::move(d);
         audio_ = std::make_unique<plat::SilentAudio>();
-        web_ = std::make_unique<plat::StandInWebClient>(queue_);  // plays as without a network
     } else {
-        web_ = std::make_unique<plat::CurlWebClient>(queue_);
         device_ = std::make_unique<plat::DesktopDevice>();
         // No sound device is no fault: the game plays on silently and says so once.
         audio_ = std::make_unique<plat::SdlAudio>([](const std::string& line) { std::cerr << "airport-trip: " << line << "\n"; });
@@ -256,15 +280,6 @@ bool Game::start(std::string& error) {
     world_->setViewportSize(opts_.windowW, opts_.windowH);
     world_->setFlourishes(opts_.flourishes);
     world_->setSceneSource(scenes_.get());
-    const std::string settings =
-        opts_.settingsFile.empty() ? opts_.assetsDir + "/settings/deployment.json" : opts_.settingsFile;
-    // Looked for, not opened: opening a FIFO would wait for a writer. What it is, is the
-    // reader's to tell.
-    if (!opts_.settingsFile.empty() && ::access(settings.c_str(), F_OK) != 0) {
-        error = "cannot read the settings file " + settings;
-        return false;
-    }
-    if (!game::loadDeployment(settings, deployment_, error)) return false;
     world_->provide(&deployment_);
     if (!startAds(error)) return false;
     launchStartUp(*world_);

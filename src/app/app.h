@@ -18,6 +18,8 @@ namespace plat {
 class DataDirLock;
 class SdlFrontEnd;
 class HeadlessDevice;
+class PictureDecoder;
+class StandInWebClient;
 class FilePrefs;
 class JsonLinesAnalytics;
 namespace ads {
@@ -37,6 +39,7 @@ struct Options {
     bool dumpState = false;
     std::string assetsDir;     // empty: the built-in assets folder
     std::string settingsFile;  // empty: the assets' settings/deployment.json (--settings FILE)
+    bool liveWeb = false;      // headless with the real web client, not the stand-in (--live-web)
     uint32_t seed = 12345;
     int windowW = 1280, windowH = 720;  // the window's size in pixels (--window WxH)
     bool autoplay = false;     // the game plays itself (--autoplay)
@@ -72,6 +75,8 @@ public:
     plat::Log& log() { return log_; }
     const Options& options() const { return opts_; }
     plat::HeadlessDevice* headlessDevice() { return headlessDevice_; }
+    // The headless player's web client, unless it plays with the real one (--live-web).
+    plat::StandInWebClient* standInWeb() { return standInWeb_; }
 
     // One frame of the given length with the given input.
     void frame(double dt, const plat::InputEvents& in);
@@ -99,7 +104,9 @@ private:
     std::unique_ptr<plat::Device> device_;
     std::unique_ptr<plat::AudioOutput> audio_;
     plat::MainQueue queue_;                // outlives the web client that posts to it
+    std::unique_ptr<plat::PictureDecoder> decoder_;  // pictures from the web, on its workers
     std::unique_ptr<plat::WebClient> web_;
+    plat::StandInWebClient* standInWeb_ = nullptr;
     plat::HeadlessDevice* headlessDevice_ = nullptr;
     plat::Registry registry_;
     std::unique_ptr<plat::SceneLibrary> scenes_;

@@ -132,6 +132,9 @@ Deployment read(const json& root) {
              });
          }},
         {"grownUpGate", [&](const json& v) { d.grownUpGate = r.flag(v); }},
+        {"web", [&](const json& v) {
+             r.object(v, {{"testLoopbackHttp", [&](const json& x) { d.web.testLoopbackHttp = r.flag(x); }}});
+         }},
         {"crossPromotion", [&](const json& v) {
              r.each(v, 0, [&](const json& e, size_t) {
                  PromotedGame g;

@@ -44,11 +44,18 @@ struct PromotedGame {
     std::string statusUrl;  // a status text
 };
 
+struct WebSettings {
+    // Plain http to this machine (127.0.0.1, ::1, localhost) is fetched too: only for tests
+    // that serve the promoted games from a server of their own. Everything else is https.
+    bool testLoopbackHttp = false;
+};
+
 struct Deployment {
     std::string packageId;
     StoreSettings store;
     AdSettings ads;
     std::vector<PromotedGame> crossPromotion;  // in button order
+    WebSettings web;
     // A grown-up passes a small card before anything opens outside the game (store pages,
     // other games' pages). Only a build for grown-ups would switch it off.
     bool grownUpGate = true;

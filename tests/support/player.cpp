@@ -37,6 +37,7 @@ Session::Session(const PlayOptions& o) {
     opts.headless = true;
     opts.assetsDir = o.assetsDir;
     opts.settingsFile = o.settingsFile;
+    opts.liveWeb = o.liveWeb;
     opts.dataDir = o.dataDir.empty() ? freshDir("data") : o.dataDir;
     opts.scene = o.scene;
     opts.ads = o.ads;
@@ -83,6 +84,7 @@ PlayResult play(const std::string& script, const PlayOptions& o) {
     opts.headless = true;
     opts.assetsDir = o.assetsDir;
     opts.settingsFile = o.settingsFile;
+    opts.liveWeb = o.liveWeb;
     opts.dataDir = o.dataDir.empty() ? freshDir("data") : o.dataDir;
     opts.scene = o.scene;
     opts.ads = o.ads;

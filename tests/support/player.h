@@ -18,6 +18,7 @@ struct PlayOptions {
     std::string assetsDir;  // empty: the game's own assets
     std::string dataDir;    // empty: a fresh folder for this run
     std::string settingsFile;  // empty: the assets' deployment settings
+    bool liveWeb = false;      // the real web client (tests point it at their own loopback server)
     int scene = -1;
     std::string ads;  // --ads: empty, "none" or "house"
     int windowW = 1280, windowH = 720;  // the window the game believes it has

@@ -30,6 +30,8 @@ public:
     // Any thread. The header is checked first (PNG or JPEG, neither side over kMaxSide);
     // only then are the pixels decoded. False with the reason.
     virtual bool decode(const std::vector<uint8_t>& bytes, PixelGrid& out, std::string& why) const = 0;
+    // A thread that decoded pictures ends: the decoder lets go of what it kept for that thread.
+    virtual void threadEnds() const {}
 };
 
 }  // namespace plat

@@ -29,12 +29,26 @@ void StandInWebClient::reply(const std::string& url, bool picture, MainQueue::Sc
         std::lock_guard lock(mutex_);
         asked_.push_back(url);
         if (auto it = answers_.find(url); it != answers_.end()) {
-            r.outcome = WebReply::Outcome::Done;
             r.status = it->second.status;
-            if (picture) r.bytes.assign(it->second.body.begin(), it->second.body.end());
-            else r.text = it->second.body;
+            if (r.status < 200 || r.status >= 300) {
+                r.error = "the server answered " + std::to_string(r.status);
+            } else {
+                r.outcome = WebReply::Outcome::Done;
+                if (picture) r.bytes.assign(it->second.body.begin(), it->second.body.end());
+                else r.text = it->second.body;
+            }
         } else {
             r.error = "no network (stand-in)";
+        }
+    }
+    if (picture && r.done()) {
+        auto pixels = std::make_shared<PixelGrid>();
+        std::string why = "no picture decoder";
+        if (decoder_ && decoder_->decode(r.bytes, *pixels, why)) {
+            r.pixels = std::move(pixels);
+        } else {
+            r.outcome = WebReply::Outcome::NetworkError;
+            r.error = why;
         }
     }
     if (done) queue_.post(scope, [done = std::move(done), r = std::move(r)] { done(r); });

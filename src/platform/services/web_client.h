@@ -6,10 +6,12 @@
 // for tests and for the headless player.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/main_queue.h"
+#include "platform/view/picture.h"
 
 namespace plat {
 
@@ -17,12 +19,13 @@ struct WebReply {
     enum class Outcome { Done, NetworkError };
     Outcome outcome = Outcome::NetworkError;
     std::string url;
-    long status = 0;             // Done: the server's answer (200, 404, ...), whatever it was
+    long status = 0;             // the server's answer (200; 404 and the like are network errors)
     std::string text;            // fetchText: the body
     std::vector<uint8_t> bytes;  // fetchPicture: the body
+    std::shared_ptr<const PixelGrid> pixels;  // fetchPicture: the body decoded (PNG or JPEG)
     std::string error;           // NetworkError: what went wrong, for the debug log
 
-    // Finished without a network error (a page the server does not have is still an answer).
+    // Finished without a network error: a good answer (2xx), and for a picture one that decodes.
     bool done() const { return outcome == Outcome::Done; }
 };
 

@@ -51,4 +51,6 @@ bool SdlPictureDecoder::decode(const std::vector<uint8_t>& bytes, PixelGrid& out
     return ok;
 }
 
+void SdlPictureDecoder::threadEnds() const { SDL_TLSCleanup(); }
+
 }  // namespace plat::sdl

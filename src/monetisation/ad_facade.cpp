@@ -1,6 +1,7 @@
 #include "monetisation/ad_facade.h"
 
 #include "monetisation/ad_calls.h"
+#include "monetisation/cross_promotion.h"
 #include "platform/data/registry.h"
 #include "platform/services/prefs.h"
 #include "state/game_manager.h"
@@ -116,6 +117,7 @@ void AnalyticsInit::Start() {
 void registerMonetisationComponents(plat::Registry& r) {
     r.add<AdCalls>("AdCalls");
     r.add<AnalyticsInit>("AnalyticsInit");
+    registerCrossPromotionComponents(r);
 }
 
 }  // namespace game

@@ -5,8 +5,10 @@
 #include "interaction/grown_up_gate.h"
 #include "interaction/kit.h"
 #include "monetisation/ad_facade.h"
+#include "monetisation/cross_promotion.h"
 #include "platform/services/audio_source.h"
 #include "platform/services/device.h"
+#include "platform/services/prefs.h"
 #include "platform/view/ui.h"
 #include "state/deployment.h"
 
@@ -15,7 +17,7 @@ namespace game {
 using plat::Ease;
 namespace Tween = plat::Tween;
 
-AT_STEPS(MainMenu, ShowBanner, clickPlay, clickRate, Yes, No, PrivacyPolicy, CloseBtn, ParentCornerBtn)
+AT_STEPS(MainMenu, ShowBanner, clickPlay, clickRate, Yes, No, PrivacyPolicy, CloseBtn, ParentCornerBtn, MoreGames, CloseMoreGames)
 
 void MainMenu::Start() {
     w().prepareScene(kLevelSelection);  // what play opens, drawn ahead
@@ -24,6 +26,9 @@ void MainMenu::Start() {
     if (plat::GameObject* music = obj(w, "bgS"))
         if (auto* a = music->getComponent<plat::AudioSource>(); a && !a->isPlaying()) a->play();
     check = true;
+    // The "more games" button shows only when there are games to show and ads are not removed.
+    if (plat::GameObject* more = w.find("MoreGames"))
+        if (deployment(w).crossPromotion.empty() || w.prefs().getInt("removeads") == 1) more->setActive(false);
     w.runAfter(gameObject(), "ShowBanner", 1.0);
     TamskAdHandler::initializeSDK(true);
 }
@@ -44,8 +49,9 @@ void MainMenu::menuButtons(bool on) {
     plat::World& w = world();
     enableButton(w, "play", on);
     enableButton(w, "rate", on);
-    if (plat::GameObject* p = obj(w, "PrivacyPolicies"))
-        if (auto* b = p->getComponent<plat::UIButton>()) b->interactable = on;
+    for (const char* name : {"PrivacyPolicies", "MoreGames"})
+        if (plat::GameObject* p = w.find(name))
+            if (auto* b = p->getComponent<plat::UIButton>()) b->interactable = on;
 }
 
 void MainMenu::ShowBanner() { TamskAdHandler::showBanner(); }
@@ -91,6 +97,21 @@ void MainMenu::ParentCornerBtn() {
     plat::World& w = world();
     if (!check) return;
     askGrownUp(w, [&w] { openParentCorner(w); });
+}
+
+void MainMenu::MoreGames() {
+    if (auto* cp = gameObject().getComponent<CrossPromotion>()) cp->CallCrossPromoAd();
+    check = false;
+    menuButtons(false);
+}
+
+void MainMenu::CloseMoreGames() {
+    plat::World& w = world();
+    if (plat::GameObject* panel = w.find("MoreGamesPanel")) panel->setActive(false);
+    // The shield is ready for the next opening.
+    if (plat::GameObject* shield = w.find("MoreGamesShield")) shield->setActive(true);
+    menuButtons(true);
+    check = true;
 }
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #pragma once
 // Scene 0: the main menu. Music, the banner, the ad services once per launch, play, rate,
-// the privacy panel, and the exit pop-up on the Back key.
+// the privacy panel, the "more games" panel for grown-ups, and the exit pop-up on the Back key.
 #include "interaction/controller.h"
 #include "platform/scene/world.h"
 
@@ -25,6 +25,8 @@ public:
     void PrivacyPolicy();
     void CloseBtn();
     void ParentCornerBtn();
+    void MoreGames();       // the small "more games" button: opens the cross-promotion panel
+    void CloseMoreGames();  // the panel's close button
 
     const plat::StepTableBase* steps() const override;
 

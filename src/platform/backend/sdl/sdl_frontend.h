@@ -92,6 +92,9 @@ public:
 
     // Size of the drawing area in pixels (the pointer's coordinates are in the same pixels).
     int width() const;
+    // How many textures the picture cache holds, and how many pictures it has drawn so far.
+    size_t cacheSize() const { return cache_.size(); }
+    size_t rasterisations() const { return cache_.rasterisations(); }
     int height() const;
     Viewport viewport(const CameraView& camera) const { return computeViewport(camera, width(), height()); }
 

@@ -201,11 +201,15 @@ struct SceneSetup {
 };
 
 // The scene's frame as the window draws it: the draw list with its flourishes, then drawing.
-void sceneOurs(benchmark::State& state, SceneSetup* sc) {
+// With the flourishes off it is the same path without them: the difference is their cost.
+void sceneOurs(benchmark::State& state, SceneSetup* sc, bool flourishes) {
+    plat::World& w = sc->game->world();
+    w.setFlourishes(flourishes);
     for (auto _ : state) {
-        sc->game->world().collectDrawList(sc->list);
+        w.collectDrawList(sc->list);
         sc->s->front.draw(sc->list);
     }
+    w.setFlourishes(true);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(sc->list.items.size()));
 }
 
@@ -321,7 +325,8 @@ int main(int argc, char** argv) {
             }
             std::printf("%s: scene %s, %zu sprites drawn bare, %zu with its flourishes\n", s->name.c_str(),
                         sceneName.c_str(), sc->bare.size(), withFlourishes);
-            tune(benchmark::RegisterBenchmark(("SceneOurs/" + sceneName + "/" + s->name).c_str(), sceneOurs, sc.get()));
+            tune(benchmark::RegisterBenchmark(("SceneOurs/" + sceneName + "/" + s->name).c_str(), sceneOurs, sc.get(), true));
+            tune(benchmark::RegisterBenchmark(("SceneOursPlain/" + sceneName + "/" + s->name).c_str(), sceneOurs, sc.get(), false));
             tune(benchmark::RegisterBenchmark(("SceneBare/" + sceneName + "/" + s->name).c_str(), sceneBare, sc.get()));
             scenes.push_back(std::move(sc));
         }
@@ -344,6 +349,10 @@ int main(int argc, char** argv) {
             if (so == reporter.seconds.end() || sb == reporter.seconds.end()) continue;
             std::printf("ratio %s with flourishes / bare loop without, %s = %.3f (median %.3f ms vs %.3f ms a frame)\n",
                         sceneName.c_str(), s->name.c_str(), so->second / sb->second, so->second, sb->second);
+            const auto sp = reporter.seconds.find("SceneOursPlain/" + sceneName + "/" + s->name);
+            if (sp != reporter.seconds.end())
+                std::printf("ratio %s with flourishes / without, our path, %s = %.3f (median %.3f ms vs %.3f ms)\n",
+                            sceneName.c_str(), s->name.c_str(), so->second / sp->second, so->second, sp->second);
         }
     }
     benchmark::Shutdown();

@@ -314,6 +314,9 @@ void SdlFrontEnd::poll(InputEvents& out) {
                         holder_ = Holder::None;
                         out.push_back({InputKind::Pause, 0, 0});
                         break;
+                    // Each way back in: a window shown again after being hidden (some drivers
+                    // hide and show a new window once as it opens), restored, or given focus.
+                    case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                     case SDL_WINDOWEVENT_RESTORED: out.push_back({InputKind::Resume, 0, 0}); break;
                     default: break;

@@ -50,19 +50,19 @@ public:
             res.set_header("Set-Cookie", "visitor=42; Path=/");
             res.set_content("https://example.com/other-game\n", "text/plain");
         });
-        server_.Get("/picture.png", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(asText(testing_support::pngBytes(48, 32, 0x33aa55)), "image/png");
+        server_.Get("/picture.png", [body = asText(testing_support::pngBytes(48, 32, 0x33aa55))](const httplib::Request&, httplib::Response& res) {
+            res.set_content(body, "image/png");
         });
-        server_.Get("/picture.jpg", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(asText(testing_support::jpegBytes(40, 40, 0xaa3355)), "image/jpeg");
+        server_.Get("/picture.jpg", [body = asText(testing_support::jpegBytes(40, 40, 0xaa3355))](const httplib::Request&, httplib::Response& res) {
+            res.set_content(body, "image/jpeg");
         });
-        server_.Get("/corrupt.png", [](const httplib::Request&, httplib::Response& res) {
-            std::vector<uint8_t> b = testing_support::pngBytes(16, 16, 0x123456);
-            for (size_t i = 40; i < b.size(); ++i) b[i] ^= 0x5a;
-            res.set_content(asText(b), "image/png");
+        std::vector<uint8_t> corrupt = testing_support::pngBytes(16, 16, 0x123456);
+        for (size_t i = 40; i < corrupt.size(); ++i) corrupt[i] ^= 0x5a;
+        server_.Get("/corrupt.png", [body = asText(corrupt)](const httplib::Request&, httplib::Response& res) {
+            res.set_content(body, "image/png");
         });
-        server_.Get("/huge.png", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(asText(testing_support::pngClaiming(30000, 30000)), "image/png");
+        server_.Get("/huge.png", [body = asText(testing_support::pngClaiming(30000, 30000))](const httplib::Request&, httplib::Response& res) {
+            res.set_content(body, "image/png");
         });
         server_.Get("/picture.gif", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("GIF89a\x01\x00\x01\x00\x00\x00\x00;", "image/gif");

@@ -41,14 +41,14 @@ public:
         text("/b/link", "https://example.com/games/b");
         text("/c/status", "show");
         text("/c/link", "javascript:alert(document.cookie)");
-        server_.Get("/a/picture.png", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(asText(testing_support::pngBytes(300, 300, 0xff6b9a)), "image/png");
+        server_.Get("/a/picture.png", [body = asText(testing_support::pngBytes(300, 300, 0xff6b9a))](const httplib::Request&, httplib::Response& res) {
+            res.set_content(body, "image/png");
         });
-        server_.Get("/b/picture.jpg", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(asText(testing_support::jpegBytes(320, 200, 0x4cd9a0)), "image/jpeg");
+        server_.Get("/b/picture.jpg", [body = asText(testing_support::jpegBytes(320, 200, 0x4cd9a0))](const httplib::Request&, httplib::Response& res) {
+            res.set_content(body, "image/jpeg");
         });
-        server_.Get("/c/picture.png", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(asText(testing_support::pngClaiming(30000, 30000)), "image/png");
+        server_.Get("/c/picture.png", [body = asText(testing_support::pngClaiming(30000, 30000))](const httplib::Request&, httplib::Response& res) {
+            res.set_content(body, "image/png");
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });

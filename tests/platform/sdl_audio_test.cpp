@@ -12,6 +12,7 @@
 
 #include "platform/backend/sdl/sdl_audio.h"
 #include "platform/services/synth.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -97,7 +98,9 @@ TEST(SdlAudio, PlaysAskedForBeforeTheirClipIsReadyStartOnceItIs) {
 
 TEST(SdlAudio, WhatTheDeviceGetsIsTheClipSampleForSample) {
     // SDL's disk driver writes what it is given to a file.
-    const std::string path = (std::filesystem::temp_directory_path() / "at_audio_disk.raw").string();
+    // A folder of its own: other test runs on the machine write their device's output too.
+    const testing_support::TempDir dir("audio-test");
+    const std::string path = dir.path() + "/disk.raw";
     setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
     {
         AudioDriver driver("disk");

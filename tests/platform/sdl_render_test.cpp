@@ -9,6 +9,7 @@
 
 #include "platform/backend/sdl/sdl_frontend.h"
 #include "platform/core/log.h"
+#include "support/temp_dir.h"
 
 namespace plat {
 namespace {
@@ -96,8 +97,10 @@ protected:
     }
     // The front end is shared by the suite; each test starts with an empty log.
     void SetUp() override { log_.clear(); }
+    // In a folder of this run's own: other runs on the machine draw the same names.
     static std::string tempPng(const char* name) {
-        return (std::filesystem::temp_directory_path() / (std::string("at_render_") + name + ".png")).string();
+        static const testing_support::TempDir dir("render-test");
+        return dir.path() + "/" + name + ".png";
     }
 
     static inline SdlFrontEnd* front_ = nullptr;

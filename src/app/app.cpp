@@ -27,6 +27,7 @@
 #include "platform/sdk/house_ads.h"
 #include "platform/sdk/local_ads.h"
 #include "platform/services/stand_in_web_client.h"
+#include "shell/clips.h"
 #include "state/game_manager.h"
 
 namespace app {
@@ -207,6 +208,7 @@ Game::~Game() {
 bool Game::start(std::string& error) {
     // A new launch: the process-wide game state starts afresh.
     game::GameManager::ResetForNewLaunch();
+    game::registerGameSounds();  // before a sound device opens: it renders the loops at once
     if (opts_.assetsDir.empty()) opts_.assetsDir = defaultAssets();
     if (opts_.dataDir.empty()) opts_.dataDir = plat::userDataDir("airport-trip");
     // A family's progress is nobody else's business: a data dir the game makes is private.

@@ -1,8 +1,9 @@
 #pragma once
-// Every sound of the game is made here, in code: reward chimes, kitchen noises, clicks and the
-// background tune. A clip is rendered on demand to 16-bit signed PCM at any sample rate, mono
-// or stereo (interleaved left, right). Rendering is deterministic: the same name, rate and
-// channel count always give the same samples.
+// The synthesiser: every sound is made in code. The game registers its clips (a recipe drawn
+// with the voices of synth_voices.h, a length and a level) at start-up, before a sound device
+// opens; a clip is then rendered on demand to 16-bit signed PCM at any sample rate, mono or
+// stereo (interleaved left, right). Rendering is deterministic: the same name, rate and channel
+// count always give the same samples.
 //
 // Every clip stays below `kPeakLimit` of full scale, starts and ends at (or, for a loop, near)
 // silence, and a looping clip joins its end to its start without a step.
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace plat::synth {
+
+struct Stereo;
 
 struct ClipInfo {
     std::string name;
@@ -21,7 +24,12 @@ struct ClipInfo {
 // The highest absolute sample value of any clip, as a fraction of full scale.
 inline constexpr double kPeakLimit = 0.8;
 
-// Every clip the game can play, in a fixed order.
+// Adds a clip, or replaces the one of that name: `make` draws it into a mix of `info.seconds`
+// (wrapping round when it loops); the rendered clip's loudest sample is `peak` of full scale.
+// At start-up only: the sound devices read the table from their own threads.
+void addClip(ClipInfo info, double peak, void (*make)(Stereo&));
+
+// Every clip registered, in the order they were added.
 const std::vector<ClipInfo>& clips();
 
 // The clip of that name, or nullptr.

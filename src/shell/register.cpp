@@ -5,6 +5,7 @@
 #include "shell/life.h"
 #include "shell/loading.h"
 #include "shell/main_menu.h"
+#include "shell/particle_looks.h"
 #include "shell/rewarded_video.h"
 #include "shell/selection.h"
 #include "shell/sound.h"
@@ -12,6 +13,7 @@
 namespace game {
 
 void registerShellComponents(plat::Registry& r) {
+    registerParticleLooks(r);
     r.add<MainMenu>("MainMenu").field("Policy", &MainMenu::Policy).field("CloseBtns", &MainMenu::CloseBtns);
     {
         auto t = r.add<SelectionS>("SelectionS");

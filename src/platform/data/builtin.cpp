@@ -15,84 +15,15 @@ namespace {
 
 using json = nlohmann::json;
 
-PicturePtr makeGlyph(const char* utf8, float size) {
-    auto p = std::make_shared<Picture>();
-    p->kind = PictureKind::Glyph;
-    p->name = utf8;
-    p->text = utf8;
-    p->w = 0;
-    p->h = size;
-    return p;
-}
-
-PicturePtr makeShape(PictureKind k, float w, float h, Color c) {
-    auto p = std::make_shared<Picture>();
-    p->kind = k;
-    p->name = "particle";
-    p->w = w;
-    p->h = h;
-    p->color = c;
-    return p;
-}
-
-// Ready-made emitters; a scene file names one and may change any setting.
-bool preset(const std::string& name, ParticleSettings& s) {
-    s = ParticleSettings{};
-    if (name == "burst") {  // the reward after a good move: stars flying out
-        s.pictures = {makeGlyph("\xE2\xAD\x90", 0.35f), makeGlyph("\xE2\x9C\xA8", 0.35f)};
-        s.burst = 18; s.duration = 0.1f; s.lifeMin = 0.5f; s.lifeMax = 0.9f;
-        s.speedMin = 2; s.speedMax = 4; s.gravity = 3; s.sizeStart = 1; s.sizeEnd = 0.4f;
-        s.spinMin = -180; s.spinMax = 180;
-    } else if (name == "sparkle") {
-        s.pictures = {makeGlyph("\xE2\x9C\xA8", 0.3f)};
-        s.burst = 8; s.rate = 12; s.duration = 0.8f; s.lifeMin = 0.4f; s.lifeMax = 0.8f;
-        s.speedMin = 0.3f; s.speedMax = 1; s.box = {1, 1}; s.sizeStart = 0.6f; s.sizeEnd = 1.2f;
-    } else if (name == "confetti") {
-        s.pictures = {makeShape(PictureKind::Rect, 0.12f, 0.07f, {1, 0.36f, 0.42f, 1}),
-                      makeShape(PictureKind::Rect, 0.12f, 0.07f, {1, 0.8f, 0.2f, 1}),
-                      makeShape(PictureKind::Rect, 0.12f, 0.07f, {0.3f, 0.75f, 1, 1}),
-                      makeShape(PictureKind::Rect, 0.12f, 0.07f, {0.45f, 0.85f, 0.4f, 1})};
-        s.burst = 60; s.duration = 0.1f; s.lifeMin = 1.2f; s.lifeMax = 2; s.speedMin = 3; s.speedMax = 6;
-        s.angle = 90; s.spread = 80; s.gravity = 5; s.alphaEnd = 0.6f; s.spinMin = -360; s.spinMax = 360;
-    } else if (name == "steam") {
-        s.pictures = {makeShape(PictureKind::Ellipse, 0.35f, 0.35f, {1, 1, 1, 0.7f})};
-        s.loop = true; s.rate = 10; s.lifeMin = 1; s.lifeMax = 1.6f; s.speedMin = 0.4f; s.speedMax = 0.8f;
-        s.spread = 30; s.box = {0.6f, 0.1f}; s.sizeStart = 0.6f; s.sizeEnd = 1.8f; s.alphaStart = 0.7f;
-    } else if (name == "fire") {
-        s.pictures = {makeGlyph("\xF0\x9F\x94\xA5", 0.35f)};
-        s.loop = true; s.rate = 14; s.lifeMin = 0.3f; s.lifeMax = 0.6f; s.speedMin = 0.3f; s.speedMax = 0.7f;
-        s.spread = 25; s.box = {0.5f, 0.05f}; s.sizeStart = 1; s.sizeEnd = 0.3f;
-    } else if (name == "water" || name == "oil") {
-        Color c = name == "water" ? Color{0.45f, 0.75f, 1, 0.9f} : Color{1, 0.82f, 0.25f, 0.9f};
-        s.pictures = {makeShape(PictureKind::Ellipse, 0.1f, 0.14f, c)};
-        s.loop = true; s.rate = 40; s.lifeMin = 0.5f; s.lifeMax = 0.7f; s.speedMin = 0.5f; s.speedMax = 1;
-        s.angle = -90; s.spread = 10; s.gravity = 6; s.alphaEnd = 0.8f; s.box = {0.08f, 0};
-    } else if (name == "salt" || name == "pepper") {
-        Color c = name == "salt" ? Color{1, 1, 1, 1} : Color{0.2f, 0.17f, 0.15f, 1};
-        s.pictures = {makeShape(PictureKind::Ellipse, 0.05f, 0.05f, c)};
-        s.burst = 10; s.rate = 30; s.duration = 0.8f; s.lifeMin = 0.4f; s.lifeMax = 0.7f;
-        s.speedMin = 0.3f; s.speedMax = 0.8f; s.angle = -90; s.spread = 30; s.gravity = 5; s.alphaEnd = 1;
-    } else if (name == "smoke") {
-        s.pictures = {makeShape(PictureKind::Ellipse, 0.4f, 0.4f, {0.85f, 0.85f, 0.9f, 0.6f})};
-        s.loop = true; s.rate = 6; s.lifeMin = 1.5f; s.lifeMax = 2.5f; s.speedMin = 0.3f; s.speedMax = 0.6f;
-        s.spread = 20; s.sizeStart = 0.5f; s.sizeEnd = 2;
-    } else if (name == "bubbles") {
-        s.pictures = {makeShape(PictureKind::Ellipse, 0.12f, 0.12f, {1, 1, 1, 0.8f})};
-        s.loop = true; s.rate = 16; s.lifeMin = 0.3f; s.lifeMax = 0.6f; s.speedMin = 0.3f; s.speedMax = 0.8f;
-        s.spread = 40; s.box = {1.2f, 0.1f}; s.sizeStart = 0.5f; s.sizeEnd = 1.2f;
-    } else {
-        return false;
-    }
-    return true;
-}
-
-void readParticles(ParticleSystem& p, const json& v, LoadContext& ctx) {
+void readParticles(const Registry& r, ParticleSystem& p, const json& v, LoadContext& ctx) {
     ParticleSettings& s = p.settings;
     if (v.contains("preset")) {
         std::string name = readString(v["preset"], ctx, "preset");
-        if (!preset(name, s))
-            ctx.fail("preset: there is no particle preset " + quote(name) +
-                     " (burst, sparkle, confetti, steam, fire, water, oil, salt, pepper, smoke, bubbles)");
+        if (!r.particlePreset(name, s)) {
+            std::string known;
+            for (const std::string& n : r.particlePresetNames()) known += (known.empty() ? "" : ", ") + n;
+            ctx.fail("preset: there is no particle preset " + quote(name) + " (" + known + ")");
+        }
     }
     for (auto& [k, f] : v.items()) {
         if (k == "preset" || k == "enabled" || k == "type") continue;
@@ -213,6 +144,31 @@ void bindingFields(TypeBuilder<B>& t) {
 
 }  // namespace
 
+void Registry::addParticlePreset(std::string name, ParticlePreset fill) {
+    for (auto& [n, f] : presets_)
+        if (n == name) {
+            f = std::move(fill);
+            return;
+        }
+    presets_.emplace_back(std::move(name), std::move(fill));
+}
+
+bool Registry::particlePreset(std::string_view name, ParticleSettings& out) const {
+    for (auto& [n, f] : presets_)
+        if (n == name) {
+            out = ParticleSettings{};
+            f(out);
+            return true;
+        }
+    return false;
+}
+
+std::vector<std::string> Registry::particlePresetNames() const {
+    std::vector<std::string> names;
+    for (auto& [n, f] : presets_) names.push_back(n);
+    return names;
+}
+
 void registerPlatformComponents(Registry& r) {
     r.add<SpriteRenderer>("Sprite").whole(readSprite);
 
@@ -256,7 +212,9 @@ void registerPlatformComponents(Registry& r) {
         .field("volume", &AudioSource::volume)
         .field("music", &AudioSource::music);
 
-    r.add<ParticleSystem>("ParticleSystem").whole(readParticles);
+    r.add<ParticleSystem>("ParticleSystem").whole([&r](ParticleSystem& p, const json& v, LoadContext& ctx) {
+        readParticles(r, p, v, ctx);
+    });
 
     r.add<Animator>("Animator")
         .field("default", &Animator::defaultState)

@@ -16,6 +16,8 @@
 
 namespace plat {
 
+struct ParticleSettings;
+
 // What a field setter may use: the objects and pictures of the scene being built, and a way
 // to fail with a message that names the place.
 class LoadContext {
@@ -132,8 +134,17 @@ public:
         return n;
     }
 
+    // Ready-made particle emitters by name: a scene file's particles name one as their "preset"
+    // and may change any setting. The game registers its looks; the runtime has none.
+    using ParticlePreset = std::function<void(ParticleSettings&)>;
+    void addParticlePreset(std::string name, ParticlePreset fill);
+    // Fresh settings of that preset; false when there is none.
+    bool particlePreset(std::string_view name, ParticleSettings& out) const;
+    std::vector<std::string> particlePresetNames() const;  // in the order they were added
+
 private:
     std::map<std::string, ComponentType, std::less<>> types_;
+    std::vector<std::pair<std::string, ParticlePreset>> presets_;
 };
 
 // The runtime's own parts: Sprite, Text, Button, BoxCollider2D, Image, RawImage, UIButton,

@@ -14,7 +14,10 @@ namespace {
 
 TEST(WindowLoop, ANewWindowPlaysWithoutWaitingForFocus) {
     const testing_support::TempDir dir("window-clock");
-    const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy AIRPORT_TRIP_EXIT_AFTER_FRAMES=30 '") +
+    // A window draws through the system's GL drivers, whose own allocations the leak checker
+    // of a sanitizer build would report at exit: they are not the game's.
+    const std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+                                        "AIRPORT_TRIP_EXIT_AFTER_FRAMES=30 '") +
                             AT_PLAYER_BIN + "' --offscreen --data-dir '" + dir.path() + "' --dump-state 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);

@@ -63,6 +63,12 @@ void makeTask4(Stereo& s) {  // F major with a pickup, marimba and glockenspiel 
     fadeOut(s, 0.12);
 }
 
+void makeTryAgain(Stereo& s) {  // not that one: two soft low marimba notes, the second a step down
+    strike(s, {0.0, midiHz(67), 0.8, -0.1}, kMarimba);
+    strike(s, {0.16, midiHz(64), 0.9, 0.1}, kMarimba);
+    fadeOut(s, 0.12);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Small clicks and taps
 
@@ -382,6 +388,7 @@ void registerGameSounds() {
             {{"task3", 0.9, false}, 0.65, makeTask3},
             {{"task4", 0.5, false}, 0.65, makeTask4},
             {{"cheer", 1.1, false}, 0.65, makeCheer},
+            {{"tryAgain", 0.6, false}, 0.35, makeTryAgain},
             {{"click", 0.08, false}, 0.5, makeClick},
             {{"beam", 0.5, false}, 0.3, makeBeam},
             {{"tick", 0.05, false}, 0.45, makeTick},

@@ -35,6 +35,10 @@ void IdleHint::quiet() {
     showing_ = false;
 }
 
+void IdleHint::soon() {
+    if (!showing_) nextAt_ = std::min(nextAt_, idle_ + kSoon);
+}
+
 void IdleHint::Update() {
     plat::World& w = world();
     if (w.sceneIndex() != scene_) {
@@ -97,6 +101,11 @@ void startIdleHint(plat::World& w) {
     plat::GameObject& keeper = w.create("IdleHint");
     keeper.addComponent<IdleHint>();
     w.keepAcrossLoads(keeper);
+}
+
+void hintSoon(plat::World& w) {
+    if (plat::GameObject* keeper = w.find("IdleHint"))
+        if (auto* hint = keeper->getComponent<IdleHint>()) hint->soon();
 }
 
 }  // namespace game

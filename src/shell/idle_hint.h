@@ -17,11 +17,14 @@ public:
     static constexpr double kFirst = 6.0;  // quiet seconds before the first showing
     static constexpr double kAgain = 8.0;  // and between showings
     static constexpr double kShow = 1.6;   // one showing
+    static constexpr double kSoon = 1.5;   // quiet seconds before a showing asked for soon
 
     void Start() override;
     void Update() override;
     void emit(std::vector<plat::Drawn>& out) const override;
 
+    // The child went astray: the next showing comes after kSoon quiet seconds.
+    void soon();
     bool showing() const { return showing_; }
     const Offer& move() const { return move_; }
 
@@ -37,5 +40,7 @@ private:
 
 // The one idle hint of the game, kept across scene loads.
 void startIdleHint(plat::World& w);
+// Asks the game's idle hint (when there is one) to show the move soon.
+void hintSoon(plat::World& w);
 
 }  // namespace game

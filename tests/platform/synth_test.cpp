@@ -29,7 +29,7 @@ double rmsOf(const std::vector<int16_t>& pcm) {
 TEST(Synth, HoldsEveryClipTheScenesName) {
     for (const char* name : {"task", "task1", "task2", "task3", "task4", "click", "beam", "tick", "PouringSound",
                              "BoilingSound", "BurnSound", "lighterSound", "Frying", "bgMusic", "pop", "whoosh", "door",
-                             "keytap"})
+                             "keytap", "tryAgain"})
         EXPECT_NE(plat::synth::find(name), nullptr) << name;
     EXPECT_EQ(plat::synth::find("Task"), nullptr);  // names are exact
     EXPECT_TRUE(plat::synth::render("nothing", 44100, 2).empty());

@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/app.h"
 #include "interaction/offer.h"
 #include "platform/scene/world.h"
 #include "platform/services/headless_device.h"
 #include "platform/services/prefs.h"
+#include "platform/services/silent_audio.h"
 #include "platform/view/sprite.h"
+#include "shell/idle_hint.h"
 #include "state/game_manager.h"
 #include "support/levels.h"
 #include "support/player.h"
@@ -211,4 +214,41 @@ TEST(TravelDocumentKeyboard, LeavingHalfWayStartsTheDocumentAgainButKeepsTheLine
     ASSERT_EQ(s.run(taps("3")), 0);
     EXPECT_EQ(line(w), "123");
     EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
+}
+
+// A wrong Enter is heard and seen, not only read: the line shakes, a soft sound says "not that
+// one", and the hand soon shows the key that starts the right answer. A right one does none.
+TEST(TravelDocumentKeyboard, AWrongEnterShakesTheLineSoundsSoftlyAndTheHandSoonShowsTheNextKey) {
+    for (bool wrong : {true, false}) {
+        SCOPED_TRACE(wrong ? "wrong" : "right");
+        Session s({.scene = 5});
+        ASSERT_EQ(s.run(toTheKeyboard()), 0) << s.err();
+        plat::World& w = s.world();
+        const plat::Vec3 home = w.find("NameTxt")->position();
+        auto& audio = static_cast<plat::SilentAudio&>(w.audio());
+        audio.clearCalls();
+        ASSERT_EQ(s.run(taps(wrong ? "ED!" : "EDIE!")), 0) << s.err();
+        EXPECT_EQ(line(w), wrong ? "Enter Again" : "EDIE");
+        const auto& calls = audio.calls();
+        EXPECT_EQ(std::any_of(calls.begin(), calls.end(), [](const plat::SilentAudio::Call& c) { return c.clip == "tryAgain"; }), wrong);
+        float shook = 0;
+        for (int i = 0; i < 36; ++i) {
+            ASSERT_EQ(s.run("wait 0.016"), 0);
+            shook = std::max(shook, std::fabs(w.find("NameTxt")->position().x - home.x));
+        }
+        EXPECT_EQ(shook > 0.05f, wrong) << shook;
+        EXPECT_NEAR(w.find("NameTxt")->position().x, home.x, 1e-4f);  // and it comes back to its place
+
+        // Well before the six quiet seconds of the idle hint.
+        auto* hint = w.find("IdleHint")->getComponent<game::IdleHint>();
+        bool shown = false;
+        for (int i = 0; i < 90 && !shown; ++i) {
+            ASSERT_EQ(s.run("wait 0.016"), 0);
+            shown = hint->showing();
+        }
+        EXPECT_EQ(shown, wrong);
+        if (shown) {
+            EXPECT_EQ(hint->move().what, "type E");
+        }
+    }
 }

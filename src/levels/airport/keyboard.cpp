@@ -5,6 +5,7 @@
 #include "levels/airport/ticketing.h"
 #include "platform/services/device.h"
 #include "platform/view/sprite.h"
+#include "shell/idle_hint.h"
 #include "state/game_manager.h"
 
 namespace game {
@@ -171,9 +172,14 @@ void keyboard::enter() {
     GameManager& g = GameManager::Instance();
     const std::string* want = expected(g, g.solvep);
     if (!want || g.concatName != *want) {
+        // Not this one: the line shakes its head with a soft sound, and the hand soon shows
+        // the key that starts the right answer.
         g.concatName.clear();
         w.device().vibrate();
         showLine(w, "Enter Again");
+        sound(w, "tryAgain");
+        if (plat::GameObject* line = obj(w, "NameTxt")) w.tween(*line, Tween::punch().x(0.15f).time(0.5f));
+        hintSoon(w);
         return;
     }
     // Right: the line stays on show until the next key.

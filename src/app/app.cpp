@@ -323,6 +323,7 @@ bool Game::startAds(std::string& error) {
 void Game::frame(double dt, const plat::InputEvents& in) {
     if (ads_) ads_->advance(dt);
     world_->frame(dt, in);
+    if (watcher_) watcher_();
 }
 
 bool Game::screenshot(const std::string& path, std::string& error) {

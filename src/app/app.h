@@ -80,6 +80,8 @@ public:
 
     // One frame of the given length with the given input.
     void frame(double dt, const plat::InputEvents& in);
+    // Runs after every frame, however it is driven (tests that look at each frame of a trip).
+    void watchFrames(std::function<void()> watcher) { watcher_ = std::move(watcher); }
     // A PNG of the current frame (opens the off-screen renderer the first time).
     bool screenshot(const std::string& path, std::string& error);
     // The quitting event, once.
@@ -117,6 +119,7 @@ private:
     std::unique_ptr<plat::JsonLinesAnalytics> analytics_;  // analytics.jsonl in the data dir
     std::unique_ptr<plat::World> world_;
     std::unique_ptr<plat::SdlFrontEnd> screen_;
+    std::function<void()> watcher_;
     bool quitDone_ = false;
     bool badOption_ = false;
 };

@@ -6,7 +6,6 @@
 
 #include "interaction/offer.h"
 #include "platform/services/audio.h"
-#include "platform/view/particles.h"
 #include "platform/view/sprite.h"
 
 namespace game {
@@ -353,19 +352,21 @@ void FlyBy::decorate(std::vector<plat::Drawn>& items, size_t first) const {
 
 // --- the reward moment -------------------------------------------------------------------
 
-void Celebration::Update() {
+void Celebration::play() {
     plat::World& w = world();
-    auto* confetti = gameObject().getComponent<plat::ParticleSystem>();
-    const bool emitting = confetti && confetti->isEmitting();
-    if (emitting && !wasEmitting_ && start_ < 0 && w.flourishes()) {
-        start_ = w.time();
-        if (!clip.empty() && w.soundOn(plat::SoundGroup::Sounds) && w.audio().hasClip(clip))
-            w.audio().play(serial(), clip, false, 0.8f);
-        w.forEachObject([](plat::GameObject& o) {
-            if (auto* b = o.getComponent<Breathe>()) b->jump();
-        });
-    }
-    wasEmitting_ = emitting;
+    if (start_ >= 0 || !w.flourishes()) return;
+    start_ = w.time();
+    if (!clip.empty() && w.soundOn(plat::SoundGroup::Sounds) && w.audio().hasClip(clip)) w.audio().play(serial(), clip, false, 0.8f);
+    w.forEachObject([](plat::GameObject& o) {
+        if (auto* b = o.getComponent<Breathe>()) b->jump();
+    });
+}
+
+void celebrate(plat::World& w) {
+    w.forEachObject([](plat::GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        if (auto* c = o.getComponent<Celebration>()) c->play();
+    });
 }
 
 void Celebration::emit(std::vector<plat::Drawn>& out) const {

@@ -10,8 +10,8 @@
 //   shadow at the feet.
 // - Drift, Spin, FlyBy, on backdrop objects: a cloud sways, a fan turns, a plane passes a
 //   window now and then (clipped to the window's picture).
-// - Celebration, on a level's confetti: when the confetti starts, the traveller pops up and
-//   jumps for joy and a bright chord sounds.
+// - Celebration, in a level's last scene: when the level ends (the step that brings its
+//   closing "Next"), the traveller pops up and jumps for joy and a bright chord sounds.
 #include <array>
 
 #include "platform/core/math.h"
@@ -119,13 +119,16 @@ public:
     plat::Vec2 at{-4.4f, -1.9f}; // where the traveller stands, world
     std::string clip = "cheer";  // the bright chord
 
-    void Update() override;
+    // The level is done: once per scene.
+    void play();
     void emit(std::vector<plat::Drawn>& out) const override;
     bool celebrating() const { return start_ >= 0; }
 
 private:
-    bool wasEmitting_ = false;
     double start_ = -1;
 };
+
+// The level's end: every Celebration of the scene plays.
+void celebrate(plat::World& w);
 
 }  // namespace game

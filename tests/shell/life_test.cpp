@@ -9,6 +9,7 @@
 #include "platform/view/particles.h"
 #include "platform/view/sprite.h"
 #include "shell/life.h"
+#include "support/levels.h"
 #include "support/player.h"
 
 namespace {
@@ -108,29 +109,39 @@ TEST(CrossFade, AChangeOfLookFadesOverAFifteenthOfASecondAndAFlipBookDoesNot) {
     EXPECT_EQ(drawnAs(list, "item3open"), nullptr);
 }
 
+// Packing up to the last thing before the suitcase is closed.
+std::string toTheLid() {
+    std::string p = testing_support::sceneScript("packing_playthrough.script");
+    const size_t from = p.find("# Fold"), to = p.find("tap-object Bag");
+    return "wait 0.5\n" + p.substr(from, to - from);
+}
+
+bool heard(Session& s, const char* clip) {
+    const auto& calls = static_cast<plat::SilentAudio&>(s.world().audio()).calls();
+    return std::any_of(calls.begin(), calls.end(), [&](const plat::SilentAudio::Call& c) { return c.clip == clip; });
+}
+
 TEST(Celebration, TheLevelsEndPopsUpAJumpingTravellerWithABrightChord) {
     for (bool flourishes : {true, false}) {
         SCOPED_TRACE(flourishes ? "on" : "off");
         Session s({.scene = 3, .flourishes = flourishes});
-        ASSERT_EQ(s.run(std::string(kFolds) + "wait 0.5"), 0);
+        ASSERT_EQ(s.run(toTheLid()), 0) << s.err();
         auto* party = s.world().find("Particle3")->getComponent<game::Celebration>();
         ASSERT_NE(party, nullptr);
-        EXPECT_FALSE(party->celebrating());
-        // The confetti of the closed suitcase starts it.
+        // Confetti alone (a good move half-way) is no level's end.
         s.world().find("Particle3")->getComponent<plat::ParticleSystem>()->play();
         ASSERT_EQ(s.run("wait 0.3"), 0);
+        EXPECT_FALSE(party->celebrating());
+        // Closing the suitcase ends the level.
+        ASSERT_EQ(s.run("tap-object Bag\nwait 0.3"), 0);
         EXPECT_EQ(party->celebrating(), flourishes);
-        const auto& calls = static_cast<plat::SilentAudio&>(s.world().audio()).calls();
-        const bool chord = std::any_of(calls.begin(), calls.end(), [](const plat::SilentAudio::Call& c) { return c.clip == "cheer"; });
-        EXPECT_EQ(chord, flourishes);
+        EXPECT_EQ(heard(s, "cheer"), flourishes);
         // With the sounds switched off in the parent corner nothing is heard.
         if (flourishes) {
             Session quiet({.scene = 3});
             quiet.world().setSoundOn(plat::SoundGroup::Sounds, false);
-            quiet.world().find("Particle3")->getComponent<plat::ParticleSystem>()->play();
-            ASSERT_EQ(quiet.run("wait 0.3"), 0);
-            const auto& heard = static_cast<plat::SilentAudio&>(quiet.world().audio()).calls();
-            EXPECT_TRUE(std::none_of(heard.begin(), heard.end(), [](const plat::SilentAudio::Call& c) { return c.clip == "cheer"; }));
+            ASSERT_EQ(quiet.run(toTheLid() + "tap-object Bag\nwait 0.3"), 0);
+            EXPECT_FALSE(heard(quiet, "cheer"));
             EXPECT_TRUE(quiet.world().find("Particle3")->getComponent<game::Celebration>()->celebrating());
         }
         plat::DrawList list;

@@ -2,6 +2,7 @@
 
 #include "interaction/kit.h"
 #include "levels/airport/airport_steps.h"
+#include "shell/life.h"
 #include "state/game_manager.h"
 
 namespace game {
@@ -133,6 +134,7 @@ void CheckIn::characterOut() {
     tweenNamed("chracter4", Tween::move().x(5.54f).y(0.5f).time(5).ease(Ease::linear));
     playAnimation(w, "chracter4", "char3N");
     show(w, "Bag11");
+    celebrate(w);
     tweenNamed("Next", Tween::move().x(3.5f).y(-2.33f).time(5).ease(Ease::linear));
 }
 

@@ -4,6 +4,7 @@
 #include "interaction/effects.h"
 #include "interaction/kit.h"
 #include "platform/services/device.h"
+#include "shell/life.h"
 
 namespace game {
 
@@ -71,6 +72,7 @@ void Packing::clickBag() {
     particles(w, "Particle3");
     sound(w, "task4");
     setFrame(w, "Bag", "CloseBag");
+    celebrate(w);
     tweenNamed("Next", Tween::move().x(3.8f).y(-2.33f).time(1).ease(Ease::easeOutElastic));
 }
 

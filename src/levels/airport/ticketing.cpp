@@ -2,6 +2,7 @@
 
 #include "interaction/kit.h"
 #include "levels/airport/airport_steps.h"
+#include "shell/life.h"
 
 namespace game {
 
@@ -103,6 +104,7 @@ void TicketingCounter::ChracterOut() {
     sound(w, "task2");
     sound(w, "task");
     particles(w, "Particle2");
+    celebrate(w);
     tweenNamed("Next", Tween::move().x(3.5f).y(-2.33f).time(5).ease(Ease::linear));
 }
 

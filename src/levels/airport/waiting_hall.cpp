@@ -9,6 +9,7 @@
 #include "platform/input/collider.h"
 #include "platform/services/device.h"
 #include "platform/view/sprite.h"
+#include "shell/life.h"
 #include "state/game_manager.h"
 
 namespace game {
@@ -116,6 +117,7 @@ void WaitingHall::Item2Come() {
 }
 
 void WaitingHall::NextCome() {
+    celebrate(w());
     tweenNamed("Next", Tween::move().x(3.5f).y(-2.33f).time(5).ease(Ease::linear));
     GameManager::Instance().itemsCounter22 = 0;
 }

@@ -3,6 +3,7 @@
 #include "interaction/arrangement_drag.h"
 #include "interaction/effects.h"
 #include "interaction/kit.h"
+#include "shell/life.h"
 #include "state/game_manager.h"
 
 namespace game {
@@ -61,6 +62,7 @@ void SandwichDec::GridOut() {
 }
 
 void SandwichDec::NextCome() {
+    celebrate(w());
     tweenNamed("Next", Tween::move().x(3.5f).y(-2.33f).time(5).ease(Ease::linear));
     GameManager& gm = GameManager::Instance();
     gm.itemsCounter2 = 0;

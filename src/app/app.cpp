@@ -64,6 +64,7 @@ constexpr const char* kHelp =
     "  --script FILE|-    play the lines of a script (- reads standard input)\n"
     "  --scene N          start in scene N instead of the menu\n"
     "  --autoplay         the game plays itself: a demo in the window, headless to the end\n"
+    "                     (after a --script, from where the script stopped)\n"
     "  --dump-state       print the game's state as one JSON line at the end\n"
     "  --offscreen        run the window's loop off screen (start-up measurements)\n"
     "  --assets DIR       play another assets folder\n"
@@ -448,14 +449,18 @@ int Game::runWindow() {
     return 0;
 }
 
-int autoplayToTheEnd(Game& game, std::string& why) {
+int autoplayUntil(Game& game, const std::function<bool(plat::World&)>& done, std::string& why) {
     plat::World& w = game.world();
-    const int finalScene = w.sceneSource() ? w.sceneSource()->sceneIndex("FinalScene") : -1;
     Autoplay bot;
     plat::InputEvents in;
+    if (w.pointerHeld()) {
+        const plat::Vec2 at = w.pointerScreen();
+        in.push_back(plat::InputEvent{plat::InputKind::PointerUp, at.x, at.y});
+        game.frame(kFrame, in);
+    }
     // Half an hour of play at the most: the whole trip takes a few minutes.
     for (long i = 0; i < 30L * 60 * 60 && !game.quitRequested(); ++i) {
-        if (w.sceneIndex() == finalScene) return 0;
+        if (done(w)) return 0;
         in.clear();
         bot.next(w, kFrame, in);
         if (bot.stuck()) {
@@ -464,8 +469,16 @@ int autoplayToTheEnd(Game& game, std::string& why) {
         }
         game.frame(kFrame, in);
     }
-    why = "scene " + std::to_string(w.sceneIndex()) + " (" + w.sceneName() + "): the trip did not end within half an hour";
+    if (done(w)) return 0;
+    why = "scene " + std::to_string(w.sceneIndex()) + " (" + w.sceneName() + "): not done within half an hour" +
+          (bot.lastMove().empty() ? "" : ", the last move \"" + bot.lastMove() + "\"");
     return 1;
+}
+
+int autoplayToTheEnd(Game& game, std::string& why) {
+    plat::World& w = game.world();
+    const int finalScene = w.sceneSource() ? w.sceneSource()->sceneIndex("FinalScene") : -1;
+    return autoplayUntil(game, [finalScene](plat::World& world) { return world.sceneIndex() == finalScene; }, why);
 }
 
 int runFromCommandLine(int argc, char** argv) {
@@ -515,6 +528,12 @@ int runFromCommandLine(int argc, char** argv) {
     if (o.hasScript) {
         code = o.script == "-" ? runScriptStream(game, STDIN_FILENO, std::cout, std::cerr)
                                : runScript(game, script, std::cout, std::cerr);
+        // With --autoplay the bot takes over where the script stopped and plays to the end.
+        if (code == 0 && o.autoplay) {
+            std::string why;
+            code = autoplayToTheEnd(game, why);
+            if (code != 0) std::cerr << "airport-trip: autoplay gave up after the script: " << why << "\n";
+        }
         game.quit();
     } else if (o.headless && o.autoplay) {
         std::string why;

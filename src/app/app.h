@@ -134,6 +134,9 @@ int runScriptStream(Game& game, int fd, std::ostream& out, std::ostream& err);
 // Plays the game by itself, headless, from wherever it is to the final scene: 0 there, 1 (with
 // the scene and what it waited at in `why`) when it got stuck.
 int autoplayToTheEnd(Game& game, std::string& why);
+// The same until `done` says so (checked before every frame), half an hour of play at most.
+// A finger still held (a script that stopped mid-gesture) is lifted first.
+int autoplayUntil(Game& game, const std::function<bool(plat::World&)>& done, std::string& why);
 
 int runFromCommandLine(int argc, char** argv);
 

@@ -25,6 +25,7 @@ plat::InputEvent Autoplay::at(plat::World& w, plat::InputKind k, plat::Vec3 p) {
 void Autoplay::begin(plat::World& w, const game::Offer& o, plat::InputEvents& out) {
     move_ = o;
     t_ = 0;
+    played_ = o.what;
     if (o.what == last_) {
         if (++repeats_ >= kMaxRepeats) {
             stuck_ = true;
@@ -66,7 +67,8 @@ void Autoplay::next(plat::World& w, double dt, plat::InputEvents& out) {
                 if (idle_ > kPatience) {
                     stuck_ = true;
                     why_ = "scene " + std::to_string(w.sceneIndex()) + " (" + w.sceneName() + "): nothing offered for " +
-                           std::to_string(static_cast<int>(kPatience)) + " s" + (last_.empty() ? "" : " after \"" + last_ + "\"");
+                           std::to_string(static_cast<int>(kPatience)) + " s" +
+                           (played_.empty() ? " (no move played yet)" : " after \"" + played_ + "\"");
                 }
                 return;
             }

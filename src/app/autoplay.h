@@ -22,6 +22,8 @@ public:
     // True once it gave up; `why` names the scene and what it was waiting at.
     bool stuck() const { return stuck_; }
     const std::string& why() const { return why_; }
+    // The last move it played ("drag item3 to item3a"); empty before the first.
+    const std::string& lastMove() const { return played_; }
 
 private:
     enum class Phase { Look, Carry, Up, Settle };
@@ -36,7 +38,8 @@ private:
     double idle_ = 0;      // scene time with nothing offered
     double settle_ = 0;    // time left to let the scene answer the last move
     int scene_ = -1;
-    std::string last_;     // the last move played, and how often in a row
+    std::string played_;   // the last move played, in any scene
+    std::string last_;     // the last move played in this scene, and how often in a row
     int repeats_ = 0;
     bool stuck_ = false;
     std::string why_;

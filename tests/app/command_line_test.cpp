@@ -149,3 +149,26 @@ TEST(CommandLine, TheDataDirIsTheUsersDataFolderMadePrivate) {
     EXPECT_EQ(told, 2u) << "one line, naming the data dir and the reason: " << r.err;
     EXPECT_NE(r.err.find("kept only until the game ends"), std::string::npos) << r.err;
 }
+
+// --script with --autoplay: the script plays first, then the bot takes over from where it
+// stopped, even with the finger still down mid-drag, and plays to the final scene; where it
+// cannot go on, the reason names the scene and the bot's last move.
+TEST(CommandLine, AutoplayTakesOverWhereTheScriptStopped) {
+    const std::string dir = testing_support::freshDir("handover");
+    const std::string cut = "wait 1\ntap-object play\nwait 0.5\ntap-object L1\nwait-scene 3 6\nwait 0.5\n"
+                            "tap-object item2\nwait 1.2\npress -4.45 -0.45\nmove 0 0 0.3\n";
+    const Ran r = run({"--headless", "--data-dir", dir + "/data", "--script", script(dir, cut), "--autoplay", "--dump-state"},
+                      dir, {"HOME=" + dir});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const size_t last = r.out.rfind('\n', r.out.size() - 2);  // --dump-state is the last line
+    const auto state = nlohmann::json::parse(r.out.substr(last == std::string::npos ? 0 : last + 1));
+    EXPECT_EQ(state["sceneName"], "FinalScene");
+    for (const char* key : {"L2", "L3", "L4", "L5", "L6"}) EXPECT_EQ(state["prefs"][key], 1) << key;
+
+    const Ran stuck = run({"--headless", "--assets", testing_support::fixtures() + "/cli", "--data-dir", dir + "/cli",
+                           "--script", script(dir, "wait 0.1\n"), "--autoplay"},
+                          dir, {"HOME=" + dir});
+    EXPECT_EQ(stuck.code, 1);
+    EXPECT_NE(stuck.err.find("autoplay gave up after the script: scene 0"), std::string::npos) << stuck.err;
+    EXPECT_NE(stuck.err.find("nothing offered for 30 s (no move played yet)"), std::string::npos) << stuck.err;
+}

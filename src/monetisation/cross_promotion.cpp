@@ -21,16 +21,17 @@ void logFailure(plat::World& w, const plat::WebReply& r) {
     w.log().debug("cross-promotion: " + plat::loggableAddress(r.url) + ": " + r.error);
 }
 
-// The link text as an entry keeps it: only an https address; anything else is logged and the
-// entry keeps no link.
+// The link text as an entry keeps it: only an https address of valid UTF-8 and at most 2 KiB;
+// anything else is logged (capped and escaped, like everything from outside) and the entry
+// keeps no link.
 bool acceptLink(plat::World& w, const plat::WebReply& r, std::string& out) {
     std::string text = trimmedText(r.text);
-    if (!plat::isHttpsAddress(text)) {
-        w.log().debug("cross-promotion: " + plat::loggableAddress(r.url) + ": not an https link: \"" +
+    if (const std::string why = plat::whyNotALink(text); !why.empty()) {
+        w.log().debug("cross-promotion: " + plat::loggableAddress(r.url) + ": a link " + why + ": \"" +
                       plat::loggableAddress(text) + "\"");
         return false;
     }
-    w.log().debug(text);
+    w.log().debug(plat::loggableAddress(text));
     out = std::move(text);
     return true;
 }
@@ -178,7 +179,7 @@ void LoadCp::showPicture(const std::shared_ptr<const plat::PixelGrid>& pixels) {
 void LoadCp::OpenLink() {
     Links* e = entry();
     const std::string target = e ? e->Link : link;
-    world().log().debug("link is " + target);
+    world().log().debug("link is " + plat::loggableAddress(target));
     linkOut(world(), target);
 }
 

@@ -49,6 +49,43 @@ TEST(WebAddress, OnlyHttpAndHttpsWithAHost) {
     for (const auto& [url, ok] : cases) EXPECT_EQ(plat::isWebAddress(url), ok) << url;
 }
 
+// A link from outside is well-formed UTF-8 of at most 2 KiB; what the log shows of any text
+// from outside is capped, never cut inside a character, and shows what could mislead a reader
+// as escapes.
+TEST(WebAddress, LinksAreValidUtf8OfAtMost2KiBAndTheLogSeesThemEscaped) {
+    const std::string base = "https://example.com/";
+    const struct {
+        const char* what;
+        std::string url;
+        const char* why;  // empty: a link
+    } links[] = {
+        {"2048 bytes", base + std::string(2048 - base.size(), 'a'), ""},
+        {"2049 bytes", base + std::string(2049 - base.size(), 'a'), "longer than 2048 bytes"},
+        {"a whole character", base + "caf\xc3\xa9", ""},
+        {"a stray byte", base + "\xff", "not valid UTF-8"},
+        {"a character cut short", base + "caf\xc3", "not valid UTF-8"},
+        {"an overlong slash", base + "\xc0\xaf", "not valid UTF-8"},
+        {"a surrogate", base + "\xed\xa0\x80", "not valid UTF-8"},
+        {"a C1 control", base + "\xc2\x85", "not an https address"},
+        {"a right-to-left override", base + "\xe2\x80\xae" "gpj.exe", "not an https address"},
+        {"plain http", "http://example.com/", "not an https address"},
+    };
+    for (const auto& c : links) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(plat::whyNotALink(c.url), c.why);
+        EXPECT_EQ(plat::isHttpsAddress(c.url), std::string(c.why).empty());
+    }
+    const std::pair<std::string, std::string> logged[] = {
+        {"a\nb\x7f", "a\\x0ab\\x7f"},
+        {"\xff\xc3", "\\xff\\xc3"},
+        {"caf\xc3\xa9", "caf\xc3\xa9"},
+        {"x\xe2\x80\xaey\xc2\x85", "x\\u{202e}y\\u{0085}"},
+        {std::string(199, 'a') + "\xc3\xa9\xc3\xa9", std::string(199, 'a') + "\xc3\xa9..."},
+        {std::string(5000, 'a'), std::string(200, 'a') + "..."},
+    };
+    for (const auto& [text, shown] : logged) EXPECT_EQ(plat::loggableAddress(text), shown);
+}
+
 TEST(HeadlessDevice, RecordsWhatItIsAsked) {
     plat::HeadlessDevice d;
     EXPECT_EQ(d.reachability(), Reachability::NotReachable);

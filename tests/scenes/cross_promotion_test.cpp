@@ -243,6 +243,32 @@ TEST(CrossPromotion, ALaterButtonOfTheSameGameShowsThePictureAtOnce) {
     EXPECT_EQ(web.asked().size(), asked.size()) << "the later button asked nothing";
 }
 
+// Links that are no UTF-8 or longer than 2 KiB are refused; the log holds only a capped,
+// escaped piece of what came.
+TEST(CrossPromotion, ALinkThatIsNoUtf8OrOver2KiBIsRefusedAndLoggedCapped) {
+    testing_support::TestWorld tw;
+    plat::StandInWebClient web(tw.world.mainQueue());
+    plat::World world(plat::Services{&tw.log, &tw.prefs, &tw.device, &tw.audio, &tw.world.mainQueue(), &web});
+    game::Deployment d;
+    const std::string longest = "https://example.com/" + std::string(2028, 'a');
+    const std::string links[] = {longest, longest + "a", "https://example.com/\xff\x1b[2J"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string at = "https://promo.example/" + std::to_string(i);
+        d.crossPromotion.push_back({"G", at + ".png", at + "/link", at + "/status"});
+        web.answer(at + "/link", 200, links[i]);
+    }
+    world.provide(&d);
+    world.create("cpManager").addComponent<game::cpManager>();
+    for (int i = 0; i < 5; ++i) world.frame(1.0 / 60.0, {});
+    const auto& kept = game::cpManager::Instance()->_links;
+    EXPECT_EQ(kept[0].Link, longest);
+    EXPECT_EQ(kept[1].Link, "");
+    EXPECT_EQ(kept[2].Link, "");
+    EXPECT_TRUE(tw.log.contains("https://promo.example/1/link: a link longer than 2048 bytes: \"https://example.com/aaa"));
+    EXPECT_TRUE(tw.log.contains("https://promo.example/2/link: a link not valid UTF-8: \"https://example.com/\\xff\\x1b[2J\""));
+    for (const std::string& line : tw.log.lines()) EXPECT_LT(line.size(), 400u) << line.substr(0, 100);
+}
+
 TEST(CrossPromotion, ThePanelsShieldGoesAgain0_95SecondsAfterEachOpening) {
     std::vector<game::PromotedGame> games = {{"A", "https://promo.example/a.png", "https://promo.example/a", "https://promo.example/s"}};
     Session s({.settingsFile = settingsWith(games, false)});

@@ -13,14 +13,19 @@ public:
     // Which scene the loading screen opens when its bar is full. Written by level selection,
     // by NextSceneCalling and by every level's end (1); read by the loading screen.
     int SelectionJ = 0;
+    // Every counter of a level is reset when the scene that counts on it starts, so a level left
+    // half-way (Back to the map) plays from its start to its end when it is entered again. The
+    // keyboard's typed line alone is kept on purpose (below): the hint then shows Backspace.
+    //
     // Items packed into the suitcase. Owned by the packing level: PackingDrag resets it when it starts.
     int ObjectsCounter2 = 0;
     // Toppings placed on the burger (ItemOfBurger, PastaItemsD, which resets it when it starts).
-    // Reset by the sandwich decoration and the final scene.
+    // Reset by the burger decoration's start, the sandwich decoration and the final scene.
     int itemsCounter2 = 0;
-    // Toppings placed on the sandwich (ItemsOfSandwich). Reset by the sandwich decoration and the final scene.
+    // Toppings placed on the sandwich (ItemsOfSandwich). Reset by the sandwich decoration's start
+    // and its end, and by the final scene.
     int ItemssCount2 = 0;
-    // Items arranged in the waiting hall (WaitingAd). Reset by the waiting hall's NextCome, not at its start.
+    // Items arranged in the waiting hall (WaitingAd). Reset by the waiting hall's start and its NextCome.
     int itemsCounter22 = 0;
     // The bag being handled at check-in: names "Bag"/"item" + it. Reset by the check-in's start and the final scene.
     int BagsCounter = 0;

@@ -170,18 +170,26 @@ TEST(BurgerDecoration, GroupButtonsWakeOneAtATimeAndWorkOnce) {
     EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
 }
 
-TEST(BurgerDecoration, ButtonCountStartsAgainButThePlacementCountIsLeftAsItCame) {
-    Session s({.scene = kDecoration});
-    auto& g = game::GameManager::Instance();
-    // Entered again, as after an earlier visit: the buttons count from 0, the toppings from
-    // wherever their count stands (the sandwich decoration and the gate set it back to 0).
-    g.ItemsCount = 4;
-    g.itemsCounter2 = 9;
-    ASSERT_TRUE(s.world().loadSceneNow(kDecoration));
-    ASSERT_EQ(s.run("wait 1.1\n"), 0);
-    EXPECT_EQ(g.ItemsCount, 1);
-    EXPECT_EQ(g.itemsCounter2, 9);
-    EXPECT_TRUE(s.world().find("G1")->getComponent<plat::Button>()->enabled());
+// Entered again after the child went back to the map half-way: the buttons and the toppings
+// count from none, so the cheese sends the tray off and wakes the tomatoes' button, whatever
+// count the last visit left (a count past the first stop would leave the tray for good).
+TEST(BurgerDecoration, EnteredAgainBothCountsStartFromNone) {
+    for (int left : {1, 5, 9}) {
+        SCOPED_TRACE(left);
+        Session s({.scene = kDecoration});
+        auto& g = game::GameManager::Instance();
+        g.ItemsCount = 4;
+        g.itemsCounter2 = left;
+        ASSERT_TRUE(s.world().loadSceneNow(kDecoration));
+        ASSERT_EQ(s.run("wait 1.1\n"), 0);
+        EXPECT_EQ(g.ItemsCount, 1);
+        EXPECT_EQ(g.itemsCounter2, 0);
+        ASSERT_EQ(s.run("tap-object G1\nwait 1.1\ndrag-object item1 0.3 -1.6\nwait 1.1\n"), 0) << s.err();
+        EXPECT_EQ(g.itemsCounter2, 1);
+        EXPECT_FLOAT_EQ(s.world().find("plate2")->position().x, -6.96f);
+        EXPECT_TRUE(s.world().find("G2")->getComponent<plat::Button>()->enabled());
+        EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
+    }
 }
 
 TEST(BurgerDecoration, KetchupRunsOneWidthASecondAndTheTopBunComesRegardless) {

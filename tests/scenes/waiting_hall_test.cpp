@@ -175,25 +175,31 @@ TEST(WaitingHall, FollowingTheMopsOfferRubsThePuddlesAway) {
     EXPECT_TRUE(offered(w, "drag item1 onto item1a"));
 }
 
-TEST(WaitingHall, ThePlacedCountCarriesOverFromAnEarlierVisit) {
-    Session s({.scene = kHall});
-    ASSERT_TRUE(s.started()) << s.startError();
-    plat::World& w = s.world();
-    game::GameManager::Instance().itemsCounter22 = 3;
-    w.loadScene(kHall);
-    ASSERT_EQ(s.run("wait 0.5\n"), 0);
-    EXPECT_LT(w.sceneTime(), 0.55);  // a fresh start of the scene
-    EXPECT_EQ(game::GameManager::Instance().itemsCounter22, 3);
+// Entered again after the child went back to the map half-way: the things put back count from
+// none, so each comes to where the one before lay only once that one is in its place (a
+// carried count brought the next one over the unplaced second, which could then never be moved).
+TEST(WaitingHall, EnteredAgainThePlacedCountStartsFromNone) {
+    for (int left : {1, 2, 3}) {
+        SCOPED_TRACE(left);
+        Session s({.scene = kHall});
+        ASSERT_TRUE(s.started()) << s.startError();
+        plat::World& w = s.world();
+        game::GameManager::Instance().itemsCounter22 = left;
+        w.loadScene(kHall);
+        ASSERT_EQ(s.run("wait 0.5\n"), 0);
+        EXPECT_LT(w.sceneTime(), 0.55);  // a fresh start of the scene
+        EXPECT_EQ(game::GameManager::Instance().itemsCounter22, 0);
 
-    // Dry floor at once: the mop is sent off and the first thing may be moved.
-    for (const char* spot : {"W1", "W2", "W3"}) setAlpha(w, spot, -0.05f);
-    ASSERT_EQ(s.run("wait 1.6\ndrag-object item1 4.45 -0.2\nwait 5.1\n"), 0);
-    // Its one placement is the fourth: Next comes and the count starts again.
-    EXPECT_EQ(game::GameManager::Instance().itemsCounter22, 0);
-    EXPECT_NEAR(at(w, "Next").position().x, 3.5f, 1e-4f);
-    EXPECT_EQ(countLines(s.game().dumpState()["log"], " Arrangments Number Counter 2 =  0"), 1);
-    EXPECT_EQ(at(w, "item2").getComponent("WaitingAd"), nullptr);
-    EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
+        // Dry floor at once: the mop is sent off and the four things go back one by one.
+        for (const char* spot : {"W1", "W2", "W3"}) setAlpha(w, spot, -0.05f);
+        ASSERT_EQ(s.run("wait 1.6\ndrag-object item1 4.45 -0.2\ndrag-object item2 0 0.08\nwait 1.1\n"
+                        "drag-object item3 -3.3 2.2\nwait 1.1\ndrag-object item4 4.4 2\nwait 5.1\n"),
+                  0)
+            << s.err();
+        EXPECT_NEAR(at(w, "Next").position().x, 3.5f, 1e-4f);
+        EXPECT_EQ(game::GameManager::Instance().itemsCounter22, 0);
+        EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
+    }
 }
 
 }  // namespace

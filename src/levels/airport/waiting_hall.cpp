@@ -32,6 +32,9 @@ constexpr int kFullBasket = 11;
 AT_STEPS(WaitingHall, T111, MopCome, AddDragMop, Adjust, Item1Come, Item2Come, NextCome, clickNext)
 
 void WaitingHall::Start() {
+    // The things put back count from none, however the last visit ended: each count brings the
+    // next thing to where the one before lay, and "Next" comes at the fourth.
+    GameManager::Instance().itemsCounter22 = 0;
     after(0.2, "T111");
     check = false;
     check2 = false;

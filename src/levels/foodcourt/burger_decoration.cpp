@@ -36,7 +36,11 @@ AT_STEPS(BurgerDecoration, BtnsTrue, clickG1, clickG2, clickG3, clickG4, clickG5
 void BurgerDecoration::Start() {
     // The next kitchen's pictures are drawn ahead while this one plays.
     w().prepareScene(kPastaMaking);
-    GameManager::Instance().ItemsCount = 0;
+    GameManager& gm = GameManager::Instance();
+    gm.ItemsCount = 0;
+    // The toppings count from none, however the last visit ended (a child may have gone back
+    // to the map half-way): the counts 1, 4, 7, 8 and 9 are what bring the tray and "Next".
+    gm.itemsCounter2 = 0;
     tweenNamed("Grid", Tween::move().x(4.15f).y(-0.33f).time(1).ease(Ease::linear).then("BtnsTrue", gameObject().handle()));
 }
 

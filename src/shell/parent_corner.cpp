@@ -1,6 +1,8 @@
 #include "shell/parent_corner.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "interaction/card_pieces.h"
 #include "platform/services/prefs.h"
@@ -99,8 +101,11 @@ void ParentCorner::askReset() {
 
 void ParentCorner::reset() {
     plat::World& w = world();
+    // One write for all five: a trip is either started again or not, never half.
+    std::vector<std::pair<std::string, int>> closed;
     for (const char* key : kLevelKeys)
-        if (w.prefs().getInt(key, 0) != 0) w.prefs().setInt(key, 0);
+        if (w.prefs().getInt(key, 0) != 0) closed.emplace_back(key, 0);
+    if (!closed.empty()) w.prefs().setInts(closed);
     w.log().debug("the trip starts again: levels 2 to 6 are closed");
     keepLevels();
 }

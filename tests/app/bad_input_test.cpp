@@ -55,9 +55,9 @@ TEST(BadInput, DamagedPreferencesAreKeptAsideAndTheGamePlaysOn) {
 }
 
 // Hostile files in each place a launch reads: the first scene file, the deployment settings
-// (in the assets or given with --settings), the house ads' cards and the preferences. A scene file or the settings stop the launch with
-// a message naming the file and the fault; the preferences are put aside and the game plays
-// on. None of them aborts, hangs or repeats the file's bytes.
+// (in the assets or given with --settings), the house ads' cards and the preferences. A scene
+// file or the settings stop the launch with a message naming the file and the fault; the
+// preferences are kept aside and the game plays on. None of them aborts, hangs or repeats the file's bytes.
 namespace {
 
 enum class Reader { Scene, Settings, SettingsOption, HouseAds, Prefs };
@@ -148,10 +148,12 @@ TEST_P(Hostile, FileIsRefusedWithAClearMessage) {
         EXPECT_FALSE(s.started());
         return;
     }
-    // The game plays on; what was there is kept aside and the next launch starts clean.
+    // The game plays on; what was there is kept aside, and in its place is either nothing or
+    // a clean file of what could be read, so the next launch starts clean.
     ASSERT_TRUE(s.started()) << s.startError();
     EXPECT_EQ(s.run("wait 0.1\nexpect-scene 0\n"), 0) << s.err();
-    EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+    const auto st = fs::symlink_status(target);
+    EXPECT_TRUE(!fs::exists(st) || fs::is_regular_file(st));
     int kept = 0;
     for (auto& e : fs::directory_iterator(data)) kept += e.path().filename().string().rfind("prefs.json.damaged-", 0) == 0;
     EXPECT_EQ(kept, 1);

@@ -1,5 +1,5 @@
-// The preferences file at start-up: any bytes load as the store or are put aside whole, and
-// the store then saves and loads again.
+// The preferences file at start-up: any bytes load as the store, or are kept aside whole with
+// what could be read written back, and the store then saves and loads again.
 #include <unistd.h>
 
 #include <cstddef>
@@ -36,9 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         plat::FilePrefs prefs(dir.string());
         if (!prefs.loadError().empty()) {
-            // Damaged: kept aside byte for byte, never lost and never left in the way.
+            // Damaged: kept aside byte for byte, never lost, and what could be read is written
+            // back cleanly.
             if (prefs.damagedPath().empty() || readAll(prefs.damagedPath()) != text) __builtin_trap();
-            if (fs::exists(dir / "prefs.json")) __builtin_trap();
+            if (fs::exists(dir / "prefs.json")) {
+                plat::FilePrefs reread(dir.string());
+                if (!reread.loadError().empty() || reread.all() != prefs.all()) __builtin_trap();
+            }
         }
         if (!prefs.setInt("L2", 1)) __builtin_trap();
     }

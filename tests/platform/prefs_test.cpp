@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/services/file_prefs.h"
 #include "support/plain_user.h"
 
@@ -78,22 +80,37 @@ TEST_F(FilePrefsTest, ValuesSurviveReopenWithAwkwardKeys) {
     EXPECT_TRUE(filesStartingWith("prefs.json.tmp-").empty());
 }
 
-TEST_F(FilePrefsTest, DamagedFileIsKeptAsideAndNamed) {
+// A damaged file costs only what cannot be read: every key holding an int is kept, the ones
+// that do not are named, the original stays beside it byte for byte, and the file is written
+// anew with what was read, so the next start is clean.
+TEST_F(FilePrefsTest, DamagedFileKeepsEveryReadableKeyAndTheOriginalBesideIt) {
+    using Values = std::map<std::string, int>;
     struct Case {
         const char* name;
         std::string text;
         std::vector<std::string> mentions;
+        Values kept;
     };
+    const Values both{{"L2", 1}, {"L3", 1}};
+    auto with = [](const char* bad) { return std::string("{\"L2\": 1, \"musicOff\": ") + bad + ", \"L3\": 1}"; };
     const std::vector<Case> cases = {
-        {"syntax", "{\n  \"L2\": 1,\n  \"L3\" 2\n}\n", {"line 3, column 8"}},
-        {"cut off", "{\"L2\": 1, \"L3\"", {"syntax error", "line 1"}},
-        {"empty", "", {"empty"}},
-        {"array", "[1, 2]", {"not an object"}},
-        {"string value", "{\"L2\": 1, \"L3\": \"yes\"}", {"\"L3\"", "string"}},
-        {"float value", "{\"L4\": 1.5}", {"\"L4\"", "not an int"}},
-        {"too big", "{\"L5\": 4294967296}", {"\"L5\"", "out of range"}},
-        {"too big for 64 bits as well", "{\"L5\": 18446744073709551615}", {"\"L5\"", "out of range"}},
-        {"null value", "{\"L6\": null}", {"\"L6\""}},
+        {"a string", with("\"1\""), {"\"musicOff\" is a string, not an int", "skipped"}, both},
+        {"true", with("true"), {"\"musicOff\" is a boolean"}, both},
+        {"null", with("null"), {"\"musicOff\" is a null"}, both},
+        {"a fraction", with("1.5"), {"\"musicOff\" is a number, not an int"}, both},
+        {"an array", with("[1]"), {"\"musicOff\" is an array"}, both},
+        {"an object", with("{\"on\": 1}"), {"\"musicOff\" is an object"}, both},
+        {"out of range", with("99999999999"), {"\"musicOff\"", "out of range"}, both},
+        {"out of range for 64 bits as well", with("18446744073709551615"), {"out of range"}, both},
+        {"several",
+         "{\"a\": \"x\", \"b\": true, \"L2\": 1, \"c\": null, \"d\": 1.5, \"e\": [], \"f\": {}, \"g\": 5e9}",
+         {"\"a\" (a string), \"b\" (a boolean)", "and 2 more", "skipped"},
+         {{"L2", 1}}},
+        {"a syntax error after good keys", "{\n  \"L2\": 1,\n  \"L3\" 2\n}\n", {"line 3, column 8"}, {{"L2", 1}}},
+        {"cut off", "{\"L2\": 1, \"L3\": 1, \"L4\"", {"line 1"}, both},
+        {"a key twice", "{\"L2\": 1, \"L2\": 0}", {"appears twice"}, {{"L2", 1}}},
+        {"empty", "", {"empty"}, {}},
+        {"an array at the top", "[1, 2]", {"not an object"}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,24 +118,26 @@ TEST_F(FilePrefsTest, DamagedFileIsKeptAsideAndNamed) {
         fs::create_directories(dir_);
         writeText(file_, c.text);
 
-        FilePrefs prefs(dir_.string());
-        EXPECT_NE(prefs.loadError().find(file_.string()), std::string::npos) << prefs.loadError();
-        for (const auto& m : c.mentions)
-            EXPECT_NE(prefs.loadError().find(m), std::string::npos) << prefs.loadError();
-        EXPECT_TRUE(prefs.all().empty());
+        {
+            FilePrefs prefs(dir_.string());
+            EXPECT_NE(prefs.loadError().find(file_.string()), std::string::npos) << prefs.loadError();
+            for (const auto& m : c.mentions)
+                EXPECT_NE(prefs.loadError().find(m), std::string::npos) << prefs.loadError() << "\n  wanted: " << m;
+            EXPECT_EQ(prefs.all(), c.kept);
 
-        // The damaged text is kept byte for byte under the name the message gives.
-        ASSERT_FALSE(prefs.damagedPath().empty());
-        EXPECT_NE(prefs.loadError().find(prefs.damagedPath()), std::string::npos);
-        EXPECT_EQ(prefs.damagedPath().rfind(file_.string() + ".damaged-", 0), 0u);
-        EXPECT_EQ(readText(prefs.damagedPath()), c.text);
-        EXPECT_FALSE(fs::exists(file_));
-
-        // The store works again and the next launch is clean.
-        ASSERT_TRUE(prefs.setInt("L2", 1));
+            // The original is kept byte for byte under the name the message gives.
+            ASSERT_FALSE(prefs.damagedPath().empty());
+            EXPECT_NE(prefs.loadError().find(prefs.damagedPath()), std::string::npos);
+            EXPECT_EQ(prefs.damagedPath().rfind(file_.string() + ".damaged-", 0), 0u);
+            EXPECT_EQ(readText(prefs.damagedPath()), c.text);
+            ASSERT_TRUE(prefs.setInt("L6", 1));
+        }
+        Values expected = c.kept;
+        expected["L6"] = 1;
         FilePrefs next(dir_.string());
         EXPECT_EQ(next.loadError(), "");
-        EXPECT_EQ(next.getInt("L2"), 1);
+        EXPECT_EQ(next.all(), expected);
+        EXPECT_EQ(filesStartingWith("prefs.json.damaged-").size(), 1u);
     }
 }
 
@@ -207,6 +226,95 @@ TEST_F(FilePrefsTest, UnwritableDirKeepsValuesAndSavesThemOnceItIsWritable) {
     EXPECT_EQ(after.all(), (std::map<std::string, int>{{"L2", 1}, {"L3", 1}, {"L4", 1}}));
 }
 
+// A file the game may not read (another user's, an I/O error) is not damaged: it is left
+// byte for byte, the store plays from memory, and the first write once it can be read keeps
+// the file's values under the ones set since. Run in a child with an ordinary user's
+// permissions, so that root is refused as well.
+TEST_F(FilePrefsTest, UnreadableFileIsLeftAsItIsAndReadAgainBeforeTheNextWrite) {
+    fs::create_directories(dir_);
+    const std::string stored = "{\"L2\":1,\"L3\":1,\"musicOff\":1}\n";
+    writeText(file_, stored);
+    ASSERT_EQ(::chmod(file_.c_str(), 0), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (!testing_support::becomePlainUser()) ::_exit(10);
+        FilePrefs prefs(dir_.string());
+        std::vector<std::string> told;
+        prefs.onWriteFailed = [&told](const std::string& why) { told.push_back(why); };
+        if (!prefs.unreadable() || !prefs.all().empty()) ::_exit(11);
+        if (prefs.loadError().find("Permission denied") == std::string::npos ||
+            prefs.loadError().find(file_.string()) == std::string::npos)
+            ::_exit(12);
+        if (!prefs.damagedPath().empty()) ::_exit(13);
+        // Not written over, and not told again: the start said it.
+        if (prefs.setInt("L4", 1) || prefs.setInts({{"L3", 0}, {"L5", 1}})) ::_exit(14);
+        if (!told.empty() || prefs.lastError().find("not written over") == std::string::npos) ::_exit(15);
+        if (prefs.getInt("L4") != 1 || prefs.getInt("L3") != 0) ::_exit(16);
+        if (::chmod(file_.c_str(), 0600) != 0) ::_exit(17);  // the owner may, plain user or not
+        if (!prefs.setInt("L6", 1) || prefs.unreadable()) ::_exit(18);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the child's step that failed";
+    FilePrefs after(dir_.string());
+    EXPECT_EQ(after.all(), (std::map<std::string, int>{{"L2", 1}, {"L3", 0}, {"L4", 1}, {"L5", 1}, {"L6", 1}, {"musicOff", 1}}));
+    EXPECT_TRUE(filesStartingWith("prefs.json.damaged-").empty());
+}
+
+// The writer writes only what the reader takes back: a store with many keys stays compact
+// under the cap, and a value that would push it past the cap is refused with the file kept.
+TEST_F(FilePrefsTest, LargeStoreStaysReadableAndOneThatWouldPassTheCapIsRefused) {
+    fs::create_directories(dir_);
+    std::string text = "{";
+    const int many = 50000;  // about 0.9 MB written compactly, past the cap indented
+    for (int i = 0; i < many; ++i) text += "\"key" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    text += "\"L2\":1,\"L3\":1}";
+    ASSERT_LT(text.size(), FilePrefs::kMaxFileBytes);
+    writeText(file_, text);
+    {
+        FilePrefs prefs(dir_.string());
+        ASSERT_EQ(prefs.loadError(), "");
+        ASSERT_TRUE(prefs.setInt("L4", 1)) << prefs.lastError();
+        const std::string saved = readText(file_);
+        EXPECT_LT(saved.size(), FilePrefs::kMaxFileBytes);
+
+        const std::string huge(FilePrefs::kMaxFileBytes - saved.size() + 10, 'k');
+        EXPECT_FALSE(prefs.setInt(huge, 1));
+        EXPECT_NE(prefs.lastError().find("more than the 1048576"), std::string::npos) << prefs.lastError().substr(0, 300);
+        EXPECT_FALSE(prefs.hasKey(huge));
+        EXPECT_FALSE(prefs.unsaved());
+        EXPECT_EQ(readText(file_), saved);
+        EXPECT_TRUE(prefs.setInt("L5", 1)) << "the store still saves";
+    }
+    FilePrefs next(dir_.string());
+    EXPECT_EQ(next.loadError(), "");
+    EXPECT_EQ(next.all().size(), static_cast<size_t>(many) + 4);
+    EXPECT_EQ(next.getInt("L2") + next.getInt("L3") + next.getInt("L4") + next.getInt("L5"), 4);
+    EXPECT_EQ(next.getInt("key49999"), 49999);
+}
+
+// A file that an older, roomier writer left past the cap is read for its values and written
+// back compactly; the original stays beside it.
+TEST_F(FilePrefsTest, IndentedStorePastTheCapIsReadAndWrittenBackCompactly) {
+    fs::create_directories(dir_);
+    nlohmann::json doc = {{"L2", 1}, {"L3", 1}};
+    for (int i = 0; i < 50000; ++i) doc["key" + std::to_string(i)] = i;
+    writeText(file_, doc.dump(4));
+    ASSERT_GT(fs::file_size(file_), FilePrefs::kMaxFileBytes);
+    {
+        FilePrefs prefs(dir_.string());
+        EXPECT_NE(prefs.loadError().find("larger than"), std::string::npos) << prefs.loadError();
+        EXPECT_EQ(prefs.all().size(), 50002u);
+    }
+    FilePrefs next(dir_.string());
+    EXPECT_EQ(next.loadError(), "");
+    EXPECT_EQ(next.getInt("L2") + next.getInt("L3"), 2);
+    EXPECT_EQ(next.all().size(), 50002u);
+}
+
 TEST_F(FilePrefsTest, KeyThatIsNotUtf8IsRefused) {
     FilePrefs prefs(dir_.string());
     ASSERT_TRUE(prefs.setInt("L2", 1));
@@ -257,6 +365,57 @@ TEST_F(FilePrefsTest, KillDuringWritesLeavesAWholeFile) {
         EXPECT_TRUE(filesStartingWith("prefs.json.tmp-").empty());
         EXPECT_TRUE(filesStartingWith("prefs.json.damaged-").empty());
     }
+}
+
+// Several values set at once are one write: a kill at any moment leaves all five levels
+// open or all five closed, never some of each, and the other keys as they were.
+TEST_F(FilePrefsTest, KillDuringABatchLeavesAllOfItOrNone) {
+    const std::vector<std::string> levels{"L2", "L3", "L4", "L5", "L6"};
+    auto batch = [&levels](int v) {
+        std::vector<std::pair<std::string, int>> b;
+        for (const auto& k : levels) b.emplace_back(k, v);
+        return b;
+    };
+    {
+        FilePrefs prefs(dir_.string());
+        ASSERT_TRUE(prefs.setInt("musicOff", 1));
+        ASSERT_TRUE(prefs.setInts(batch(1)));
+        EXPECT_EQ(prefs.writes(), 2);
+    }
+    int seenOpen = 0, seenClosed = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    for (int round = 0; round < 40 && std::chrono::steady_clock::now() < until; ++round) {
+        SCOPED_TRACE(round);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(ready[0]);
+            FilePrefs prefs(dir_.string());
+            char c = 1;
+            if (::write(ready[1], &c, 1) != 1) ::_exit(3);
+            for (int v = prefs.getInt("L2") == 1 ? 0 : 1;; v = 1 - v)
+                if (!prefs.setInts(batch(v))) ::_exit(2);
+        }
+        ::close(ready[1]);
+        char c = 0;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        ::close(ready[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(100 + 97 * round));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own with " << WEXITSTATUS(status);
+
+        FilePrefs prefs(dir_.string());
+        ASSERT_EQ(prefs.loadError(), "");
+        const int l2 = prefs.getInt("L2");
+        for (const auto& k : levels) ASSERT_EQ(prefs.getInt(k), l2) << k;
+        ASSERT_EQ(prefs.getInt("musicOff"), 1);
+        (l2 == 1 ? seenOpen : seenClosed)++;
+    }
+    EXPECT_GT(seenOpen + seenClosed, 10);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/scene/world.h"
 #include "platform/services/audio_source.h"
+#include "platform/services/file_prefs.h"
 #include "platform/services/prefs.h"
 #include "platform/services/silent_audio.h"
 #include "platform/view/ui.h"
@@ -86,7 +87,11 @@ TEST(ParentCorner, StartingTheTripAgainClosesOnlyTheLevelsAfterASecondYes) {
     ASSERT_EQ(openCorner(s), "");
     ASSERT_EQ(s.run("tap-object CornerReset\nwait 0.1\nexpect-pref L2 1\ntap-object CornerConfirmNo\nwait 0.1\n"), 0) << s.err();
     EXPECT_EQ(s.world().find("CornerConfirm"), nullptr);
+    auto* file = dynamic_cast<plat::FilePrefs*>(&s.world().prefs());
+    ASSERT_NE(file, nullptr);
+    const int writes = file->writes();
     ASSERT_EQ(s.run("expect-pref L6 1\ntap-object CornerReset\nwait 0.1\ntap-object CornerConfirmYes\nwait 0.1\n"), 0) << s.err();
+    EXPECT_EQ(file->writes(), writes + 1) << "the five levels close in one write: a kill leaves all or none";
     plat::Prefs& prefs = s.world().prefs();
     for (const char* key : {"L2", "L3", "L4", "L5", "L6"}) EXPECT_EQ(prefs.getInt(key, 0), 0) << key;
     EXPECT_EQ(prefs.getInt("soundsOff", 0), 1);

@@ -238,14 +238,19 @@ std::string quote(std::string_view s, size_t maxBytes) { return "\"" + escaped(s
 
 std::string printable(std::string_view s, size_t maxBytes) { return escaped(s, maxBytes, false); }
 
-FileRead readRegularFile(const std::string& path, size_t maxBytes, std::string& out, std::string& error, Links links) {
+FileRead readRegularFile(const std::string& path, size_t maxBytes, std::string& out, std::string& error, Links links,
+                         int* systemError) {
     out.clear();
+    int ignored = 0;
+    int& sysErr = systemError ? *systemError : ignored;
+    sysErr = 0;
     // Looked at before it is opened: opening a FIFO waits for a writer, and opening a
     // device may do something.
     struct stat st {};
     int rc = links == Links::Follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
     if (rc != 0) {
         if (errno == ENOENT) return FileRead::Missing;
+        sysErr = errno;
         error = path + ": cannot be read (" + std::strerror(errno) + ")";
         return FileRead::Failed;
     }
@@ -263,6 +268,7 @@ FileRead readRegularFile(const std::string& path, size_t maxBytes, std::string& 
     int fd = ::open(path.c_str(), flags);
     if (fd < 0) {
         if (errno == ENOENT) return FileRead::Missing;
+        if (errno != ELOOP) sysErr = errno;
         error = path + ": " + (errno == ELOOP ? kindOf(S_IFLNK) : "cannot be read (" + std::string(std::strerror(errno)) + ")");
         return FileRead::Failed;
     }
@@ -277,6 +283,7 @@ FileRead readRegularFile(const std::string& path, size_t maxBytes, std::string& 
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
+            sysErr = errno;
             error = path + ": cannot be read (" + std::strerror(errno) + ")";
             ::close(fd);
             out.clear();
@@ -293,6 +300,38 @@ FileRead readRegularFile(const std::string& path, size_t maxBytes, std::string& 
     }
     ::close(fd);
     return FileRead::Ok;
+}
+
+std::string whatIsAt(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+    if (S_ISLNK(st.st_mode)) {
+        struct stat target {};
+        return ::stat(path.c_str(), &target) == 0 ? kindOf(S_IFLNK) : "is a symbolic link to nothing, not a regular file";
+    }
+    return kindOf(st.st_mode);
+}
+
+int openRegularFileForWriting(const std::string& path, int flags, std::string& error, unsigned mode) {
+    const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, static_cast<mode_t>(mode));
+    if (fd < 0) {
+        const int err = errno;
+        // A link (ELOOP), a FIFO nobody reads (ENXIO), a directory (EISDIR): say what it is.
+        const std::string what = whatIsAt(path);
+        error = path + ": " + (what.empty() ? "cannot be written (" + std::string(std::strerror(err)) + ")" : what);
+        errno = err;
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = path + ": " + kindOf(st.st_mode);
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    // A regular file never blocks; later writes need not be told otherwise.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
 bool parseJson(std::string_view text, json& out, JsonFault& fault) {

@@ -22,9 +22,22 @@ enum class Links { Follow, Refuse };
 // Reads the regular file at path whole. Missing when there is nothing at path; Failed with
 // error "<path>: <what>" for a directory, a FIFO, a device, a file larger than maxBytes (told
 // before reading and held to while reading), or a read error. With Links::Refuse a symbolic
-// link is refused as well.
+// link is refused as well. systemError, when given, gets the system's error number of a file
+// that is there but could not be read (permission denied, an I/O error), and 0 when the file
+// was refused for what it is.
 FileRead readRegularFile(const std::string& path, size_t maxBytes, std::string& out, std::string& error,
-                         Links links = Links::Follow);
+                         Links links = Links::Follow, int* systemError = nullptr);
+
+// Opens path for writing the way every file the game writes is opened: a symbolic link is
+// not followed, a FIFO or a device is not waited on, and anything but a regular file is
+// refused, saying what it is. flags are O_WRONLY or O_RDWR with O_CREAT, O_APPEND, O_TRUNC as
+// wanted; a file it creates gets mode (only the user may read it). The descriptor, or -1 with
+// error "<path>: <what>" and errno kept.
+int openRegularFileForWriting(const std::string& path, int flags, std::string& error, unsigned mode = 0600);
+
+// What is at path, for a message: "is a FIFO (named pipe), not a regular file" and the like;
+// empty for a regular file or nothing.
+std::string whatIsAt(const std::string& path);
 
 // Where and what is wrong with a JSON text: line and column from 1, and a sentence that
 // names the fault without repeating the text.

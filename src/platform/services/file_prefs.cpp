@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <system_error>
 #include <utility>
@@ -19,9 +20,6 @@
 
 namespace plat {
 namespace {
-
-// A store holds a few dozen keys; a file far larger than that is not one of ours.
-constexpr size_t kMaxFileBytes = 1u << 20;
 
 std::string errnoText(int err) { return std::strerror(err); }
 
@@ -60,13 +58,65 @@ std::string quoted(const std::string& key) {
     return plat::quote(key);
 }
 
-// What is wrong with the file's text, or empty when it holds a valid store.
-std::string check(const std::string& text, std::map<std::string, int>& out) {
+// A damaged file is read as far as it goes, for the values it still holds: each key of the
+// top-level object whose value is an int, up to the first fault of the text. A key twice keeps
+// its first value.
+struct Salvage {
+    std::map<std::string, int>& out;
+    int depth = 0;
+    bool rootIsObject = false;
+    std::string lastKey;
+
+    bool take(long double n) {
+        if (depth == 1 && rootIsObject && n >= INT_MIN && n <= INT_MAX) out.emplace(lastKey, static_cast<int>(n));
+        return true;
+    }
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(nlohmann::json::number_integer_t n) { return take(static_cast<long double>(n)); }
+    bool number_unsigned(nlohmann::json::number_unsigned_t n) { return take(static_cast<long double>(n)); }
+    bool number_float(nlohmann::json::number_float_t, const std::string&) { return true; }
+    bool string(std::string&) { return true; }
+    bool binary(nlohmann::json::binary_t&) { return true; }
+    bool start_object(size_t) {
+        if (depth++ == 0) rootIsObject = true;
+        return true;
+    }
+    bool start_array(size_t) {
+        ++depth;
+        return true;
+    }
+    bool end_object() {
+        --depth;
+        return true;
+    }
+    bool end_array() {
+        --depth;
+        return true;
+    }
+    bool key(std::string& k) {
+        if (depth == 1) lastKey = k;
+        return true;
+    }
+    bool parse_error(size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+};
+
+// The values of the file's text into out; what is wrong with it, or empty when it is a
+// valid store.
+std::string readStore(const std::string& text, std::map<std::string, int>& out) {
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) return "the file is empty";
     nlohmann::json doc;
     JsonFault fault;
-    if (!parseJson(text, doc, fault)) return fault.place() + ": " + fault.what;
+    if (!parseJson(text, doc, fault)) {
+        Salvage salvage{out};
+        try {
+            nlohmann::json::sax_parse(text, &salvage);
+        } catch (const nlohmann::json::exception&) {  // the parser reports through the handler; a guard all the same
+        }
+        return fault.place() + ": " + fault.what;
+    }
     if (!doc.is_object()) return std::string("the top level is ") + doc.type_name() + ", not an object";
+    std::vector<std::string> bad;
     for (const auto& [key, value] : doc.items()) {
         bool fits = false;
         if (value.is_number_unsigned()) {
@@ -75,14 +125,32 @@ std::string check(const std::string& text, std::map<std::string, int>& out) {
             auto v = value.get<int64_t>();
             fits = v >= INT_MIN && v <= INT_MAX;
         }
-        if (!fits) {
-            std::string what = value.is_number_integer() ? "an integer out of range"
-                                                         : std::string("a ") + value.type_name();
-            return "the value of key " + quoted(key) + " is " + what + ", not an int";
+        if (fits) {
+            out[key] = value.get<int>();
+            continue;
         }
-        out[key] = value.get<int>();
+        const std::string type = value.type_name();
+        bad.push_back(value.is_number_integer() ? "an integer out of range"
+                                                : (type[0] == 'a' || type[0] == 'o' ? "an " : "a ") + type);
+        bad.back() = quoted(key) + "\n" + bad.back();
     }
-    return {};
+    if (bad.empty()) return {};
+    auto split = [](const std::string& entry) {
+        const size_t nl = entry.find('\n');
+        return std::pair{entry.substr(0, nl), entry.substr(nl + 1)};
+    };
+    if (bad.size() == 1) {
+        auto [key, what] = split(bad[0]);
+        return "the value of key " + key + " is " + what + ", not an int, so that key is skipped";
+    }
+    constexpr size_t kNamed = 5;
+    std::string list;
+    for (size_t i = 0; i < bad.size() && i < kNamed; ++i) {
+        auto [key, what] = split(bad[i]);
+        list += (i == 0 ? "" : ", ") + key + " (" + what + ")";
+    }
+    if (bad.size() > kNamed) list += " and " + std::to_string(bad.size() - kNamed) + " more";
+    return "the values of keys " + list + " are not ints, so those keys are skipped";
 }
 
 }  // namespace
@@ -105,63 +173,119 @@ FilePrefs::FilePrefs(std::string dir, std::string fileName)
         if (name.compare(0, tmpPrefix.size(), tmpPrefix) == 0) leftovers.push_back(it->path());
     }
     for (const auto& p : leftovers) std::filesystem::remove(p, ec);
-    load();
-}
 
-void FilePrefs::load() {
-    // Only a regular file of ours is read: a link could point anywhere, and a FIFO or a
-    // device would never end. Whatever is there instead is put aside like a damaged file.
-    std::string text, problem;
-    FileRead r = readRegularFile(path_, kMaxFileBytes, text, problem, Links::Refuse);
-    if (r == FileRead::Missing) return;
-    if (r == FileRead::Failed) {
-        problem = "it " + problem.substr(std::min(problem.size(), path_.size() + 2));  // the path leads already
-    } else {
-        std::map<std::string, int> loaded;
-        problem = check(text, loaded);
-        if (problem.empty()) {
-            values_ = std::move(loaded);
-            return;
+    const Read r = readFile(loadError_);
+    if (r == Read::Unreadable) {
+        loadError_ += "; it is left as it is and not written over: the game plays on from memory and reads it again "
+                      "before it saves";
+    } else if (r == Read::Salvaged) {
+        // The file is rewritten with what could be read, so the next start is clean; the
+        // original stays beside it.
+        std::string why;
+        const std::string text = render();
+        if (text.size() > kMaxFileBytes || !writeFile(text, why)) {
+            loadError_ += "; rewriting it failed (" + (why.empty() ? "it would be too large" : why) +
+                          "), the next save tries again";
+            unsaved_ = true;
         }
     }
-    loadError_ = "preferences file " + path_ + " is damaged: " + problem;
-    if (keepDamagedAside()) {
-        loadError_ += "; it was kept as " + damagedPath_ + " and the preferences start empty";
-    } else {
-        loadError_ += "; it could not be moved aside (" + lastError_ +
-                      "), so it stays in place and no preference will be saved";
-        lastError_.clear();
-    }
 }
 
-bool FilePrefs::keepDamagedAside() {
+FilePrefs::Read FilePrefs::readFile(std::string& problem) {
+    problem.clear();
+    // Only a regular file of ours is read: a link could point anywhere, and a FIFO or a
+    // device would never end. A file somewhat past the cap (an older, roomier writer) is
+    // still read for its values.
+    std::string text, why;
+    int sysErr = 0;
+    const FileRead r = readRegularFile(path_, 16 * kMaxFileBytes, text, why, Links::Refuse, &sysErr);
+    unreadable_ = r == FileRead::Failed && sysErr != 0;
+    damagedInPlace_ = false;
+    if (r == FileRead::Missing) return Read::Clean;
+    const std::string head = "preferences file " + path_;
+    if (unreadable_) {
+        problem = head + " cannot be read (" + errnoText(sysErr) + ")";
+        return Read::Unreadable;
+    }
+    std::string aside;
+    if (r == FileRead::Failed) {
+        problem = head + " is damaged: it " + why.substr(std::min(why.size(), path_.size() + 2));  // the path leads already
+        if (keepAside(false, {}, aside)) {
+            problem += "; it was kept as " + damagedPath_ + " and the preferences start empty";
+            return Read::MovedAside;
+        }
+        problem += "; it could not be moved aside (" + aside + "), so it stays in place and no preference will be saved";
+        damagedInPlace_ = true;
+        return Read::Stuck;
+    }
+    std::map<std::string, int> found;
+    std::string fault = text.size() > kMaxFileBytes ? "it is larger than " + std::to_string(kMaxFileBytes) + " bytes"
+                                                    : std::string();
+    const std::string contentFault = readStore(text, found);
+    if (!contentFault.empty()) fault += (fault.empty() ? "" : "; ") + contentFault;
+    for (const auto& [k, v] : found) values_.emplace(k, v);  // what was set since stays
+    if (fault.empty()) return Read::Clean;
+    problem = head + " is damaged: " + fault;
+    if (!keepAside(true, text, aside)) {
+        problem += "; it could not be kept aside (" + aside + "), so it stays as it is and no preference will be saved";
+        damagedInPlace_ = true;
+        return Read::Stuck;
+    }
+    problem += "; the " + std::to_string(found.size()) + (found.size() == 1 ? " value" : " values") +
+               " it could read are kept, and the original is kept as " + damagedPath_;
+    return Read::Salvaged;
+}
+
+// Keeps what is at path_ under a free name beside it: a second name for the same file
+// (byLink; a copy where the file system has no links), or the thing itself moved.
+bool FilePrefs::keepAside(bool byLink, const std::string& text, std::string& why) {
     const std::string base = path_ + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     for (int n = 0; n < 10000; ++n) {
         const std::string name = n == 0 ? base : base + "-" + std::to_string(n);
-        if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) != 0) {
+        if (byLink) {
+            if (::link(path_.c_str(), name.c_str()) != 0) {
+                if (errno == EEXIST) continue;
+                if (errno != EPERM && errno != EXDEV && errno != ENOTSUP && errno != EMLINK) {
+                    why = errnoText(errno);
+                    return false;
+                }
+                int err = 0;
+                std::string refused;
+                const int fd = openRegularFileForWriting(name, O_WRONLY | O_CREAT | O_EXCL, refused);
+                if (fd < 0) {
+                    if (errno == EEXIST) continue;
+                    why = errnoText(errno);
+                    return false;
+                }
+                const bool ok = writeAll(fd, text, err) && ::fsync(fd) == 0;
+                if (!ok && err == 0) err = errno;
+                ::close(fd);
+                if (!ok) {
+                    ::unlink(name.c_str());
+                    why = errnoText(err);
+                    return false;
+                }
+            }
+        } else if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) != 0) {
             if (errno == EEXIST) continue;
             if (errno != EINVAL && errno != ENOSYS) {
-                lastError_ = errnoText(errno);
-                damagedInPlace_ = true;
+                why = errnoText(errno);
                 return false;
             }
             // No atomic no-replace rename on this file system: look first, then rename.
             struct stat st;
             if (::lstat(name.c_str(), &st) == 0) continue;
             if (::rename(path_.c_str(), name.c_str()) != 0) {
-                lastError_ = errnoText(errno);
-                damagedInPlace_ = true;
+                why = errnoText(errno);
                 return false;
             }
         }
         int err = 0;
         syncDir(dir_, err);
         damagedPath_ = name;
-        damagedInPlace_ = false;
         return true;
     }
-    lastError_ = "no free name beside it";
-    damagedInPlace_ = true;
+    why = "no free name beside it";
     return false;
 }
 
@@ -174,38 +298,90 @@ bool FilePrefs::hasKey(const std::string& key) const { return values_.count(key)
 
 std::map<std::string, int> FilePrefs::all() const { return values_; }
 
-bool FilePrefs::writeFailing(const std::string& why) {
+bool FilePrefs::writeFailing(const std::string& why, bool tell) {
     lastError_ = why;
-    if (!unsaved_ && onWriteFailed) onWriteFailed(why);
+    if (!unsaved_ && tell && onWriteFailed) onWriteFailed(why);
     unsaved_ = true;
     return false;
 }
 
-bool FilePrefs::setInt(const std::string& key, int value) {
-    auto it = values_.find(key);
-    if (it != values_.end() && it->second == value && !unsaved_) {
+std::string FilePrefs::render() const {
+    nlohmann::json doc = nlohmann::json::object();
+    for (const auto& [k, v] : values_) doc[k] = v;
+    return doc.dump() + "\n";
+}
+
+bool FilePrefs::setInt(const std::string& key, int value) { return setInts({{key, value}}); }
+
+bool FilePrefs::setInts(const std::vector<std::pair<std::string, int>>& values) {
+    bool same = !unsaved_;
+    for (const auto& [key, value] : values) {
+        auto it = values_.find(key);
+        same = same && it != values_.end() && it->second == value;
+    }
+    if (same) {
         lastError_.clear();
         return true;
     }
-    const std::string head = "cannot save preference " + quoted(key) + " to " + path_ + ": ";
-    try {
-        (void)nlohmann::json(key).dump();
-    } catch (const nlohmann::json::type_error&) {
-        lastError_ = head + "the key is not valid UTF-8";
+    const std::string head =
+        "cannot save preference" + std::string(values.size() == 1 ? " " : "s ") + [&values] {
+            std::string names;
+            for (const auto& [k, v] : values) names += (names.empty() ? "" : ", ") + quoted(k);
+            return names;
+        }() + " to " + path_ + ": ";
+    for (const auto& [key, value] : values) {
+        try {
+            (void)nlohmann::json(key).dump();
+        } catch (const nlohmann::json::type_error&) {
+            lastError_ = head + "the key is not valid UTF-8";
+            return false;
+        }
+    }
+    // From here on memory has the values, saved or not; what they replace is remembered in
+    // case the file could not take them.
+    std::vector<std::pair<std::string, std::optional<int>>> before;
+    for (const auto& [key, value] : values) {
+        auto it = values_.find(key);
+        before.emplace_back(key, it == values_.end() ? std::nullopt : std::optional<int>(it->second));
+        values_[key] = value;
+    }
+    if (unreadable_ || damagedInPlace_) {
+        // A file that could not be read, or a damaged one with no copy beside it, is never
+        // written over: each save first tries again.
+        std::string problem;
+        const Read r = readFile(problem);
+        if (r == Read::Unreadable)  // said when the store opened
+            return writeFailing(head + problem.substr(std::string("preferences ").size()) + ", so it is not written over",
+                                false);
+        if (r == Read::Stuck) return writeFailing(head + problem.substr(std::string("preferences ").size()));
+    }
+    const std::string text = render();
+    if (text.size() > kMaxFileBytes) {
+        for (auto it = before.rbegin(); it != before.rend(); ++it) {
+            if (it->second) values_[it->first] = *it->second;
+            else values_.erase(it->first);
+        }
+        lastError_ = head + "the preferences would take " + std::to_string(text.size()) + " bytes, more than the " +
+                     std::to_string(kMaxFileBytes) + " that are read back; they are not kept and the file stays as it was";
         return false;
     }
-    // From here on memory has the value, saved or not.
-    values_[key] = value;
-    if (damagedInPlace_ && !keepDamagedAside())
-        return writeFailing(head + "the damaged file there could not be moved aside (" + lastError_ + ")");
+    std::string why;
+    if (!writeFile(text, why)) return writeFailing(head + why);
+    if (!lastError_.empty()) {  // written, but the dir could not be flushed
+        lastError_ = head + lastError_;
+        return false;
+    }
+    return true;
+}
 
-    nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [k, v] : values_) doc[k] = v;
-    const std::string text = doc.dump(2) + "\n";
-
+bool FilePrefs::writeFile(const std::string& text, std::string& why) {
+    lastError_.clear();
     std::string tmp = path_ + ".tmp-XXXXXX";
-    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0) return writeFailing(head + "creating a temporary file failed (" + errnoText(errno) + ")");
+    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);  // made 0600, never a link
+    if (fd < 0) {
+        why = "creating a temporary file failed (" + errnoText(errno) + ")";
+        return false;
+    }
     int err = 0;
     const char* step = nullptr;
     if (!writeAll(fd, text, err)) {
@@ -224,14 +400,13 @@ bool FilePrefs::setInt(const std::string& key, int value) {
     }
     if (step != nullptr) {
         ::unlink(tmp.c_str());
-        return writeFailing(head + step + " the temporary file failed (" + errnoText(err) + ")");
-    }
-    unsaved_ = false;
-    if (!syncDir(dir_, err)) {
-        lastError_ = head + "flushing the dir failed (" + errnoText(err) + "); the value may not survive a power cut";
+        why = std::string(step) + " the temporary file failed (" + errnoText(err) + ")";
         return false;
     }
-    lastError_.clear();
+    ++writes_;
+    unsaved_ = false;
+    if (!syncDir(dir_, err))
+        lastError_ = "flushing the dir failed (" + errnoText(err) + "); the value may not survive a power cut";
     return true;
 }
 

@@ -1,19 +1,29 @@
 #pragma once
 // Preferences kept in a JSON file in the data dir: one object of string keys to integers,
-// e.g. {"L2": 1, "removeads": 0}.
+// e.g. {"L2":1,"removeads":0}, written compactly.
 //
-// Every setInt is written through at once: a temporary file in the same dir is written and
-// flushed, renamed over the old file, and the dir is flushed, so a crash at any moment leaves
-// either the old file or the new one, never a torn one.
+// Every write goes through at once: a temporary file in the same dir is written and flushed,
+// renamed over the old file, and the dir is flushed, so a crash at any moment leaves either
+// the old file or the new one, never a torn one. setInts writes several values in that one
+// step. A store that would be larger than the reader's cap (1 MiB) is refused, not written.
 //
-// A damaged file (bad JSON, not an object, a value that is not an int) is never wiped: it is
-// renamed to "<file>.damaged-<unix time>" (a free name is picked, nothing is overwritten),
-// loadError() tells what was wrong and where, and the store starts empty.
+// What the file holds is kept as far as it can be read:
+// - a file that cannot be read (permission denied, an I/O error) is left exactly as it is and
+//   never written over; the store plays from memory, and every write first tries to read it
+//   again, keeping the file's values under the ones set since;
+// - a damaged file (bad JSON, not an object, values that are not ints) keeps every key that
+//   holds an int; the original is kept beside it as "<file>.damaged-<unix time>" (a free name
+//   is picked, nothing is overwritten) and the file is rewritten with what could be read;
+// - something that is not a regular file (a link, a FIFO, a directory) or is past the cap is
+//   not ours to read: it is moved aside under the same kind of name and the store starts empty.
+// loadError() tells what was wrong and where.
 //
 // Main thread only; one process per data dir (see DataDirLock).
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/services/prefs.h"
 
@@ -21,6 +31,9 @@ namespace plat {
 
 class FilePrefs final : public Prefs {
 public:
+    // Only so much is read back; the writer keeps to it as well.
+    static constexpr size_t kMaxFileBytes = 1u << 20;
+
     // Creates dir (and its parents) if missing and loads dir/fileName.
     explicit FilePrefs(std::string dir, std::string fileName = "prefs.json");
 
@@ -28,10 +41,12 @@ public:
     // False when the value could not be written: memory keeps the new value all the same
     // (a level the child opened stays open for the rest of the run), lastError() tells why
     // (the file system's reason), and every later write tries to save it again.
-    // onWriteFailed hears of the first failure of each spell of failures. Keys that are not
-    // valid UTF-8 cannot be stored in JSON: they are refused and not kept. Storing the value
-    // a key already holds writes nothing and succeeds, unless something is still unsaved.
+    // onWriteFailed hears of the first failure of each spell of failures. Refused and not
+    // kept: keys that are not valid UTF-8 (JSON cannot hold them), and values that would make
+    // the file larger than kMaxFileBytes. Storing the value a key already holds writes
+    // nothing and succeeds, unless something is still unsaved.
     bool setInt(const std::string& key, int value) override;
+    bool setInts(const std::vector<std::pair<std::string, int>>& values) override;
     std::function<void(const std::string&)> onWriteFailed;
     // Values in memory that the file does not have yet.
     bool unsaved() const { return unsaved_; }
@@ -39,29 +54,45 @@ public:
     std::map<std::string, int> all() const override;
 
     // Empty when the file loaded cleanly or did not exist; otherwise a sentence naming the
-    // file, what was wrong (line and column of a syntax error, the key of a wrong value) and
-    // where the damaged file was put.
+    // file, what was wrong (the system's reason, line and column of a syntax error, the keys
+    // whose values could not be read) and what became of it.
     const std::string& loadError() const { return loadError_; }
-    // Why the last failed setInt failed; cleared by a successful write.
+    // Why the last failed write failed; cleared by a successful write.
     const std::string& lastError() const { return lastError_; }
-    // The file the values live in, and where a damaged one was put aside (empty if none).
+    // The file the values live in, and where the original of a damaged one is (empty if none).
     const std::string& path() const { return path_; }
     const std::string& damagedPath() const { return damagedPath_; }
+    // The file is there but could not be read: it is not written until it can be.
+    bool unreadable() const { return unreadable_; }
+    // How many times the file was written (each write replaces it whole).
+    int writes() const { return writes_; }
 
 private:
-    void load();
-    bool keepDamagedAside();
-    bool writeFile(const std::map<std::string, int>& values);
+    enum class Read {
+        Clean,       // read whole, or there is no file
+        Unreadable,  // there, but the system would not let it be read: not to be written over
+        Salvaged,    // damaged: its readable values are in memory, the original beside it
+        MovedAside,  // not a file of ours: moved aside whole
+        Stuck,       // damaged, and it could not be kept aside: not to be written over
+    };
+    // Reads the file and keeps its values under the ones memory has already; problem says
+    // what was wrong, if anything.
+    Read readFile(std::string& problem);
+    bool keepAside(bool byLink, const std::string& text, std::string& why);
+    bool writeFile(const std::string& text, std::string& why);
+    std::string render() const;
+    bool writeFailing(const std::string& why, bool tell = true);
 
     std::string dir_;
     std::string path_;
     std::string damagedPath_;
     std::string loadError_;
     std::string lastError_;
-    // A damaged file still sits at path_ (it could not be moved): no write may replace it.
+    // A damaged file still sits at path_ with no copy beside it: no write may replace it.
     bool damagedInPlace_ = false;
+    bool unreadable_ = false;
     bool unsaved_ = false;  // memory is ahead of the file (a write failed)
-    bool writeFailing(const std::string& why);
+    int writes_ = 0;
     std::map<std::string, int> values_;
 };
 

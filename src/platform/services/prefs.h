@@ -2,6 +2,8 @@
 // Preferences: integers under string keys, default 0, kept across launches.
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace plat {
 
@@ -11,6 +13,13 @@ public:
     virtual int getInt(const std::string& key, int def = 0) const = 0;
     // Durable at once; a failed write is reported and leaves the stored file as it was.
     virtual bool setInt(const std::string& key, int value) = 0;
+    // Several values at once: a store kept in a file saves them in one write, so a crash
+    // leaves all of them or none.
+    virtual bool setInts(const std::vector<std::pair<std::string, int>>& values) {
+        bool ok = true;
+        for (const auto& [k, v] : values) ok = setInt(k, v) && ok;
+        return ok;
+    }
     virtual bool hasKey(const std::string& key) const = 0;
     virtual std::map<std::string, int> all() const = 0;
 };

@@ -108,3 +108,94 @@ TEST(Viewport, OddSizesStayUsable) {
 
 }  // namespace
 }  // namespace plat
+
+namespace plat {
+namespace {
+
+bool overlaps(const PixelRect& a, const PixelRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+struct StripCase {
+    const char* name;
+    int w, h;
+    Strip top, bottom;
+    const char* where;  // "room": beside the box as it was; "side": in the room at its side; "shrunk"
+};
+
+void PrintTo(const StripCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr Strip kBanner{3.32f, 0.62f, 0};
+
+class StripCases : public ::testing::TestWithParam<StripCase> {};
+
+// A kept strip never lies over the box; it has the size it would have on the whole box; the
+// box keeps its shape and gives way only when there is no room for the strip beside it, and
+// then no more than the strip needs.
+TEST_P(StripCases, TheStripLiesBesideTheBoxAtItsOwnSize) {
+    const StripCase& c = GetParam();
+    CameraView plain;
+    const Viewport before = computeViewport(plain, c.w, c.h);
+    CameraView cam;
+    cam.top = c.top;
+    cam.bottom = c.bottom;
+    const Viewport v = computeViewport(cam, c.w, c.h);
+    const PixelRect window{0, 0, float(c.w), float(c.h)};
+
+    EXPECT_FLOAT_EQ(v.stripPixelsPerUnit, before.pixelsPerUnit);
+    EXPECT_NEAR(v.box.w / v.box.h, 16.0f / 9.0f, 0.01f) << "never stretched";
+    for (auto [strip, rect] : {std::pair{c.top, v.top}, {c.bottom, v.bottom}}) {
+        if (!strip.any()) {
+            EXPECT_EQ(rect.w, 0);
+            continue;
+        }
+        EXPECT_NEAR(rect.h, strip.h * before.pixelsPerUnit, 1.0f);
+        if (strip.w > 0) {
+            EXPECT_NEAR(rect.w, strip.w * before.pixelsPerUnit, 1.0f);
+        } else {
+            EXPECT_EQ(rect.w, window.w) << "the whole width";
+        }
+        EXPECT_GE(rect.x, 0);
+        EXPECT_GE(rect.y, 0);
+        EXPECT_LE(rect.x + rect.w, window.w);
+        EXPECT_LE(rect.y + rect.h, window.h);
+        EXPECT_FALSE(overlaps(rect, v.box)) << "x " << rect.x << " y " << rect.y << " w " << rect.w << " h " << rect.h;
+    }
+    if (c.top.any() && c.bottom.any()) {
+        EXPECT_FALSE(overlaps(v.top, v.bottom));
+    }
+    const std::string where = c.where;
+    if (where == "room" || where == "side") {
+        EXPECT_EQ(v.box, before.box) << "the box stays as it was";
+    } else {
+        // Shrunk just enough: the box fills the height between the strips, or the width.
+        const float between = window.h - v.top.h - v.bottom.h;
+        EXPECT_TRUE(std::fabs(v.box.h - between) <= 1 || v.box.w == window.w) << v.box.h << " of " << between;
+        EXPECT_LT(v.box.h, before.box.h + 0.5f);
+    }
+    // Input and drawing still agree: a point of the box goes to the box's pixels and back.
+    const Vec2 corner = v.worldToScreen({v.center.x - v.boxHalf.x, v.center.y + v.boxHalf.y});
+    EXPECT_NEAR(corner.x, v.box.x, 0.01f);
+    EXPECT_NEAR(corner.y, v.box.y, 0.01f);
+    EXPECT_TRUE(v.framed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, StripCases,
+    ::testing::Values(StripCase{"wide16x9", 1280, 720, kBanner, {}, "shrunk"},
+                      StripCase{"wide16x9Bottom", 1280, 720, {}, kBanner, "shrunk"},
+                      StripCase{"wide16x9Both", 1280, 720, kBanner, kBanner, "shrunk"},
+                      StripCase{"sixteenTen", 1280, 800, kBanner, {}, "shrunk"},  // some room, not enough
+                      StripCase{"tablet4x3", 1024, 768, kBanner, {}, "room"},
+                      StripCase{"tablet4x3Both", 1024, 768, kBanner, kBanner, "room"},
+                      StripCase{"tablet4x3Smart", 1024, 768, Strip{0, 0.62f, 0}, {}, "room"},
+                      StripCase{"phone19x9", 2340, 1080, kBanner, {}, "shrunk"},
+                      StripCase{"phone21x9", 2520, 1080, kBanner, {}, "shrunk"},
+                      StripCase{"veryLong", 3240, 1080, kBanner, {}, "side"},
+                      StripCase{"veryLongRight", 3240, 1080, Strip{3.32f, 0.62f, 1}, Strip{3.32f, 0.62f, 1}, "side"},
+                      StripCase{"veryLongSmart", 3240, 1080, Strip{0, 0.62f, 0}, {}, "shrunk"},
+                      StripCase{"portrait", 720, 1280, kBanner, kBanner, "room"}),
+    [](const ::testing::TestParamInfo<StripCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace plat

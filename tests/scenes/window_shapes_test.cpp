@@ -14,17 +14,13 @@
 #include "platform/services/prefs.h"
 #include "platform/view/viewport.h"
 #include "support/player.h"
+#include "support/window_shapes.h"
 
 using testing_support::Session;
 
 namespace {
 
-struct Shape {
-    const char* name;
-    int w, h;
-};
-
-void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
+using testing_support::Shape;
 
 struct Rgb {
     int r = 0, g = 0, b = 0;
@@ -163,10 +159,6 @@ TEST_P(WindowShapes, TheWholeTripPlaysItself) {
     for (const char* key : {"L2", "L3", "L4", "L5", "L6"}) EXPECT_EQ(s.world().prefs().getInt(key), 1) << key;
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, WindowShapes,
-                         ::testing::Values(Shape{"tablet4x3", 1024, 768}, Shape{"phone16x9", 1280, 720},
-                                           Shape{"phone19x9", 2340, 1080}, Shape{"phone21x9", 2520, 1080},
-                                           Shape{"portrait", 720, 1280}),
-                         [](const ::testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Windows, WindowShapes, ::testing::ValuesIn(testing_support::kWindowShapes), testing_support::shapeName);
 
 }  // namespace

@@ -541,7 +541,7 @@ bool World::buildScene(int index, std::string* error) {
     clearSceneObjects();
     mainQueue().beginScene();
     upcoming_.clear();  // its pictures are the scene's own from now on
-    camera_ = CameraView{};
+    camera_ = CameraView{.top = camera_.top, .bottom = camera_.bottom};  // the window's strips stay
     sceneIndex_ = index;
     sceneName_ = scenes_->sceneName(index);
     sceneStart_ = time_;

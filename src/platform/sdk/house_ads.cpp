@@ -111,9 +111,11 @@ constexpr float kMargin = 0.06f;
 HouseAds::Card makeCard(const std::string& name, const PicturePtr& pic, const std::string& text, Color bg) {
     HouseAds::Card c;
     c.name = name;
+    // A banner lives in its strip beside the scene, so it draws outside the design box.
     c.banner = group("house-ad-banner:" + name, kBannerW, kBannerH,
                      {part(shape(PictureKind::RoundRect, kBannerW, kBannerH, bg, 0.12f), {0, 0}), part(adTag(0.2f), {-1.36f, 0.1f}),
-                      fitted(pic, {-0.92f, 0}, 0.42f), part(words(text, 0.16f, kWhite), {0.42f, 0})});
+                      fitted(pic, {-0.92f, 0}, 0.42f), part(words(text, 0.16f, kWhite), {0.42f, 0})},
+                     true);
     c.square = group("house-ad-square:" + name, kSquareW, kSquareH,
                      {part(shape(PictureKind::RoundRect, kSquareW, kSquareH, bg, 0.16f), {0, 0}), fitted(pic, {0, 0.2f}, 0.85f),
                       part(words(text, 0.13f, kWhite), {0, -0.5f}), part(adTag(0.2f), {-0.63f, 0.6f})});
@@ -166,22 +168,43 @@ public:
     void destroy() override { gone_ = true; }
 
     bool showing() const { return loaded_ && !hidden_ && !gone_; }
-    void emit(std::vector<Drawn>& out, Vec2 centre, float halfW, float halfH, uint64_t seq) const {
+    bool strip() const { return size_ != Size::MediumRectangle; }
+    // A banner asked for at the centre takes the bottom strip: nothing is shown over the scene.
+    bool atTop() const { return at_ == Position::Top || at_ == Position::TopLeft || at_ == Position::TopRight; }
+    Strip wants() const {
+        Strip s;
+        s.h = kBannerH + 2 * kMargin;
+        s.w = size_ == Size::SmartBanner ? 0 : kBannerW + 2 * kMargin;
+        s.align = at_ == Position::TopLeft || at_ == Position::BottomLeft ? -1
+                  : at_ == Position::TopRight || at_ == Position::BottomRight ? 1
+                                                                              : 0;
+        return s;
+    }
+
+    void emit(std::vector<Drawn>& out, const Viewport& vp, uint64_t seq) const {
         const Card& c = ads_.cards_[card_];
-        PicturePtr pic = size_ == Size::MediumRectangle ? c.square : c.banner;
-        Vec2 sz{pic->w, pic->h};
-        Vec2 scale{1, 1};
-        if (size_ == Size::SmartBanner) {  // the whole width of the view
-            scale.x = (2 * halfW - 2 * kMargin) / pic->w;
-            sz.x *= scale.x;
-        }
-        Vec2 p = placed(at_, sz, halfW, halfH);
         Drawn d;
-        d.order = kOrder;
-        d.z = -200;
         d.seq = seq;
-        d.item.picture = std::move(pic);
-        d.item.position = {centre.x + p.x, centre.y + p.y, -200};
+        if (!strip()) {  // the medium rectangle, in a corner of the scene
+            d.order = kOrder;
+            d.z = -200;
+            d.item.picture = c.square;
+            const Vec2 p = placed(at_, {c.square->w, c.square->h}, vp.boxHalf.x, vp.boxHalf.y);
+            d.item.position = {vp.center.x + p.x, vp.center.y + p.y, -200};
+            out.push_back(std::move(d));
+            return;
+        }
+        // A banner fills its strip but for the margin, at the strip's own scale.
+        const PixelRect& r = atTop() ? vp.top : vp.bottom;
+        if (r.w <= 0 || r.h <= 0) return;  // its strip is not kept yet: it shows from the next frame
+        const Vec2 mid = vp.screenToWorld({r.x + r.w * 0.5f, r.y + r.h * 0.5f});
+        const float k = vp.stripPixelsPerUnit / vp.pixelsPerUnit;
+        Vec2 scale{k, k};
+        if (size_ == Size::SmartBanner) scale.x = std::max(0.0f, r.w / vp.pixelsPerUnit - 2 * kMargin * k) / c.banner->w;
+        d.order = kBannerOrder;
+        d.z = -200;
+        d.item.picture = c.banner;
+        d.item.position = {mid.x, mid.y, -200};
         d.item.scale = scale;
         out.push_back(std::move(d));
     }
@@ -396,7 +419,22 @@ bool HouseAds::present(Showing s) {
     return true;
 }
 
+void HouseAds::keepStrips() {
+    if (!world_) return;
+    // The window keeps a strip for each edge a banner shows at; none while none shows.
+    Strip top, bottom;
+    for (const View* v : views_) {
+        if (!v->showing() || !v->strip()) continue;
+        Strip& s = v->atTop() ? top : bottom;
+        if (!s.any()) s = v->wants();
+    }
+    CameraView& cam = world_->camera();
+    cam.top = top;
+    cam.bottom = bottom;
+}
+
 void HouseAds::tick(double dt) {
+    keepStrips();
     if (!show_.up) return;
     show_.t += dt;
     if (GameObject* close = close_.get(); close && !close->activeSelf() && show_.t >= show_.closeAt) {
@@ -448,7 +486,7 @@ void HouseAds::emit(std::vector<Drawn>& out) const {
     const float halfW = vp.boxHalf.x, halfH = vp.boxHalf.y;
     uint64_t seq = 0;
     for (const View* v : views_)
-        if (v->showing()) v->emit(out, c, halfW, halfH, ++seq);
+        if (v->showing()) v->emit(out, vp, ++seq);
     if (!show_.up) return;
     auto put = [&](const PicturePtr& pic, float x, float y, float z, int order) {
         Drawn d;

@@ -1,8 +1,11 @@
 #pragma once
 // The house network: the studio's own cards (its other games, "drink some water", "wash your
 // hands"), read from assets/ads/house.json, served on this machine with no tracking and
-// nothing from anyone else. Banners sit in a strip at their position, the medium rectangle
-// bottom left; full-screen ads cover the game with a close button ("AdClose") that shows
+// nothing from anyone else. A banner has a strip of the window to itself, at the top or the
+// bottom edge: the window keeps the strip clear of the scene while the banner shows (beside
+// the design box where there is room, else the box gives way), and the banner is drawn under
+// every card that shades the scene, so a pop-up, the grown-up gate or a full-screen ad dims
+// it. The medium rectangle sits bottom left; full-screen ads cover the game with a close button ("AdClose") that shows
 // after a moment, and a rewarded ad counts down 5 s before it grants the reward (none when
 // closed early). Everything is labelled "Ad". While a full-screen ad is up the scene is held:
 // its time and music stand still and it gets no touch.
@@ -26,6 +29,7 @@ public:
     static constexpr double kRewardAfter = 5.0;  // a rewarded ad's countdown
     static constexpr double kThanksFor = 0.6;    // the rewarded ad closes itself this long after
     static constexpr int kOrder = 32000;         // above every scene and the idle hint
+    static constexpr int kBannerOrder = 290;     // over the scene's backdrop, under the shades of its cards (300 up)
 
     struct Card {
         std::string name;
@@ -76,6 +80,7 @@ private:
         ListenerPtr listener;
     };
     size_t nextCard();
+    void keepStrips();
     bool present(Showing s);
     void finish();
 

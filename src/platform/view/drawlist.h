@@ -22,11 +22,24 @@ struct DrawItem {
     float fill = 1;          // UI image fill amount, from the left edge (1 = whole)
 };
 
+// Room the window keeps clear of the scene for something shown beside it (a banner): `w` by
+// `h` in units of the design box as it would be without the strip (w 0: the whole width),
+// at the window's top or bottom edge, `align` -1 left, 0 centred, 1 right.
+struct Strip {
+    float w = 0, h = 0;
+    int align = 0;
+    constexpr bool any() const { return h > 0; }
+    constexpr bool operator==(const Strip&) const = default;
+};
+
 struct CameraView {
     float orthoSize = 3;      // half the visible height in world units
     float aspect = 0;         // 0: follow the window; otherwise the view is letter-boxed to it
     Vec2 center{};
     Color background{0.53f, 0.81f, 0.92f, 1};
+    // Strips kept clear at the top and the bottom of the window; they belong to the window,
+    // not the scene, and stay through scene loads (see computeViewport).
+    Strip top, bottom;
 };
 
 struct DrawList {

@@ -8,6 +8,12 @@
 // are drawn there (and nothing there can be touched): a wider phone shows more sky, not the
 // buttons that wait beside the scene.
 //
+// A strip the camera keeps clear (a banner's) takes room beside the box where there is
+// enough: above or below it (a tablet, a phone held upright), else in the room at its side
+// (a very long window). Where neither has room the box shrinks, just enough, and moves away
+// from the strip. The strip's content keeps the size it would have on the whole box, so a
+// banner is the same on every window; it never lies over the box.
+//
 // Screen pixels: origin at the window's top-left corner, y down. World: y up.
 #include "platform/core/math.h"
 #include "platform/view/drawlist.h"
@@ -29,6 +35,10 @@ struct Viewport {
     float pixelsPerUnit = 1;     // same across and up
     Vec2 center{};               // world point at the middle of the box
     Vec2 boxHalf{};              // half the box's size, world units
+    // Where each kept strip's content goes (w 0: no strip), and the scale it is drawn at
+    // there: the pixels per unit of the box without any strip.
+    PixelRect top, bottom;
+    float stripPixelsPerUnit = 1;
 
     // The window is not the box's shape: there is room beside or above the box.
     bool framed() const { return box.w < rect.w || box.h < rect.h; }
@@ -61,7 +71,8 @@ struct Viewport {
 };
 
 // The viewport of a camera in a window of windowW x windowH pixels: the design box is the
-// largest centred rectangle of its shape, on whole pixels.
+// largest centred rectangle of its shape, on whole pixels, that leaves the camera's strips
+// clear.
 Viewport computeViewport(const CameraView& camera, int windowW, int windowH);
 
 }  // namespace plat

@@ -415,8 +415,10 @@ void SdlFrontEnd::continueBackdrop(const SpriteCommand& cmd, const Viewport& vp)
 }
 
 bool SdlFrontEnd::turnHintCommand(const Viewport& vp, SpriteCommand& out) {
-    // The room above the box, in world units; too little room shows no picture.
-    const float room = vp.box.y / vp.pixelsPerUnit;
+    // The room above the box and below a strip kept at the top, in world units; too little
+    // room shows no picture.
+    const float strip = vp.top.h > 0 ? vp.top.y + vp.top.h : 0;
+    const float room = (vp.box.y - strip) / vp.pixelsPerUnit;
     if (room < 0.8f) return false;
     if (!turnHint_) turnHint_ = turnScreenPicture();
     const float height = std::min(room * 0.7f, 2.6f);

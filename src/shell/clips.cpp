@@ -381,27 +381,29 @@ void registerGameSounds() {
             double peak;  // loudest sample, as a fraction of full scale
             void (*make)(Stereo&);
         };
+        // name, length, loops, level in the mix (against the music, which plays at full level);
+        // the loudest sample; the recipe
         const Clip table[] = {
-            {{"task", 0.7, false}, 0.65, makeTask},
-            {{"task1", 0.6, false}, 0.65, makeTask1},
-            {{"task2", 0.85, false}, 0.65, makeTask2},
-            {{"task3", 0.9, false}, 0.65, makeTask3},
-            {{"task4", 0.5, false}, 0.65, makeTask4},
-            {{"cheer", 1.1, false}, 0.65, makeCheer},
+            {{"task", 0.7, false, 0.5}, 0.65, makeTask},
+            {{"task1", 0.6, false, 0.5}, 0.65, makeTask1},
+            {{"task2", 0.85, false, 0.5}, 0.65, makeTask2},
+            {{"task3", 0.9, false, 0.5}, 0.65, makeTask3},
+            {{"task4", 0.5, false, 0.5}, 0.65, makeTask4},
+            {{"cheer", 1.1, false, 0.5}, 0.65, makeCheer},
             {{"tryAgain", 0.6, false}, 0.35, makeTryAgain},
-            {{"click", 0.08, false}, 0.5, makeClick},
-            {{"beam", 0.5, false}, 0.3, makeBeam},
+            {{"click", 0.08, false, 0.7}, 0.5, makeClick},
+            {{"beam", 0.5, false, 0.7}, 0.3, makeBeam},
             {{"tick", 0.05, false}, 0.45, makeTick},
-            {{"PouringSound", 2.0, false}, 0.5, makePouring},
-            {{"BoilingSound", 3.0, true}, 0.5, makeBoiling},
+            {{"PouringSound", 2.0, false, 0.7}, 0.5, makePouring},
+            {{"BoilingSound", 3.0, true, 0.5}, 0.5, makeBoiling},
             {{"BurnSound", 1.5, false}, 0.4, makeBurn},
-            {{"lighterSound", 0.6, false}, 0.5, makeLighter},
-            {{"Frying", 2.5, true}, 0.4, makeFrying},
+            {{"lighterSound", 0.6, false, 0.5}, 0.5, makeLighter},
+            {{"Frying", 2.5, true, 0.5}, 0.4, makeFrying},
             {{"bgMusic", 20.0, true}, 0.4, makeMusic},
             {{"pop", 0.12, false}, 0.55, makePop},
             {{"whoosh", 0.5, false}, 0.45, makeWhoosh},
             {{"door", 0.8, false}, 0.45, makeDoor},
-            {{"keytap", 0.06, false}, 0.45, makeKeytap},
+            {{"keytap", 0.06, false, 0.8}, 0.45, makeKeytap},
         };
         for (const Clip& c : table) addClip(c.info, c.peak, c.make);
     });

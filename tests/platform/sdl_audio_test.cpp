@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/backend/sdl/sdl_audio.h"
+#include "platform/services/mixer.h"
 #include "platform/services/synth.h"
 #include "support/temp_dir.h"
 
@@ -120,14 +122,20 @@ TEST(SdlAudio, WhatTheDeviceGetsIsTheClipSampleForSample) {
     std::vector<int16_t> heard;
     for (int16_t v; in.read(reinterpret_cast<char*>(&v), sizeof v);) heard.push_back(v);
     std::filesystem::remove(path);
-    const std::vector<int16_t> clip = plat::synth::render("click", 44100, 2);
+    // The clip as the mixer plays it: at its level in the game's balance, with the headroom
+    // every voice leaves, and under the limiter's ceiling (which one click never reaches).
+    const float gain = float(plat::synth::find("click")->level) * plat::Mixer::kVoiceHeadroom;
+    std::vector<int16_t> clip;
+    for (int16_t v : plat::synth::render("click", 44100, 2)) clip.push_back(int16_t(std::lround(float(v) * gain / 32768.0f * 32767.0f)));
     auto firstSound = [](const std::vector<int16_t>& x) {
         return std::find_if(x.begin(), x.end(), [](int16_t v) { return v != 0; }) - x.begin();
     };
     const auto at = firstSound(heard), from = firstSound(clip);
     ASSERT_GE(heard.size(), size_t(at) + clip.size() - size_t(from));
     EXPECT_EQ(at % 2, from % 2) << "left and right in their places";
-    EXPECT_TRUE(std::equal(clip.begin() + from, clip.end(), heard.begin() + at));
+    long off = 0;
+    for (size_t i = size_t(from); i < clip.size(); ++i) off += std::abs(clip[i] - heard[size_t(at) + i - size_t(from)]) > 1;
+    EXPECT_EQ(off, 0) << "samples not as the clip's";
     EXPECT_TRUE(std::all_of(heard.begin() + at + long(clip.size() - size_t(from)), heard.end(), [](int16_t v) { return v == 0; }))
         << "silence after the one-shot";
 }

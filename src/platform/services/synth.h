@@ -19,6 +19,9 @@ struct ClipInfo {
     std::string name;
     double seconds;  // exact length; the rendered clip has round(seconds * rate) frames
     bool loops;      // meant to be played on repeat: the end runs on into the start
+    // How loud it plays in the mix, times the source's own volume: the game's balance of its
+    // sounds against one another and against the music. Rendering does not depend on it.
+    double level = 1.0;
 };
 
 // The highest absolute sample value of any clip, as a fraction of full scale.

@@ -66,8 +66,7 @@ SdlAudio::SdlAudio(const std::function<void(const std::string&)>& report) {
     open_ = true;
     rate_ = have.freq;
     deviceChannels_ = have.channels;
-    voices_.resize(kMaxChannels);
-    sum_.resize(size_t(have.samples) * size_t(have.channels));
+    mixer_ = std::make_unique<Mixer>(rate_, deviceChannels_, kMaxChannels);
     channels_.resize(kStartChannels);
     SDL_PauseAudioDevice(device_, 0);
 
@@ -125,29 +124,8 @@ SdlAudio::~SdlAudio() {
 
 // SDL's audio thread asks for the next block, holding the device's lock.
 void SdlAudio::mix(void* self, uint8_t* stream, int bytes) {
-    auto* a = static_cast<SdlAudio*>(self);
-    auto* out = reinterpret_cast<int16_t*>(stream);
-    const size_t total = size_t(bytes) / sizeof(int16_t), width = size_t(a->deviceChannels_);
-    for (size_t done = 0; done < total;) {
-        const size_t n = std::min(total - done, a->sum_.size());
-        int32_t* sum = a->sum_.data();
-        std::fill(sum, sum + n, 0);
-        for (Voice& v : a->voices_) {
-            for (size_t i = 0; v.on && i < n;) {
-                const size_t take = std::min((v.frames - v.at) * width, n - i);
-                const int16_t* from = v.samples + v.at * width;
-                for (size_t k = 0; k < take; ++k) sum[i + k] += int32_t(from[k]) * v.volume;
-                i += take;
-                v.at += take / width;
-                if (v.at >= v.frames) {
-                    v.at = 0;
-                    v.on = v.loop;
-                }
-            }
-        }
-        for (size_t k = 0; k < n; ++k) out[done + k] = int16_t(std::clamp(sum[k] / 128, -32768, 32767));
-        done += n;
-    }
+    Mixer& m = *static_cast<SdlAudio*>(self)->mixer_;
+    m.mix(reinterpret_cast<int16_t*>(stream), size_t(bytes) / sizeof(int16_t) / size_t(m.channels()));
 }
 
 void SdlAudio::work() {
@@ -211,29 +189,29 @@ void SdlAudio::install(int k, std::vector<int16_t> pcm) {
 }
 
 void SdlAudio::start(int channel, const Clip& clip, bool loop, float volume, size_t fromFrame) {
-    Voice v;
+    Mixer::Voice v;
     v.samples = clip.pcm.data();
     v.frames = clip.pcm.size() / size_t(deviceChannels_);
     v.at = fromFrame;
     v.loop = loop;
     v.on = v.at < v.frames;
-    v.volume = int(std::clamp(volume, 0.0f, 1.0f) * 128.0f + 0.5f);
+    v.volume = std::clamp(volume, 0.0f, 1.0f);
     SDL_LockAudioDevice(device_);
-    voices_[size_t(channel)] = v;
+    mixer_->voices()[size_t(channel)] = v;
     SDL_UnlockAudioDevice(device_);
 }
 
 // Silences the channel and forgets what it waited for.
 void SdlAudio::halt(int channel) {
     SDL_LockAudioDevice(device_);
-    voices_[size_t(channel)].on = false;
+    mixer_->voices()[size_t(channel)].on = false;
     SDL_UnlockAudioDevice(device_);
     channels_[size_t(channel)].waiting = -1;
 }
 
 bool SdlAudio::sounding(int channel) const {
     SDL_LockAudioDevice(device_);
-    const bool on = voices_[size_t(channel)].on;
+    const bool on = mixer_->voices()[size_t(channel)].on;
     SDL_UnlockAudioDevice(device_);
     return on;
 }
@@ -267,6 +245,7 @@ void SdlAudio::play(uint64_t source, const std::string& name, bool loop, float v
     const auto found = index_.find(name);
     if (found == index_.end()) return;
     const int k = found->second;
+    volume *= float(synth::clips()[size_t(k)].level);  // the game's balance of its sounds
     std::lock_guard<std::mutex> lock(mutex_);
     const Clip& clip = clips_[size_t(k)];
     want(k);

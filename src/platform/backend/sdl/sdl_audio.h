@@ -1,7 +1,9 @@
 #pragma once
-// Sound through SDL's audio device, mixed here: every synthesised clip is rendered once at
-// the device's rate, and each audio source gets a channel of its own, so a source that plays
-// again restarts its own sound and nobody else's. (SDL_mixer would bring a dozen codec
+// Sound through SDL's audio device, mixed by plat::Mixer (headroom on every voice, a limiter
+// on the sum): every synthesised clip is rendered once at the device's rate and plays at its
+// level in the game's balance (ClipInfo::level) times its source's volume, and each audio
+// source gets a channel of its own, so a source that plays again restarts its own sound and
+// nobody else's. (SDL_mixer would bring a dozen codec
 // libraries into every launch for nothing: all our sound is made in code.)
 //
 // Clips are rendered on a worker thread and kept. A loop is a scene's steady sound and starts
@@ -22,6 +24,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -29,6 +32,7 @@
 #include <vector>
 
 #include "platform/services/audio.h"
+#include "platform/services/mixer.h"
 
 namespace plat {
 
@@ -84,15 +88,6 @@ private:
         float volume = 1.0f;
         Clock::time_point asked{};
     };
-    // What the audio callback reads: one voice a channel, changed only under the device's lock.
-    struct Voice {
-        const int16_t* samples = nullptr;
-        size_t frames = 0, at = 0;
-        bool loop = false;
-        bool on = false;
-        int volume = 128;  // of 128
-    };
-
     static void mix(void* self, uint8_t* stream, int bytes);
     void work();
     void want(int clip);  // under the lock: the worker renders it next
@@ -107,8 +102,9 @@ private:
     bool subsystem_ = false;
     uint32_t device_ = 0;  // SDL_AudioDeviceID
     int rate_ = 44100, deviceChannels_ = 2;
-    std::vector<Voice> voices_;  // kMaxChannels from the start: the callback never sees them move
-    std::vector<int32_t> sum_;   // the callback's mix, before it is clamped to 16 bits
+    // What the audio callback reads: one voice a channel, kMaxChannels from the start (the
+    // callback never sees them move), changed only under the device's lock.
+    std::unique_ptr<Mixer> mixer_;
 
     mutable std::mutex mutex_;  // everything below, and every call into the mixer
     std::condition_variable wake_;      // the worker: a clip is wanted, or the end

@@ -1,5 +1,5 @@
 // Start-up against a bare SDL program: wall time from spawning to exit after the first drawn
-// menu frame, and peak memory, of the game (airport-trip next to this program, run with
+// menu frame, the CPU time it took (user and system, every thread) and peak memory, of the game (airport-trip next to this program, run with
 // AIRPORT_TRIP_EXIT_AFTER_FRAMES=1) and of a bare program that opens the same 1280x720 window
 // and renderer and the emoji font, draws one glyph, presents once and exits (this program
 // again, started with --bare). Both are real child processes with the same environment
@@ -97,6 +97,7 @@ std::string selfPath() {
 
 struct Run {
     double ms = 0;
+    double cpuMs = 0;  // user and system time of the child, all its threads
     long maxRssKb = 0;
 };
 
@@ -132,6 +133,8 @@ bool runChild(const std::vector<std::string>& args, char** env, Run& out, std::s
         } while (w < 0 && errno == EINTR);
         out.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         out.maxRssKb = ru.ru_maxrss;
+        auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
+        out.cpuMs = ms(ru.ru_utime) + ms(ru.ru_stime);
         ok = w == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
         if (!ok) {
             std::ifstream in(errTemplate);
@@ -153,7 +156,7 @@ double median(std::vector<double> v) {
 }
 
 struct Samples {
-    std::vector<double> bareMs, gameMs, bareRss, gameRss;
+    std::vector<double> bareMs, gameMs, bareCpu, gameCpu, bareRss, gameRss;
 };
 Samples g_samples;
 
@@ -202,6 +205,7 @@ void BM_StartupPair(benchmark::State& state) {
                 return;
             }
             (bare ? g_samples.bareMs : g_samples.gameMs).push_back(r.ms);
+            (bare ? g_samples.bareCpu : g_samples.gameCpu).push_back(r.cpuMs);
             (bare ? g_samples.bareRss : g_samples.gameRss).push_back(double(r.maxRssKb));
         }
         ++turn;
@@ -211,6 +215,10 @@ void BM_StartupPair(benchmark::State& state) {
     state.counters["bare_ms"] = bm;
     state.counters["game_ms"] = gm;
     state.counters["time_ratio"] = bm > 0 ? gm / bm : 0;
+    const double bc = median(g_samples.bareCpu), gc = median(g_samples.gameCpu);
+    state.counters["bare_cpu_ms"] = bc;
+    state.counters["game_cpu_ms"] = gc;
+    state.counters["cpu_ratio"] = bc > 0 ? gc / bc : 0;
     state.counters["bare_rss_kb"] = br;
     state.counters["game_rss_kb"] = gr;
     state.counters["rss_ratio"] = br > 0 ? gr / br : 0;
@@ -240,15 +248,22 @@ int main(int argc, char** argv) {
     if (s.bareMs.empty() || s.gameMs.empty()) return 1;
     const double bm = median(s.bareMs), gm = median(s.gameMs);
     const double br = median(s.bareRss), gr = median(s.gameRss);
+    const double bc = median(s.bareCpu), gc = median(s.gameCpu);
     const auto range = [](const std::vector<double>& v) {
         return std::make_pair(*std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()));
     };
     const auto [bmin, bmax] = range(s.bareMs);
     const auto [gmin, gmax] = range(s.gameMs);
-    std::printf("\nStart to exit after the first drawn frame, %zu runs each (interleaved):\n", s.gameMs.size());
-    std::printf("  bare SDL + emoji font : median %7.1f ms  (min %.1f, max %.1f)  peak RSS %7.0f KB\n", bm, bmin, bmax, br);
-    std::printf("  airport-trip          : median %7.1f ms  (min %.1f, max %.1f)  peak RSS %7.0f KB\n", gm, gmin, gmax, gr);
-    std::printf("  time ratio  %.2fx  (target at most 1.50x)  %s\n", gm / bm, gm / bm <= 1.5 ? "met" : "MISSED");
-    std::printf("  memory ratio %.2fx (target at most 1.20x)  %s\n", gr / br, gr / br <= 1.2 ? "met" : "MISSED");
+    std::printf("\nStart to exit after the first drawn frame, %zu runs each (interleaved), medians:\n", s.gameMs.size());
+    std::printf("  bare SDL + emoji font : wall %7.1f ms (min %.1f, max %.1f)  CPU %7.1f ms  peak RSS %7.0f KB\n", bm, bmin,
+                bmax, bc, br);
+    std::printf("  airport-trip          : wall %7.1f ms (min %.1f, max %.1f)  CPU %7.1f ms  peak RSS %7.0f KB\n", gm, gmin,
+                gmax, gc, gr);
+    auto verdict = [](const char* what, double ratio, double target) {
+        std::printf("  %-6s ratio %.2fx (target at most %.2fx)  %s\n", what, ratio, target, ratio <= target ? "met" : "MISSED");
+    };
+    verdict("wall", gm / bm, 1.10);
+    verdict("CPU", bc > 0 ? gc / bc : 0, 1.30);
+    verdict("memory", gr / br, 1.10);
     return 0;
 }

@@ -209,7 +209,7 @@ Game::~Game() {
 bool Game::start(std::string& error) {
     // A new launch: the process-wide game state starts afresh.
     game::GameManager::ResetForNewLaunch();
-    game::registerGameSounds();  // before a sound device opens: it renders the loops at once
+    game::registerGameSounds();  // before a sound device opens
     if (opts_.assetsDir.empty()) opts_.assetsDir = defaultAssets();
     if (opts_.dataDir.empty()) opts_.dataDir = plat::userDataDir("airport-trip");
     // A family's progress is nobody else's business: a data dir the game makes is private.
@@ -269,7 +269,10 @@ bool Game::start(std::string& error) {
     } else {
         device_ = std::make_unique<plat::DesktopDevice>();
         // No sound device is no fault: the game plays on silently and says so once.
-        audio_ = std::make_unique<plat::SdlAudio>([](const std::string& line) { std::cerr << "airport-trip: " << line << "\n"; });
+        // The clips are kept rendered in the user's cache folder: the next launch plays at once.
+        const std::string cache = plat::userCacheDir("airport-trip");
+        audio_ = std::make_unique<plat::SdlAudio>([](const std::string& line) { std::cerr << "airport-trip: " << line << "\n"; },
+                                                  cache.empty() ? cache : cache + "/clips");
     }
 
     registerAllComponents(registry_);

@@ -70,8 +70,9 @@ TEST(SdlAudio, PlaysAskedForBeforeTheirClipIsReadyStartOnceItIs) {
     AudioDriver driver("dummy");
     plat::SdlAudio audio;
     ASSERT_TRUE(audio.hasDevice());
-    // A one-shot is rendered once it is first asked for; the loops straight away.
+    // A clip is rendered once it is first asked for.
     EXPECT_FALSE(audio.clipReady("keytap"));
+    EXPECT_FALSE(audio.clipReady("bgMusic"));
     audio.play(1, "bgMusic", true, 0.4f);
     audio.play(2, "PouringSound", false, 1.0f);  // two seconds: still under way when it starts
     audio.play(3, "keytap", false, 1.0f);
@@ -85,7 +86,7 @@ TEST(SdlAudio, PlaysAskedForBeforeTheirClipIsReadyStartOnceItIs) {
     const Uint32 waited = SDL_GetTicks() - asked;
     EXPECT_TRUE(audio.clipReady("keytap"));
     EXPECT_FALSE(audio.clipReady("door"));  // never asked for: never made
-    EXPECT_TRUE(audio.clipReady("Frying"));
+    EXPECT_FALSE(audio.clipReady("Frying"));
     EXPECT_GT(audio.renderMilliseconds(), 0.0);
     EXPECT_TRUE(audio.isPlaying(1)) << "started once its clip was ready";
     // The two-second clip is still under way, unless a very busy machine took longer than

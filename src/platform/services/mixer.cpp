@@ -75,7 +75,7 @@ void Mixer::limit(const float* in, int16_t* out, size_t frames) {
         int16_t* o = out + f * width;
         for (size_t c = 0; c < width; ++c) {
             const float v = std::clamp(delayed[c] * gain * 32767.0f, -32767.0f, 32767.0f);
-            o[c] = int16_t(std::lround(v));
+            o[c] = int16_t(std::lrint(v));
             delayed[c] = x[c];
         }
         if (++pos_ == look) {

@@ -12,16 +12,31 @@
 
 namespace plat {
 
-std::string userDataDir(const std::string& app) {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && x[0] == '/') return std::string(x) + "/" + app;
+namespace {
+
+// $HOME, or the account's home when HOME is not set; empty when neither is known.
+std::string homeDir() {
     std::string home;
     if (const char* h = std::getenv("HOME"); h && h[0] == '/') {
         home = h;
     } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') {
         home = pw->pw_dir;
     }
-    if (home.empty()) return {};
-    return home + "/.local/share/" + app;
+    return home;
+}
+
+}  // namespace
+
+std::string userDataDir(const std::string& app) {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && x[0] == '/') return std::string(x) + "/" + app;
+    const std::string home = homeDir();
+    return home.empty() ? std::string() : home + "/.local/share/" + app;
+}
+
+std::string userCacheDir(const std::string& app) {
+    if (const char* x = std::getenv("XDG_CACHE_HOME"); x && x[0] == '/') return std::string(x) + "/" + app;
+    const std::string home = homeDir();
+    return home.empty() ? std::string() : home + "/.cache/" + app;
 }
 
 bool makePrivateDirs(const std::string& dir, std::string& error) {

@@ -10,6 +10,10 @@ namespace plat {
 // Empty when no home can be found.
 std::string userDataDir(const std::string& app);
 
+// The user's cache folder for an application: $XDG_CACHE_HOME/<app> when that is an absolute
+// path, else ~/.cache/<app>. Empty when no home can be found.
+std::string userCacheDir(const std::string& app);
+
 // Makes dir and every missing folder above it with permissions 0700 (only the user may look
 // in). A folder that is already there is left as it is. False with the reason.
 bool makePrivateDirs(const std::string& dir, std::string& error);

@@ -38,7 +38,8 @@ void SdlAudio::finishClosing() {
     }
 }
 
-SdlAudio::SdlAudio(const std::function<void(const std::string&)>& report) {
+SdlAudio::SdlAudio(const std::function<void(const std::string&)>& report, const std::string& clipCacheDir)
+    : cache_(clipCacheDir) {
     auto say = [&report](const std::string& line) {
         if (report) report(line);
     };
@@ -78,13 +79,6 @@ SdlAudio::SdlAudio(const std::function<void(const std::string&)>& report) {
     } catch (const std::system_error&) {
         // no thread to be had: play() renders what it needs itself
     }
-    if (!worker_.joinable()) return;
-    std::vector<int> loops;
-    for (size_t i = 0; i < table.size(); ++i)
-        if (table[i].loops) loops.push_back(int(i));
-    std::stable_sort(loops.begin(), loops.end(), [&table](int a, int b) { return table[size_t(a)].seconds > table[size_t(b)].seconds; });
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (int k : loops) want(k);
 }
 
 SdlAudio::~SdlAudio() {
@@ -129,8 +123,6 @@ void SdlAudio::mix(void* self, uint8_t* stream, int bytes) {
 }
 
 void SdlAudio::work() {
-    // The window's start-up comes first: a clip is ready well before anyone listens.
-    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
     const std::vector<synth::ClipInfo>& table = synth::clips();
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -141,7 +133,7 @@ void SdlAudio::work() {
         ++inHand_;
         lock.unlock();
         const Clock::time_point t0 = Clock::now();
-        std::vector<int16_t> pcm = synth::render(table[size_t(k)].name, rate_, deviceChannels_);
+        ClipSamples pcm = cache_.get(table[size_t(k)].name, rate_, deviceChannels_);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         lock.lock();
         --inHand_;
@@ -160,13 +152,13 @@ void SdlAudio::want(int k) {
         return;
     }
     const Clock::time_point t0 = Clock::now();  // no worker: made here and now
-    std::vector<int16_t> pcm = synth::render(synth::clips()[size_t(k)].name, rate_, deviceChannels_);
+    ClipSamples pcm = cache_.get(synth::clips()[size_t(k)].name, rate_, deviceChannels_);
     renderMs_ += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     install(k, std::move(pcm));
 }
 
 // The clip is ready, and the plays that waited for it start.
-void SdlAudio::install(int k, std::vector<int16_t> pcm) {
+void SdlAudio::install(int k, ClipSamples pcm) {
     Clip& clip = clips_[size_t(k)];
     clip.pcm = std::move(pcm);
     clip.ready = true;

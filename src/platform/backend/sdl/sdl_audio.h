@@ -3,18 +3,17 @@
 // on the sum): every synthesised clip is rendered once at the device's rate and plays at its
 // level in the game's balance (ClipInfo::level) times its source's volume, and each audio
 // source gets a channel of its own, so a source that plays again restarts its own sound and
-// nobody else's. (SDL_mixer would bring a dozen codec
-// libraries into every launch for nothing: all our sound is made in code.)
+// nobody else's. (SDL_mixer would bring a dozen codec libraries into every launch for
+// nothing: all our sound is made in code.)
 //
-// Clips are rendered on a worker thread and kept. A loop is a scene's steady sound and starts
-// with it (the music with the very first scene), so the loops are rendered as soon as the
-// device is open, the longest first; a one-shot the first time it is asked for (a few
-// milliseconds), so the ones a session never plays never take memory. A play of a
-// clip that is not ready yet takes its channel at once and waits there: a loop starts from its
-// beginning as soon as the clip is ready, a one-shot from where it would be by then (and not
-// at all if it would have ended). Stopping the source, or playing something else on it,
-// forgets the wait. The calls are safe from any thread; the worker shares the object's state
-// under a lock.
+// Clips are rendered on a worker thread and kept, each the first time it is asked for: the
+// music as the menu starts (some 16 ms, while the window opens, so it is heard with the first
+// frames), a chime when it first rings (a few milliseconds), so the ones a session never
+// plays never take time or memory. A play of a clip that is not ready yet takes its channel
+// at once and waits there: a loop starts from its beginning as soon as the clip is ready, a
+// one-shot from where it would be by then (and not at all if it would have ended). Stopping
+// the source, or playing something else on it, forgets the wait. The calls are safe from any
+// thread; the worker shares the object's state under a lock.
 //
 // Without a sound device the object stays silent and never fails: clip lengths still come
 // from the clip table, play and stop do nothing.
@@ -32,14 +31,16 @@
 #include <vector>
 
 #include "platform/services/audio.h"
+#include "platform/services/clip_cache.h"
 #include "platform/services/mixer.h"
 
 namespace plat {
 
 class SdlAudio : public AudioOutput {
 public:
-    // `report`, if given, hears one line when sound is off and why.
-    explicit SdlAudio(const std::function<void(const std::string&)>& report = {});
+    // `report`, if given, hears one line when sound is off and why. Rendered clips are kept in
+    // `clipCacheDir` between launches ("" keeps none; see ClipCache).
+    explicit SdlAudio(const std::function<void(const std::string&)>& report = {}, const std::string& clipCacheDir = {});
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -74,7 +75,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     struct Clip {
-        std::vector<int16_t> pcm;  // interleaved; the voices play straight from here
+        ClipSamples pcm;           // interleaved; the voices play straight from here
         bool taken = false;        // asked for: being rendered, or done
         bool ready = false;        // rendered and installed
     };
@@ -91,7 +92,7 @@ private:
     static void mix(void* self, uint8_t* stream, int bytes);
     void work();
     void want(int clip);  // under the lock: the worker renders it next
-    void install(int clip, std::vector<int16_t> pcm);
+    void install(int clip, ClipSamples pcm);
     void start(int channel, const Clip& clip, bool loop, float volume, size_t fromFrame = 0);
     void halt(int channel);
     bool sounding(int channel) const;
@@ -109,6 +110,7 @@ private:
     mutable std::mutex mutex_;  // everything below, and every call into the mixer
     std::condition_variable wake_;      // the worker: a clip is wanted, or the end
     std::condition_variable clipDone_;
+    ClipCache cache_;                             // the worker's only
     std::vector<Clip> clips_;                     // in the clip table's order
     std::unordered_map<std::string, int> index_;  // name -> place in clips_
     std::vector<int> wanted_;                     // asked for, not yet taken: first asked first

@@ -1,0 +1,191 @@
+#include "platform/services/clip_cache.h"
+
+#include <elf.h>
+#include <fcntl.h>
+#include <link.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <utility>
+
+#include "platform/services/paths.h"
+#include "platform/services/synth.h"
+
+namespace plat {
+namespace {
+
+// The file: this header, then the samples as the device plays them (16-bit, this machine's
+// byte order, interleaved).
+struct Header {
+    char magic[8];
+    uint32_t rate;
+    uint32_t channels;
+    uint64_t frames;
+};
+constexpr char kMagic[8] = {'A', 'T', 'C', 'L', 'I', 'P', '1', '\n'};
+
+int buildIdOfMain(dl_phdr_info* info, size_t, void* out) {
+    auto& id = *static_cast<std::string*>(out);
+    for (int i = 0; i < info->dlpi_phnum && id.empty(); ++i) {
+        const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+        if (ph.p_type != PT_NOTE) continue;
+        const auto* at = reinterpret_cast<const unsigned char*>(info->dlpi_addr + ph.p_vaddr);
+        const unsigned char* end = at + ph.p_memsz;
+        while (at + sizeof(ElfW(Nhdr)) <= end) {
+            ElfW(Nhdr) note;
+            std::memcpy(&note, at, sizeof note);
+            const unsigned char* name = at + sizeof note;
+            const unsigned char* desc = name + ((note.n_namesz + 3) & ~3u);
+            if (desc + note.n_descsz > end) break;
+            if (note.n_type == NT_GNU_BUILD_ID && note.n_namesz == 4 && std::memcmp(name, "GNU", 4) == 0) {
+                static const char* hex = "0123456789abcdef";
+                for (size_t k = 0; k < note.n_descsz; ++k) {
+                    id += hex[desc[k] >> 4];
+                    id += hex[desc[k] & 15];
+                }
+                break;
+            }
+            at = desc + ((note.n_descsz + 3) & ~3u);
+        }
+    }
+    return 1;  // the first object is the program itself: no further
+}
+
+// Clip names are the game's own; anything but letters, digits, '-' and '_' becomes '_'.
+std::string fileSafe(const std::string& name) {
+    std::string out = name;
+    for (char& c : out)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') c = '_';
+    return out;
+}
+
+}  // namespace
+
+ClipSamples::ClipSamples(std::vector<int16_t> pcm) : owned_(std::move(pcm)) {
+    data_ = owned_.data();
+    size_ = owned_.size();
+}
+
+ClipSamples::~ClipSamples() { release(); }
+
+ClipSamples::ClipSamples(ClipSamples&& o) noexcept { *this = std::move(o); }
+
+ClipSamples& ClipSamples::operator=(ClipSamples&& o) noexcept {
+    if (this == &o) return *this;
+    release();
+    owned_ = std::move(o.owned_);
+    map_ = std::exchange(o.map_, nullptr);
+    mapBytes_ = std::exchange(o.mapBytes_, 0);
+    size_ = std::exchange(o.size_, 0);
+    data_ = map_ ? std::exchange(o.data_, nullptr) : owned_.data();
+    o.data_ = nullptr;
+    return *this;
+}
+
+void ClipSamples::release() {
+    if (map_) ::munmap(map_, mapBytes_);
+    map_ = nullptr;
+    mapBytes_ = 0;
+    owned_.clear();
+    data_ = nullptr;
+    size_ = 0;
+}
+
+ClipSamples ClipSamples::fromMapping(void* map, size_t bytes, size_t offset, size_t count) {
+    ClipSamples s;
+    s.map_ = map;
+    s.mapBytes_ = bytes;
+    s.data_ = reinterpret_cast<const int16_t*>(static_cast<const char*>(map) + offset);
+    s.size_ = count;
+    return s;
+}
+
+std::string ClipCache::programBuild() {
+    static const std::string id = [] {
+        std::string found;
+        dl_iterate_phdr(&buildIdOfMain, &found);
+        return found;
+    }();
+    return id;
+}
+
+ClipCache::ClipCache(std::string dir, std::string build) : dir_(std::move(dir)), build_(std::move(build)) {
+    if (build_.empty()) dir_.clear();  // no build to tell one recipe from another: keep nothing
+}
+
+std::string ClipCache::fileOf(const std::string& name, int rate, int channels) const {
+    if (dir_.empty()) return {};
+    return dir_ + "/" + fileSafe(name) + "-" + std::to_string(rate) + "-" + std::to_string(channels) + "-" + build_ + ".pcm";
+}
+
+ClipSamples ClipCache::get(const std::string& name, int rate, int channels) {
+    const synth::ClipInfo* info = synth::find(name);
+    if (!info) return {};
+    const size_t frames = size_t(std::lround(info->seconds * rate));
+    const std::string path = fileOf(name, rate, channels);
+    if (!path.empty())
+        if (ClipSamples kept = read(path, frames, rate, channels); !kept.empty()) return kept;
+    std::vector<int16_t> pcm = synth::render(name, rate, channels);
+    if (!path.empty() && !pcm.empty()) keep(name, rate, channels, pcm);
+    return ClipSamples(std::move(pcm));
+}
+
+ClipSamples ClipCache::read(const std::string& path, size_t frames, int rate, int channels) const {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    struct stat st {};
+    const size_t samples = frames * size_t(channels);
+    const size_t bytes = sizeof(Header) + samples * sizeof(int16_t);
+    Header h{};
+    const bool fits = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) == bytes &&
+                      ::pread(fd, &h, sizeof h, 0) == ssize_t(sizeof h) && std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 &&
+                      h.rate == uint32_t(rate) && h.channels == uint32_t(channels) && h.frames == frames;
+    void* map = fits ? ::mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+    ::close(fd);
+    if (map == MAP_FAILED) return {};
+    ::madvise(map, bytes, MADV_WILLNEED);  // read ahead now, not in the middle of the music
+    return ClipSamples::fromMapping(map, bytes, sizeof(Header), samples);
+}
+
+void ClipCache::keep(const std::string& name, int rate, int channels, const std::vector<int16_t>& pcm) const {
+    std::string why;
+    if (!makePrivateDirs(dir_, why)) return;  // nowhere to keep it: rendered again next time
+    const std::string path = fileOf(name, rate, channels);
+    const std::string part = path + ".part" + std::to_string(::getpid());
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    Header h{};
+    std::memcpy(h.magic, kMagic, sizeof kMagic);
+    h.rate = uint32_t(rate);
+    h.channels = uint32_t(channels);
+    h.frames = pcm.size() / size_t(channels);
+    auto put = [fd](const void* p, size_t n) {
+        const char* c = static_cast<const char*>(p);
+        while (n > 0) {
+            const ssize_t w = ::write(fd, c, n);
+            if (w <= 0) return false;
+            c += w;
+            n -= size_t(w);
+        }
+        return true;
+    };
+    const bool ok = put(&h, sizeof h) && put(pcm.data(), pcm.size() * sizeof(int16_t));
+    if (::close(fd) != 0 || !ok || ::rename(part.c_str(), path.c_str()) != 0) {
+        ::unlink(part.c_str());
+        return;
+    }
+    // The same clip of other builds is of no more use.
+    const std::string stem = fileSafe(name) + "-" + std::to_string(rate) + "-" + std::to_string(channels) + "-";
+    const std::string mine = std::filesystem::path(path).filename().string();
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir_, ec)) {
+        const std::string f = e.path().filename().string();
+        if (f != mine && f.rfind(stem, 0) == 0 && f.size() == mine.size() && f.ends_with(".pcm")) std::filesystem::remove(e.path(), ec);
+    }
+}
+
+}  // namespace plat

@@ -1,5 +1,7 @@
 #include "interaction/kit.h"
 
+#include "platform/input/collider.h"
+
 #include "interaction/effects.h"
 #include "platform/services/audio_source.h"
 #include "platform/services/prefs.h"
@@ -75,6 +77,12 @@ void enableButton(plat::World& w, std::string_view name, bool on) {
     if (!o) return;
     if (auto* b = o->getComponent<plat::Button>()) b->setEnabled(on);
     else w.log().warning("\"" + std::string(name) + "\" has no button");
+}
+
+void enableColumnButton(plat::World& w, std::string_view name, bool on) {
+    enableButton(w, name, on);
+    if (plat::GameObject* o = obj(w, name))
+        if (auto* c = o->getComponent<plat::BoxCollider2D>()) c->setEnabled(on);
 }
 
 void downArrow(plat::World& w, float pX, float pY) {

@@ -33,6 +33,9 @@ void resumeTweens(plat::World& w, std::string_view name);
 
 // Enable or disable the sprite-toolkit button of a named object.
 void enableButton(plat::World& w, std::string_view name, bool on);
+// A button of a column where one is pressable at a time, packed closer than a finger: its
+// touch area is there only while it may be pressed, so a neighbour never takes its tap.
+void enableColumnButton(plat::World& w, std::string_view name, bool on);
 
 // Places the hint arrow "Arrow" at world (pX, pY) and starts it bobbing.
 void downArrow(plat::World& w, float pX, float pY);

@@ -58,7 +58,10 @@ std::vector<Offer> offersNow(plat::World& w) {
             if (!c->enabled() || c->destroyed()) continue;
             if (auto* off = dynamic_cast<const Offering*>(c.get()); off && c->started()) {
                 Offer x;
-                if (off->offer(x)) drags.push_back(std::move(x));
+                if (off->offer(x)) {
+                    x.object = o.handle();
+                    drags.push_back(std::move(x));
+                }
             }
             if (dynamic_cast<const ButtonEffect*>(c.get()) || dynamic_cast<const ScaleBtnEffect*>(c.get())) wobbles = true;
             if (auto* b = dynamic_cast<const plat::Button*>(c.get()); b && !b->step.empty()) button = b;
@@ -71,6 +74,7 @@ std::vector<Offer> offersNow(plat::World& w) {
         // Beside the design box nothing can be touched (a wide window shows a parked button).
         if (!w.inDesignBox(tap.from)) return;
         tap.what = "tap " + o.name();
+        tap.object = o.handle();
         if (pointedAt(w, o)) pointed.push_back(std::move(tap));
         else if (wobbles) wobbling.push_back(std::move(tap));
         // A level's closing button, once it has come to rest in view.

@@ -26,6 +26,7 @@ struct Offer {
     std::vector<plat::Vec3> path;  // Rub: the points to pass, in order
     float seconds = 0.5f;
     std::string what;  // for messages: "drag item3 to item3a"
+    plat::ObjectHandle object;  // who offers it: what a press at `from` must reach
 };
 
 class Offering {

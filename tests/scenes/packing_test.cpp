@@ -84,6 +84,24 @@ TEST(PackingLevel, SuitcaseClosesOnlyAfterTheTwelfthItem) {
     EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
 }
 
+// The hand points at the lid: a tap anywhere on the drawn suitcase closes it, the lid, the
+// hand's tip and the body alike; beside it nothing happens.
+TEST(PackingLevel, ATapAnywhereOnTheSuitcaseClosesIt) {
+    struct Tap {
+        const char* where;
+        float x, y;
+        bool closes;
+    };
+    for (const Tap& t : {Tap{"the lid", 2.82f, 1.6f, true}, Tap{"the hand's tip", 2.82f, 0.6f, true}, Tap{"the body", 1.0f, -2.2f, true},
+                         Tap{"above the lid", 2.82f, 2.2f, false}}) {
+        SCOPED_TRACE(t.where);
+        Session s({.scene = 3});
+        ASSERT_EQ(s.run(std::string(kFolds) + packAll() + "wait 0.3\n"), 0) << s.err();
+        ASSERT_EQ(s.run("tap " + std::to_string(t.x) + " " + std::to_string(t.y) + "\nwait 0.2\n"), 0) << s.err();
+        EXPECT_EQ(s.world().find("Bag")->getComponent<plat::SpriteRenderer>()->frameName(), t.closes ? "CloseBag" : "OpenBag");
+    }
+}
+
 // The flourishes only draw: the whole level played with them on and off, drawn mid-hold and
 // at every turn, leaves the same state, the same log and the same objects behind.
 TEST(PackingLevel, FlourishesChangeNothingButTheDrawing) {

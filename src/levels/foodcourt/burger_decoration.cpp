@@ -49,12 +49,12 @@ void BurgerDecoration::BtnsTrue() {
     int& k = GameManager::Instance().ItemsCount;
     k += 1;
     const std::string button = named("G", k);
-    enableButton(w(), button, true);
+    enableColumnButton(w(), button, true);
     if (plat::GameObject* b = obj(w(), button)) b->addComponent<ButtonEffect>()->setEnabled(true);
 }
 
 void BurgerDecoration::callGroup(const char* button, const char* then, std::initializer_list<const char*> showing) {
-    enableButton(w(), button, false);
+    enableColumnButton(w(), button, false);
     stopTweens(w(), button);
     tweenNamed("plate2", Tween::move().x(kTrayInX).y(kTrayY).time(1).ease(Ease::linear).then(then, gameObject().handle()));
     for (const char* n : showing) show(w(), n);
@@ -67,7 +67,7 @@ void BurgerDecoration::clickG4() { callGroup("G4", "AddDragitems4", {"item8"}); 
 
 // The ketchup bottle comes in by itself, without the tray.
 void BurgerDecoration::clickG5() {
-    enableButton(w(), "G5", false);
+    enableColumnButton(w(), "G5", false);
     stopTweens(w(), "G5");
     tweenNamed("item9", Tween::move().x(-3.73f).y(-0.64f).time(1).ease(Ease::linear).then("AddDragitems5", gameObject().handle()));
 }

@@ -27,7 +27,7 @@ void SandwichDec::Start() {
 void SandwichDec::BtnsTrue() {
     const int k = ++GameManager::Instance().ItemssCount;
     const std::string button = named("G", k);
-    enableButton(w(), button, true);
+    enableColumnButton(w(), button, true);
     if (plat::GameObject* g = obj(w(), button)) g->addComponent<ButtonEffect>()->setEnabled(true);
 }
 
@@ -35,7 +35,7 @@ void SandwichDec::BtnsTrue() {
 void SandwichDec::clickG1() {
     const int k = GameManager::Instance().ItemssCount;
     const std::string button = named("G", k);
-    enableButton(w(), button, false);
+    enableColumnButton(w(), button, false);
     stopTweens(w(), button);
     tweenNamed("plate2", Tween::move().x(-3.02f).y(-1.71f).time(1).ease(Ease::linear).then("AddDragitems", gameObject().handle()));
     show(w(), named("item", k));

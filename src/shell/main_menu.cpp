@@ -99,7 +99,18 @@ void MainMenu::ParentCornerBtn() {
     askGrownUp(w, [&w] { openParentCorner(w); });
 }
 
+// Our other games are for grown-ups: the panel opens behind the grown-up gate, and only from
+// the idle menu.
 void MainMenu::MoreGames() {
+    plat::World& w = world();
+    if (!check) return;
+    askGrownUp(w, [self = gameObject().handle()] {
+        if (plat::GameObject* o = self.get())
+            if (auto* menu = o->getComponent<MainMenu>()) menu->openMoreGames();
+    });
+}
+
+void MainMenu::openMoreGames() {
     if (auto* cp = gameObject().getComponent<CrossPromotion>()) cp->CallCrossPromoAd();
     check = false;
     menuButtons(false);

@@ -25,13 +25,14 @@ public:
     void PrivacyPolicy();
     void CloseBtn();
     void ParentCornerBtn();
-    void MoreGames();       // the small "more games" button: opens the cross-promotion panel
+    void MoreGames();       // the small "more games" button: the cross-promotion panel, behind the gate
     void CloseMoreGames();  // the panel's close button
 
     const plat::StepTableBase* steps() const override;
 
 private:
     void menuButtons(bool on);
+    void openMoreGames();
 };
 
 }  // namespace game

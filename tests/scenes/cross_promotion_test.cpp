@@ -112,6 +112,12 @@ bool waitForTheKeeper(Session& s, size_t entries) {
     return false;
 }
 
+// Opens the "more games" panel as a grown-up does: the button, then the gate's digits.
+int openMoreGames(Session& s) {
+    if (int code = s.run("tap-object MoreGames\nwait 0.1\n")) return code;
+    return s.run(gateAnswer(s));
+}
+
 }  // namespace
 
 TEST(CrossPromotion, TheMenuShowsServedPicturesAndAPressAsksTheGateBeforeTheLinkOpens) {
@@ -131,7 +137,8 @@ TEST(CrossPromotion, TheMenuShowsServedPicturesAndAPressAsksTheGateBeforeTheLink
                                  ": a picture of 30000 x 30000, more than 2048 x 2048"));
 
     // The panel opens with the two good games; a tap at once meets the shield, not a game.
-    ASSERT_EQ(s.run("tap-object MoreGames\nwait 0.1\ntap-object Promo1\nwait 0.1\n"), 0) << s.err();
+    ASSERT_EQ(openMoreGames(s), 0) << s.err();
+    ASSERT_EQ(s.run("tap-object Promo1\nwait 0.1\n"), 0) << s.err();
     EXPECT_EQ(w.find("GrownUpGate"), nullptr);
     ASSERT_EQ(s.run("wait 1\nscreenshot " + testing_support::freshDir("promo-shot") + "/panel.png\n"), 0) << s.err();
     for (const char* name : {"Promo1", "Promo2"}) {
@@ -169,7 +176,8 @@ TEST(CrossPromotion, WithoutANetworkEveryButtonStaysHiddenAndTheGamePlaysOn) {
         ASSERT_EQ(s.run("wait 0.05\n"), 0);
     }
     ASSERT_TRUE(s.world().log().contains("cross-promotion: https://127.0.0.1:1/b.png"));
-    ASSERT_EQ(s.run("tap-object MoreGames\nwait 1.2\ntap-object Promo1\ntap-object Promo2\nwait 0.1\n"), 0) << s.err();
+    ASSERT_EQ(openMoreGames(s), 0) << s.err();
+    ASSERT_EQ(s.run("wait 1.2\ntap-object Promo1\ntap-object Promo2\nwait 0.1\n"), 0) << s.err();
     for (const char* name : {"Promo1", "Promo2", "Promo3"}) {
         Shown sh = shownOf(s.world(), name);
         EXPECT_FALSE(sh.picture || sh.pressable || sh.decoration) << name;
@@ -277,7 +285,7 @@ TEST(CrossPromotion, ThePanelsShieldGoesAgain0_95SecondsAfterEachOpening) {
     ASSERT_EQ(s.run("wait 0.2\n"), 0);
     for (int opening = 0; opening < 2; ++opening) {
         SCOPED_TRACE(opening);
-        ASSERT_EQ(s.run("tap-object MoreGames\n"), 0) << s.err();
+        ASSERT_EQ(openMoreGames(s), 0) << s.err();
         const double opened = w.sceneTime();
         while (w.sceneTime() < opened + 0.93) ASSERT_EQ(s.run("wait 0.01\n"), 0);
         EXPECT_TRUE(w.find("MoreGamesShield")->activeSelf());
@@ -286,4 +294,38 @@ TEST(CrossPromotion, ThePanelsShieldGoesAgain0_95SecondsAfterEachOpening) {
         ASSERT_EQ(s.run("tap-object MoreGamesClose\nwait 0.1\n"), 0) << s.err();
         EXPECT_FALSE(w.find("MoreGamesPanel")->activeSelf());
     }
+}
+
+// The panel is for grown-ups, like every link out: the button only asks the gate, a wrong
+// digit or the close button leaves the panel shut, and Back does nothing while the card is
+// up. The button and the panel say "Ad", as every promotion in the game does.
+TEST(CrossPromotion, TheMoreGamesPanelOpensOnlyBehindTheGateAndSaysAd) {
+    std::vector<game::PromotedGame> games = {{"A", "https://promo.example/a.png", "https://promo.example/a", "https://promo.example/s"}};
+    Session s({.settingsFile = settingsWith(games, false)});
+    ASSERT_TRUE(s.started()) << s.startError();
+    plat::World& w = s.world();
+    ASSERT_EQ(s.run("wait 0.2\n"), 0);
+    EXPECT_TRUE(w.find("MoreGamesAdTag")->activeInHierarchy());
+    auto panelOpen = [&] { return w.find("MoreGamesPanel")->activeSelf(); };
+
+    ASSERT_EQ(s.run("tap-object MoreGames\nwait 0.1\n"), 0) << s.err();
+    EXPECT_FALSE(panelOpen()) << "one tap of a child opens nothing";
+    ASSERT_NE(w.find("GrownUpGate"), nullptr);
+    ASSERT_EQ(s.run("key back\nwait 1.6\nprint pop\n"), 0) << s.err();
+    EXPECT_TRUE(s.lastPrint()["tweens"].empty()) << "the exit pop-up stays away behind the card";
+    const std::string digits = testing_support::gateDigits(s);
+    ASSERT_EQ(digits.size(), 3u);
+    char wrong = '1';
+    while (digits.find(wrong) != std::string::npos) ++wrong;
+    ASSERT_EQ(s.run(std::string("tap-object GateDigit") + wrong + "\nwait 0.5\n"), 0) << s.err();
+    EXPECT_FALSE(panelOpen());
+    EXPECT_EQ(w.find("GrownUpGate"), nullptr);
+    ASSERT_EQ(s.run("tap-object MoreGames\nwait 0.1\ntap-object GateClose\nwait 0.5\n"), 0) << s.err();
+    EXPECT_FALSE(panelOpen());
+
+    ASSERT_EQ(openMoreGames(s), 0) << s.err();
+    EXPECT_TRUE(panelOpen());
+    EXPECT_TRUE(w.find("MoreGamesPanelAdTag")->activeInHierarchy());
+    ASSERT_EQ(s.run("wait 1\ntap-object MoreGamesClose\nwait 0.1\ntap-object play\nwait 0.1\nexpect-scene 1\n"), 0) << s.err();
+    EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
 }

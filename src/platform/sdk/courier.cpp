@@ -21,7 +21,9 @@ void Courier::after(double seconds, Job job) {
 void Courier::advance(double dt) {
     std::unique_lock lock(mutex_);
     now_ += dt;
-    wake_.notify_one();
+    // Most frames nothing falls due: the worker sleeps on, and the frame costs one lock.
+    const bool due = !jobs_.empty() && jobs_.begin()->first.first <= now_;
+    if (due) wake_.notify_one();
     if (!settle_) return;
     // Jobs may ask for more jobs due now; the worker runs them all before the frame goes on.
     settled_.wait(lock, [this] { return stopping_ || (!busy_ && (jobs_.empty() || jobs_.begin()->first.first > now_)); });

@@ -375,37 +375,61 @@ bool SceneLibrary::loadSharedPictures(std::string& error) {
     return true;
 }
 
+bool SceneLibrary::readScene(int index, std::string& path, std::string& text, std::string& error) const {
+    path = dir_ + "/" + files_[static_cast<size_t>(index)];
+    switch (readRegularFile(path, kMaxFileBytes, text, error)) {
+        case FileRead::Ok: return true;
+        case FileRead::Missing: error = path + ": cannot be read (there is no such file)"; return false;
+        case FileRead::Failed: return false;
+    }
+    return false;
+}
+
+const json* SceneLibrary::parsed(int index, std::string text, const std::string& path, std::string& error) {
+    auto known = parsed_.find(index);
+    if (known != parsed_.end() && known->second.text == text) return &known->second.doc;
+    if (known != parsed_.end()) parsed_.erase(known);
+    json doc;
+    JsonFault fault;
+    if (!parseJson(text, doc, fault)) {
+        error = path + ": " + fault.place() + ": " + fault.what;
+        return nullptr;
+    }
+    Parsed& p = parsed_[index];
+    p.text = std::move(text);
+    p.doc = std::move(doc);
+    return &p.doc;
+}
+
 bool SceneLibrary::build(World& world, int index, std::string& error) {
     if (index < 0 || index >= sceneCount()) {
         error = "there is no scene with index " + std::to_string(index);
         return false;
     }
-    std::string path = dir_ + "/" + files_[static_cast<size_t>(index)], text;
-    switch (readRegularFile(path, kMaxFileBytes, text, error)) {
-        case FileRead::Ok: break;
-        case FileRead::Missing: error = path + ": cannot be read (there is no such file)"; return false;
-        case FileRead::Failed: return false;
-    }
+    std::string path, text;
+    if (!readScene(index, path, text, error)) return false;
     PictureMap reuse;
     if (preparedIndex_ == index) reuse.swap(prepared_);
     preparedIndex_ = -1;
     prepared_.clear();
-    return buildText(world, text, path, error, reuse.empty() ? nullptr : &reuse);
+    if (!loadSharedPictures(error)) return false;
+    const json* doc = parsed(index, std::move(text), path, error);
+    if (!doc) return false;
+    return buildDoc(world, *doc, path, error, reuse.empty() ? nullptr : &reuse);
 }
 
 bool SceneLibrary::prepare(int index, std::vector<std::pair<PicturePtr, float>>& out) {
     out.clear();
     if (index < 0 || index >= sceneCount()) return false;
-    std::string path = dir_ + "/" + files_[static_cast<size_t>(index)], text, error;
-    if (!loadSharedPictures(error) || readRegularFile(path, kMaxFileBytes, text, error) != FileRead::Ok) return false;
-    json doc;
-    JsonFault fault;
-    if (!parseJson(text, doc, fault)) return false;
+    std::string path, text, error;
+    if (!loadSharedPictures(error) || !readScene(index, path, text, error)) return false;
+    const json* doc = parsed(index, std::move(text), path, error);
+    if (!doc) return false;
     PictureMap made;
     World scratch(Services{});
     Builder b(scratch, registry_, shared_, &made);
     try {
-        b.readPicturesAhead(doc);
+        b.readPicturesAhead(*doc);
     } catch (const LoadFailure&) {
         return false;  // the build will say what is wrong
     } catch (const json::exception&) {
@@ -430,6 +454,10 @@ bool SceneLibrary::buildText(World& world, const std::string& text, const std::s
         error = file + ": " + fault.place() + ": " + fault.what;
         return false;
     }
+    return buildDoc(world, doc, file, error, reuse);
+}
+
+bool SceneLibrary::buildDoc(World& world, const json& doc, const std::string& file, std::string& error, PictureMap* reuse) {
     Builder b(world, registry_, shared_, reuse);
     try {
         b.build(doc);

@@ -36,6 +36,11 @@ private:
     using PictureMap = std::map<std::string, PicturePtr, std::less<>>;
     bool loadSharedPictures(std::string& error);
     bool buildText(World& world, const std::string& text, const std::string& file, std::string& error, PictureMap* reuse);
+    bool buildDoc(World& world, const nlohmann::json& doc, const std::string& file, std::string& error, PictureMap* reuse);
+    bool readScene(int index, std::string& path, std::string& text, std::string& error) const;
+    // A scene file's text parsed; a text that has not changed since it was last parsed is not
+    // parsed again (the trip comes back to the same scenes over and over).
+    const nlohmann::json* parsed(int index, std::string text, const std::string& path, std::string& error);
 
     std::string dir_;
     const Registry& registry_;
@@ -45,6 +50,11 @@ private:
     std::map<std::string, PicturePtr, std::less<>> shared_;
     int preparedIndex_ = -1;
     PictureMap prepared_;
+    struct Parsed {
+        std::string text;
+        nlohmann::json doc;
+    };
+    std::map<int, Parsed> parsed_;
 };
 
 // A picture from its JSON definition; throws nothing, fails through the context. `depth`

@@ -1,5 +1,5 @@
-// The runtime core under load: many tweens at once, a name lookup in a full scene, and one
-// headless frame of a busy scene.
+// The runtime core under load: many tweens at once, a name lookup in a full scene, one
+// headless frame of a busy scene, and the logic frame as the objects grow a hundredfold.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -25,9 +25,9 @@ struct BenchWorld {
     plat::World world{plat::Services{&log, &prefs, &device, &audio}};
 };
 
-// A linear move long enough never to finish while the benchmark runs.
+// A slow linear move back and forth: it never finishes, however long the harness runs.
 plat::TweenCommand endlessMove(int i) {
-    return plat::Tween::move().x(static_cast<float>(i % 10)).y(2).time(1e6f).ease(plat::Ease::linear);
+    return plat::Tween::move().x(static_cast<float>(i % 10)).y(2).time(1e6f).ease(plat::Ease::linear).loop(plat::LoopType::PingPong);
 }
 
 void BM_AdvanceTweens(benchmark::State& state) {
@@ -76,6 +76,55 @@ void BM_HeadlessFrame(benchmark::State& state) {
     if (b.world.tweens().count() != 100) state.SkipWithError("a tween finished");
 }
 BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond);
+
+// Something a scene's controller does every frame: it looks a named object up and turns it.
+class Turner : public plat::Behaviour<Turner> {
+public:
+    static constexpr const char* kType = "Turner";
+    std::string target;
+    void Update() override {
+        if (plat::GameObject* o = world().find(target)) o->setLocalEulerAngles(o->localEulerAngles() + plat::Vec3{0, 0, 1});
+    }
+};
+
+// One logic frame of a world holding N scenes' worth of objects side by side, each like a
+// level: 60 objects (backdrop pictures, touch areas, bobbing items, two triggers sweeping
+// across the others, a controller that looks names up). A hundred of them should cost at most
+// about a hundred times one.
+void BM_LogicFrame(benchmark::State& state) {
+    const int scenes = static_cast<int>(state.range(0));
+    BenchWorld b;
+    auto pic = std::make_shared<plat::Picture>();
+    pic->kind = plat::PictureKind::RoundRect;
+    pic->w = pic->h = 0.5f;
+    for (int s = 0; s < scenes; ++s) {
+        const float left = static_cast<float>(s) * 12.0f;  // a design box and a margin each
+        const std::string prefix = "s" + std::to_string(s) + "_";
+        for (int i = 0; i < 60; ++i) {
+            plat::GameObject& o = b.world.create(prefix + "item" + std::to_string(i));
+            o.setPosition({left + static_cast<float>(i % 10) - 4.5f, static_cast<float>(i / 10) - 2.5f, 0});
+            auto* sprite = o.addComponent<plat::SpriteRenderer>();
+            sprite->frames = {{"item", pic}};
+            sprite->sortingOrder = i % 7;
+            if (i < 20) o.addComponent<plat::BoxCollider2D>()->size = {0.6f, 0.6f};
+            if (i >= 20 && i < 28)  // bobbing, as hint arrows and wobbling items do
+                b.world.tween(o, plat::Tween::move().y(o.position().y - 0.2f).time(0.5f).ease(plat::Ease::easeOutSine).loop(plat::LoopType::PingPong));
+            if (i == 58 || i == 59) {  // carried across the touch areas and back
+                auto* t = o.addComponent<plat::BoxCollider2D>();
+                t->size = {0.4f, 0.4f};
+                t->isTrigger = true;
+                o.setPosition({left - 4.5f, static_cast<float>(i - 59) - 1.5f, 0});
+                b.world.tween(o, plat::Tween::move().x(left + 4.5f).time(1.5f).ease(plat::Ease::linear).loop(plat::LoopType::PingPong));
+            }
+        }
+        b.world.create(prefix + "controller").addComponent<Turner>()->target = prefix + "item45";
+    }
+    const plat::InputEvents none;
+    for (int i = 0; i < 120; ++i) b.world.frame(kFrame, none);  // started, and the sweep settled
+    for (auto _ : state) b.world.frame(kFrame, none);
+    state.counters["objects"] = static_cast<double>(b.world.objectCount());
+}
+BENCHMARK(BM_LogicFrame)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,7 +2,13 @@
 // swept since the last frame, so a quick swipe cannot jump over a small area unnoticed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "platform/input/collider.h"
 #include "test_world.h"
@@ -102,6 +108,70 @@ TEST_F(TriggerTest, AJumpSweepsNothingButLandingInsideEnters) {
     BoxCollider2D::jumped(head);
     tw.frame();
     EXPECT_EQ(entries->count, 1);
+}
+
+// Writes every entry down as "self>other", in the order they come.
+class EntryLog : public plat::Behaviour<EntryLog> {
+public:
+    static constexpr const char* kType = "EntryLog";
+    std::vector<std::string>* out = nullptr;
+    void OnTriggerEnter(GameObject& other) override { out->push_back(gameObject().name() + ">" + other.name()); }
+};
+
+TEST(TriggerCrowd, ACrowdMovingAboutEntersExactlyAsEveryPairTestedInTurnWould) {
+    // Sixty areas, a third of them triggers, drifting, darting and jumping about a small
+    // field for ten seconds, one of them somewhere no number reaches. Each frame the entries
+    // must be those, and in the order, of every trigger tested against every area in the
+    // order they were made.
+    testing_support::TestWorld tw;
+    std::vector<std::string> got, want;
+    std::vector<GameObject*> objs;
+    std::vector<BoxCollider2D*> boxes;
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> u(-3, 3), size(0.1f, 1.2f), step(-0.3f, 0.3f);
+    for (int i = 0; i < 60; ++i) {
+        GameObject& o = tw.world.create("a" + std::to_string(i));
+        o.setPosition({u(rng), u(rng), 0});
+        auto* b = o.addComponent<BoxCollider2D>();
+        b->size = {size(rng), size(rng)};
+        b->isTrigger = i % 3 == 0;
+        o.addComponent<EntryLog>()->out = &got;
+        objs.push_back(&o);
+        boxes.push_back(b);
+    }
+    objs[5]->setPosition({std::numeric_limits<float>::quiet_NaN(), 0, 0});
+    std::vector<plat::Rect> was(boxes.size());
+    std::set<std::pair<size_t, size_t>> touching;
+    for (int frame = 0; frame < 600; ++frame) {
+        for (size_t i = 6; i < objs.size(); ++i) {
+            Vec3 p = objs[i]->position();
+            if (frame % 97 == static_cast<int>(i)) p = {u(rng), u(rng), 0};  // a dart right across
+            objs[i]->setPosition({std::clamp(p.x + step(rng), -3.5f, 3.5f), std::clamp(p.y + step(rng), -3.5f, 3.5f), 0});
+        }
+        if (frame == 0)  // new areas sweep nothing: they start where they are
+            for (size_t i = 0; i < boxes.size(); ++i) was[i] = boxes[i]->worldRect();
+        std::set<std::pair<size_t, size_t>> now;
+        want.clear();
+        for (size_t t = 0; t < boxes.size(); ++t) {
+            if (!boxes[t]->isTrigger) continue;
+            for (size_t o = 0; o < boxes.size(); ++o) {
+                if (o == t || (boxes[o]->isTrigger && o < t)) continue;
+                const plat::Rect a1 = boxes[t]->worldRect(), b1 = boxes[o]->worldRect();
+                const bool endsIn = a1.overlaps(b1);
+                if (!endsIn && !plat::sweptOverlap(was[t], a1, was[o], b1)) continue;
+                if (endsIn) now.insert({t, o});
+                if (!touching.count({t, o})) {
+                    want.push_back(objs[t]->name() + ">" + objs[o]->name());
+                    want.push_back(objs[o]->name() + ">" + objs[t]->name());
+                }
+            }
+        }
+        touching = now;
+        got.clear();
+        tw.frame();
+        ASSERT_EQ(got, want) << "frame " << frame;
+        for (size_t i = 0; i < boxes.size(); ++i) was[i] = boxes[i]->worldRect();
+    }
 }
 
 }  // namespace

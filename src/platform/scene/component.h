@@ -28,7 +28,8 @@ public:
 
     // Life cycle, all on the main thread.
     virtual void Start() {}
-    virtual void Update() {}
+    // Every frame. A component that does nothing here is asked once and then no more.
+    virtual void Update() { idle_ = true; }
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
@@ -77,6 +78,7 @@ private:
     bool enabled_ = true;
     bool started_ = false;
     bool destroyed_ = false;
+    bool idle_ = false;  // its Update does nothing
 };
 
 }  // namespace plat

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/input/collider.h"
 #include "platform/services/audio.h"
@@ -51,6 +52,7 @@ GameObject& World::create(std::string name, GameObject* parent) {
         slots_.emplace_back();
     }
     slots_[slot].obj.reset(new GameObject(*this, std::move(name)));
+    slots_[slot].updates = true;
     GameObject& obj = *slots_[slot].obj;
     obj.slot_ = slot;
     ++liveCount_;
@@ -146,8 +148,13 @@ void World::releaseScene() {
 
 void World::componentAdded(Component& c) {
     pendingStart_.push_back(c.handle());
+    slots_[c.gameObject().slot_].updates = true;
     // Touch areas are kept in a list of their own: the pointer and the triggers look only there.
-    if (auto* b = dynamic_cast<BoxCollider2D*>(&c)) colliders_.push_back(b);
+    if (auto* b = dynamic_cast<BoxCollider2D*>(&c)) {
+        colliders_.push_back(b);
+        sweepOrder_.push_back(b);
+        ++sweepNew_;
+    }
 }
 
 // --- steps -------------------------------------------------------------------------------
@@ -351,14 +358,21 @@ void World::runStartsAndUpdates(bool onlyAbove) {
         }
         pendingStart_.insert(pendingStart_.end(), waiting.begin(), waiting.end());
     }
+    // Most objects only show something: once each of their components has said it does
+    // nothing each frame, the loop passes them by without looking inside.
     const size_t n = slots_.size();
     for (size_t i = 0; i < n; ++i) {
+        if (!slots_[i].updates) continue;
         GameObject* obj = slots_[i].obj.get();
         if (!obj || obj->destroyed() || !obj->activeInHierarchy() || (onlyAbove && !obj->aboveScene())) continue;
+        bool idle = true;
         for (size_t k = 0; k < obj->components_.size(); ++k) {
             Component* c = obj->components_[k].get();
-            if (c->started_ && c->enabled() && !c->destroyed()) c->Update();
+            if (c->started_ && !c->idle_ && c->enabled() && !c->destroyed()) c->Update();
+            idle = idle && c->idle_;
         }
+        // A component added meanwhile has not said so yet, and keeps the object in the loop.
+        if (idle) slots_[i].updates = false;
     }
 }
 
@@ -403,11 +417,13 @@ void World::runTriggers() {
     all.clear();
     bool anyTrigger = false;
     for (BoxCollider2D* b : colliders_) {
+        b->area_ = -1;
         if (b->destroyed() || !b->enabled() || !b->gameObject().activeInHierarchy()) {
             b->hasSwept_ = false;  // switched back on later, it starts from where it is then
             continue;
         }
         const Rect now = b->worldRect();
+        b->area_ = static_cast<int>(all.size());
         all.push_back(Area{b, b->hasSwept_ ? b->swept_ : now, now});
         b->swept_ = now;
         b->hasSwept_ = true;
@@ -417,25 +433,31 @@ void World::runTriggers() {
         contacts_.clear();
         return;
     }
+    // The pairs that may touch: a sweep from left to right over what each area covered this
+    // frame, meeting only areas whose spans overlap, so the cost follows the areas and their
+    // neighbours instead of every area against every trigger.
+    std::vector<std::pair<uint32_t, uint32_t>>& pairs = scratchPairs_;
+    pairs.clear();
+    sweepCandidates(all, pairs);
+    // Tested in the order of the areas' creation, trigger first: the order of the enters.
+    std::sort(pairs.begin(), pairs.end());
     // A pair enters when it was apart at the end of last frame and touched at any moment of
     // this one, even if it is apart again by now (a fast pass right over an area).
     std::vector<Contact>& touching = scratchContacts_;
     std::vector<std::pair<ObjectHandle, ObjectHandle>>& enters = scratchEnters_;
     touching.clear();
     enters.clear();
-    for (const Area& t : all) {
-        if (!t.box->isTrigger) continue;
-        for (const Area& o : all) {
-            if (&o.box->gameObject() == &t.box->gameObject()) continue;
-            if (o.box->isTrigger && o.box->serial() < t.box->serial()) continue;  // each trigger pair once
-            const bool endsIn = t.now.overlaps(o.now);
-            if (!endsIn && !sweptOverlap(t.was, t.now, o.was, o.now)) continue;
-            const Contact key{std::min(t.box->serial(), o.box->serial()), std::max(t.box->serial(), o.box->serial())};
-            if (endsIn) touching.push_back(key);
-            if (std::find(contacts_.begin(), contacts_.end(), key) == contacts_.end())
-                enters.emplace_back(t.box->gameObject().handle(), o.box->gameObject().handle());
-        }
+    for (auto [ti, oi] : pairs) {
+        const Area& t = all[ti];
+        const Area& o = all[oi];
+        const bool endsIn = t.now.overlaps(o.now);
+        if (!endsIn && !sweptOverlap(t.was, t.now, o.was, o.now)) continue;
+        const Contact key{std::min(t.box->serial(), o.box->serial()), std::max(t.box->serial(), o.box->serial())};
+        if (endsIn) touching.push_back(key);
+        if (!std::binary_search(contacts_.begin(), contacts_.end(), key))
+            enters.emplace_back(t.box->gameObject().handle(), o.box->gameObject().handle());
     }
+    std::sort(touching.begin(), touching.end());
     contacts_.swap(touching);
     for (auto& [a, b] : enters) {
         GameObject* ga = a.get();
@@ -449,11 +471,91 @@ void World::runTriggers() {
     }
 }
 
+void World::sweepCandidates(const std::vector<Area>& all, std::vector<std::pair<uint32_t, uint32_t>>& pairs) {
+    // What each area covered over the frame, a hair wider so that rounding never loses a touch.
+    constexpr float kSlack = 1e-3f;
+    std::vector<Span>& spans = scratchSpans_;
+    spans.clear();
+    for (const Area& a : all)
+        spans.push_back(Span{std::min(a.was.x, a.now.x) - kSlack, std::max(a.was.x + a.was.w, a.now.x + a.now.w) + kSlack,
+                             std::min(a.was.y, a.now.y) - kSlack, std::max(a.was.y + a.was.h, a.now.y + a.now.h) + kSlack,
+                             a.box->isTrigger});
+    // The pair as the test takes it: the trigger first; of two triggers the older one.
+    auto add = [&](uint32_t i, uint32_t j) {
+        const BoxCollider2D* a = all[i].box;
+        const BoxCollider2D* b = all[j].box;
+        if (!a->isTrigger && !b->isTrigger) return;
+        if (&a->gameObject() == &b->gameObject()) return;
+        const bool aFirst = a->isTrigger && (!b->isTrigger || a->serial() < b->serial());
+        pairs.emplace_back(aFirst ? i : j, aFirst ? j : i);
+    };
+    // An area somewhere beyond the numbers (a broken position) meets every other one.
+    std::vector<uint32_t>& wild = scratchOpen_[0];
+    wild.clear();
+    // Each area with the left edge of what it covered; one that is off keeps its last place.
+    std::vector<Ranked>& ranked = scratchRanked_;
+    ranked.clear();
+    for (BoxCollider2D* b : sweepOrder_) {
+        if (b->area_ >= 0) {
+            const Span& s = spans[static_cast<size_t>(b->area_)];
+            const bool finite = std::isfinite(s.x0) && std::isfinite(s.x1) && std::isfinite(s.y0) && std::isfinite(s.y1);
+            b->sweepKey_ = finite ? s.x0 : std::numeric_limits<float>::infinity();
+            if (!finite) wild.push_back(static_cast<uint32_t>(b->area_));
+        }
+        ranked.push_back(Ranked{b->sweepKey_, b->area_, b});
+    }
+    for (uint32_t w : wild)
+        for (uint32_t j = 0; j < all.size(); ++j)
+            if (j != w && (w < j || std::find(wild.begin(), wild.end(), j) == wild.end())) add(w, j);
+    // Left to right. Areas move little from one frame to the next, so last frame's order is
+    // nearly right and an insertion sort mends it in about one pass; many new areas at once
+    // (a scene coming in) are sorted outright.
+    auto byKey = [](const Ranked& a, const Ranked& b) { return a.key < b.key; };
+    if (sweepNew_ > 16 && sweepNew_ * 8 > ranked.size()) {
+        std::stable_sort(ranked.begin(), ranked.end(), byKey);
+    } else {
+        for (size_t i = 1; i < ranked.size(); ++i) {
+            const Ranked r = ranked[i];
+            size_t k = i;
+            for (; k > 0 && byKey(r, ranked[k - 1]); --k) ranked[k] = ranked[k - 1];
+            ranked[k] = r;
+        }
+    }
+    sweepNew_ = 0;
+    for (size_t i = 0; i < ranked.size(); ++i) sweepOrder_[i] = ranked[i].box;
+    // The areas still open as the sweep goes right, kept apart: the others meet only triggers.
+    std::vector<uint32_t>& others = scratchOpen_[0];
+    std::vector<uint32_t>& triggers = scratchOpen_[1];
+    others.clear();
+    triggers.clear();
+    for (const Ranked& r : ranked) {
+        if (r.area < 0 || std::isinf(r.key)) continue;
+        const uint32_t i = static_cast<uint32_t>(r.area);
+        const Span& s = spans[i];
+        auto meet = [&](std::vector<uint32_t>& open) {
+            for (size_t k = 0; k < open.size();) {
+                const Span& o = spans[open[k]];
+                if (o.x1 < s.x0) {  // ends left of here: closed for good
+                    open[k] = open.back();
+                    open.pop_back();
+                    continue;
+                }
+                if (o.y0 <= s.y1 && s.y0 <= o.y1) add(open[k], i);
+                ++k;
+            }
+        };
+        meet(triggers);
+        if (s.trigger) meet(others);
+        (s.trigger ? triggers : others).push_back(i);
+    }
+}
+
 void World::endOfFrame() {
     if (destroyPending_) {
         destroyPending_ = false;
         // While the destroyed components still exist, take them off the list of touch areas.
         std::erase_if(colliders_, [](BoxCollider2D* b) { return b->destroyed(); });
+        std::erase_if(sweepOrder_, [](BoxCollider2D* b) { return b->destroyed(); });
         // Components first, then whole objects (children before parents).
         for (auto& s : slots_) {
             GameObject* o = s.obj.get();

@@ -230,6 +230,7 @@ private:
     struct Slot {
         std::unique_ptr<GameObject> obj;
         uint32_t gen = 1;
+        bool updates = true;  // false once every component it has does nothing each frame
     };
     struct Timer {
         ObjectHandle target;
@@ -259,6 +260,9 @@ private:
     void runStartsAndUpdates(bool onlyAbove);
     void runTimersAndSequences();
     void runTriggers();
+    struct Area;
+    // The pairs of areas that may have touched this frame (trigger first), found by a sweep.
+    void sweepCandidates(const std::vector<Area>& all, std::vector<std::pair<uint32_t, uint32_t>>& pairs);
     void endOfFrame();
     void clearSceneObjects();
     bool buildScene(int index, std::string* error);
@@ -309,12 +313,27 @@ private:
         BoxCollider2D* box;
         Rect was, now;  // at the last contact test, and now
     };
+    struct Span {
+        float x0, x1, y0, y1;
+        bool trigger;
+    };
+    struct Ranked {
+        float key;  // the left edge of what it covered
+        int area;   // its place in this frame's areas; -1: off
+        BoxCollider2D* box;
+    };
     using Contact = std::pair<uint64_t, uint64_t>;
     std::vector<Contact> contacts_;          // trigger pairs touching at the end of last frame
     std::vector<BoxCollider2D*> colliders_;  // every live touch area, in creation order
+    std::vector<BoxCollider2D*> sweepOrder_; // the same areas from left to right, as of the last test
+    size_t sweepNew_ = 0;                    // areas added since the last test
     // Reused every frame by the contact test: no allocation per frame.
     std::vector<Area> scratchAreas_;
     std::vector<Contact> scratchContacts_;
+    std::vector<std::pair<uint32_t, uint32_t>> scratchPairs_;  // (trigger, other) met in the sweep
+    std::vector<uint32_t> scratchOpen_[2];                      // the sweep's open areas: others, triggers
+    std::vector<Span> scratchSpans_;                            // what each area covered this frame
+    std::vector<Ranked> scratchRanked_;                         // the areas in the sweep's order
     std::vector<std::pair<ObjectHandle, ObjectHandle>> scratchEnters_;
     mutable std::vector<Drawn> drawScratch_;  // reused every frame: no allocation per draw
     std::vector<std::pair<PicturePtr, float>> upcoming_;  // the next scene's pictures, read ahead

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and running the game needs on Debian: the compiler and build tools,
-# SDL2 with its font and image parts (sound is mixed by the game itself), JSON, curl, the test
+# SDL2 with its font and image parts (sound is mixed by the game itself), libpng and libjpeg
+# (pictures from the web are decoded with them directly), JSON, curl, the test
 # and benchmark libraries (and a small web server for the web client's tests), the fonts the pictures are drawn with, and the packaging tools (the
 # metainfo check, the .deb). Only what is missing is installed.
 # With --fuzz also clang and its libFuzzer runtime for scripts/fuzz.sh; should those not install,
@@ -10,7 +11,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   appstream dpkg-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libpng-dev libjpeg-dev
   nlohmann-json3-dev libcurl4-openssl-dev libfontconfig-dev
   libgtest-dev libbenchmark-dev libcpp-httplib-dev
   fonts-noto-color-emoji fonts-quicksand fonts-dejavu-core

@@ -250,7 +250,11 @@ bool Game::start(std::string& error) {
     }
     if (!game::loadDeployment(settings, deployment_, error)) return false;
 
-    decoder_ = std::make_unique<plat::sdl::SdlPictureDecoder>();
+    // What the picture libraries warn of is the log's, handed over on the main thread (the
+    // decoder runs on the web client's workers).
+    decoder_ = std::make_unique<plat::sdl::SdlPictureDecoder>([this](const std::string& line) {
+        queue_.post(plat::MainQueue::kLasting, [this, line] { log_.debug("picture: " + line); });
+    });
     if (opts_.headless && !opts_.liveWeb) {
         auto web = std::make_unique<plat::StandInWebClient>(queue_, decoder_.get());  // plays as without a network
         standInWeb_ = web.get();

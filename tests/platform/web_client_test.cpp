@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -86,9 +87,37 @@ public:
                 return true;
             });
         });
+        // A byte every 10 ms, for 3 s or until the server goes.
+        server_.Get("/drip", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/octet-stream", [this](size_t offset, httplib::DataSink& sink) {
+                if (release || offset >= 300) {
+                    sink.done();
+                    return true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return sink.write("z", 1);
+            });
+        });
         server_.Get("/silent", [this](const httplib::Request&, httplib::Response& res) {
             for (int i = 0; i < 300 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             res.set_content("late", "text/plain");
+        });
+        // Small files that unpack to much: made once, on the first request for them.
+        server_.Get("/bomb.png", [](const httplib::Request&, httplib::Response& res) {
+            static const std::string body = asText(testing_support::pngBytes(2048, 2048, 0x2266aa));
+            res.set_content(body, "image/png");
+        });
+        server_.Get("/scan-bomb.jpg", [](const httplib::Request&, httplib::Response& res) {
+            static const std::string body = asText(testing_support::jpegScanBomb(1024, 50000));
+            res.set_content(body, "image/jpeg");
+        });
+        server_.Get("/long-header", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("X-Filler", std::string(200 << 10, 'h'));
+            res.set_content("late", "text/plain");
+        });
+        // Redirects to this machine, to the family's network and to the router's own pages.
+        server_.Get(R"(/to/(.+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_redirect("https://" + std::string(req.matches[1]) + "/other-game");
         });
         server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
         server_.Get(R"(/hop/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
@@ -163,7 +192,7 @@ TEST(CurlWebClient, GoodTextsAndPicturesArriveThroughTheQueue) {
     EXPECT_EQ(heard, 1);
 
     auto got = fetchAll(web, queue, {server.url("/link"), server.url("/picture.png"), server.url("/picture.jpg"),
-                                     server.url("/text4096"), server.url("/hop/2")});
+                                     server.url("/text4096"), server.url("/hop/2"), server.url("/bomb.png")});
     for (const WebReply& r : got) EXPECT_TRUE(r.done()) << r.url << ": " << r.error;
     EXPECT_EQ(got[0].text, "https://example.com/other-game\n");
     ASSERT_TRUE(got[1].pixels);
@@ -174,6 +203,10 @@ TEST(CurlWebClient, GoodTextsAndPicturesArriveThroughTheQueue) {
     EXPECT_EQ(got[2].pixels->w, 40);
     EXPECT_EQ(got[3].text.size(), 4096u) << "a text of exactly the cap is fine";
     EXPECT_EQ(got[4].text, "https://example.com/other-game\n") << "three redirects are followed";
+    ASSERT_TRUE(got[5].pixels);
+    EXPECT_EQ(got[5].pixels->w, 512) << "16 KB that unpack to 2048 x 2048 are kept at what a button shows";
+    EXPECT_EQ(got[5].pixels->argb.size(), 512u * 512u);
+    EXPECT_EQ(got[5].pixels->argb[1000], 0xff2266aau);
     // Honest about who asks, and nothing of what the server handed out comes back.
     EXPECT_EQ(server.header("User-Agent"), "AirportTrip/9.8.7");
     EXPECT_EQ(server.header("Cookie"), "");
@@ -199,6 +232,17 @@ TEST(CurlWebClient, EveryFailureIsANetworkErrorWithItsReason) {
         {server.url("/hop/3"), "more than 3 redirects"},
         {server.url("/to-file"), "redirected to \"file:///etc/passwd\", not a web address"},
         {server.url("/to-plain"), "redirected to \"http://example.com/other-game\", not an https address"},
+        {server.url("/to/10.1.2.3"), "no connection to 10.1.2.3, a private address"},
+        {server.url("/to/192.168.0.1:8443"), "no connection to 192.168.0.1, a private address"},
+        {server.url("/to/172.31.255.254"), "no connection to 172.31.255.254, a private address"},
+        {server.url("/to/169.254.169.254"), "no connection to 169.254.169.254, a link-local address"},
+        {server.url("/to/100.64.0.1"), "a shared (carrier-grade NAT) address"},
+        {server.url("/to/0.0.0.0"), "no connection to 0.0.0.0, a reserved address"},
+        {server.url("/to/[fd12:3456::1]"), "no connection to fd12:3456::1, a private address"},
+        {server.url("/to/[fe80::1]"), "no connection to fe80::1, a link-local address"},
+        {server.url("/to/[::ffff:192.168.1.1]"), "no connection to ::ffff:192.168.1.1, a private address"},
+        {server.url("/to/[2002:a00:1::1]"), "a private address"},  // 6to4 of 10.0.0.1
+        {server.url("/long-header"), "the server sent a header line longer than 100 KiB"},
         {server.url("/corrupt.png"), "does not decode"},
         {server.url("/huge.png"), "30000 x 30000, more than 2048 x 2048"},
         {server.url("/picture.gif"), "neither a PNG nor a JPEG"},
@@ -236,15 +280,21 @@ TEST(CurlWebClient, APictureTooBigIsCutOffNotReadToTheEnd) {
     EXPECT_LT(server.streamed.load(), size_t(12) << 20);
 }
 
-TEST(CurlWebClient, PlainHttpIsRefusedUnlessATestAllowsThisMachine) {
+TEST(CurlWebClient, ThisMachineIsReachedOnlyWhenATestAllowsIt) {
     LoopbackServer server;
     MainQueue queue;
     plat::CurlWebClient::Limits strict = testLimits();
     strict.allowLoopbackHttp = false;
     plat::CurlWebClient web(queue, strict, nullptr);
-    auto got = fetchAll(web, queue, {server.url("/link")});
-    EXPECT_FALSE(got[0].done());
+    // Plain http is refused by its address; https by where its name leads, however it is spelt.
+    const std::string port = server.url("").substr(std::string("http://127.0.0.1").size());
+    const std::vector<std::string> urls = {server.url("/link"), "https://127.0.0.1" + port + "/link",
+                                           "https://localhost" + port + "/link", "https://127.1.2.3" + port + "/link",
+                                           "https://[::ffff:127.0.0.1]" + port + "/link", "https://[::1]" + port + "/link"};
+    auto got = fetchAll(web, queue, urls);
     EXPECT_NE(got[0].error.find("not an https address"), std::string::npos) << got[0].error;
+    for (size_t i = 1; i < got.size(); ++i) EXPECT_NE(got[i].error.find(", a loopback address"), std::string::npos) << got[i].error;
+    for (const WebReply& r : got) EXPECT_FALSE(r.done()) << r.url;
     EXPECT_EQ(server.hits.load(), 0) << "refused before any connection";
     std::string why;
     EXPECT_FALSE(web.allowed("http://localhost/x", why));
@@ -273,6 +323,29 @@ TEST(CurlWebClient, AnAnswerForASceneThatEndedIsNeverHeard) {
     queue.run();
     EXPECT_EQ(heard % 100, int(waiting) - 1) << "the lasting answer and those of the new scene";
     EXPECT_EQ(heard / 100, 1);
+}
+
+// Quitting never waits on a server or a picture: the workers are cut short wherever they are
+// (a silent server, a picture of endless scans, a body that never ends) and the client is gone
+// well before any of them would have finished (the silent server answers after 3 s).
+TEST(CurlWebClient, QuitReturnsAtOnceWhateverTheWorkersHold) {
+    LoopbackServer server;
+    MainQueue queue;
+    plat::sdl::SdlPictureDecoder decoder;
+    auto web = std::make_unique<plat::CurlWebClient>(queue, testLimits(), &decoder);
+    for (const char* path : {"/silent", "/drip?as=.png", "/scan-bomb.jpg", "/bomb.png"})
+        web->fetchPicture(server.url(path), queue.scene(), [](const WebReply&) {});
+    for (int i = 0; i < 1000 && server.hits < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(server.hits.load(), 3) << "three workers, each on its request";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto started = std::chrono::steady_clock::now();
+    web.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    const size_t answered = queue.waiting();
+    EXPECT_LE(answered, 2u) << "the silent server and the drip were still going";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(queue.waiting(), answered) << "nothing is posted once the client is gone";
+    queue.run();
 }
 
 TEST(StandInWebClient, AnswersFromItsTableInTheNextFrameAndFailsTheRest) {

@@ -50,6 +50,9 @@ public:
         server_.Get("/c/picture.png", [body = asText(testing_support::pngClaiming(30000, 30000))](const httplib::Request&, httplib::Response& res) {
             res.set_content(body, "image/png");
         });
+        server_.Get("/warns.png", [body = asText(testing_support::pngThatWarns(2))](const httplib::Request&, httplib::Response& res) {
+            res.set_content(body, "image/png");
+        });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         for (int i = 0; i < 2000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -162,6 +165,24 @@ TEST(CrossPromotion, TheMenuShowsServedPicturesAndAPressAsksTheGateBeforeTheLink
     // The menu plays on.
     ASSERT_EQ(s.run("tap-object MoreGamesClose\nwait 0.1\ntap-object play\nwait 0.1\nexpect-scene 1\n"), 0) << s.err();
     EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
+}
+
+// What libpng warns of while a promoted game's picture decodes is in the game's log.
+TEST(CrossPromotion, APicturesWarningsGoToTheLog) {
+    PromoServer server;
+    Session s({.settingsFile = settingsWith({{"A", server.url("/warns.png"), server.url("/a/link"), server.url("/a/status")}}, true),
+               .liveWeb = true});
+    ASSERT_TRUE(s.started()) << s.startError();
+    auto picture = [] {
+        auto* m = game::cpManager::Instance();
+        return m && !m->_links.empty() && m->_links[0].CpTexture;
+    };
+    for (int i = 0; i < 500 && !picture(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_EQ(s.run("wait 0.05\n"), 0);
+    }
+    EXPECT_TRUE(picture()) << "a picture that warns is still drawn";
+    EXPECT_TRUE(s.world().log().contains("picture: a PNG picture warns: gAMA"));
 }
 
 TEST(CrossPromotion, WithoutANetworkEveryButtonStaysHiddenAndTheGamePlaysOn) {

@@ -1,8 +1,12 @@
 #include "platform/services/curl_web_client.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -17,6 +21,8 @@ struct Transfer {
     std::string body;
     size_t maxBytes = 0;
     bool tooLarge = false;
+    bool allowLoopback = false;
+    std::string refused;  // why a connection was not made: the address it would have gone to
     const std::atomic<bool>* stopping = nullptr;
 };
 
@@ -33,6 +39,70 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
 
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Transfer*>(user)->stopping->load() ? 1 : 0;  // non-zero cuts it short
+}
+
+std::string ipv4Text(const uint8_t* a) {
+    return std::to_string(a[0]) + "." + std::to_string(a[1]) + "." + std::to_string(a[2]) + "." + std::to_string(a[3]);
+}
+
+// What kind of address no promoted game may be fetched from (a machine of the family's own
+// network or this one), or nullptr for one out on the internet.
+const char* ipv4Kind(const uint8_t* a) {
+    const auto in = [a](uint8_t b0, uint8_t b1, int bits) {
+        const uint32_t v = uint32_t(a[0]) << 24 | uint32_t(a[1]) << 16 | uint32_t(a[2]) << 8 | a[3];
+        const uint32_t net = uint32_t(b0) << 24 | uint32_t(b1) << 16;
+        return (v ^ net) >> (32 - bits) == 0;
+    };
+    if (in(127, 0, 8)) return "loopback";
+    if (in(10, 0, 8) || in(172, 16, 12) || in(192, 168, 16)) return "private";
+    if (in(169, 254, 16)) return "link-local";
+    if (in(100, 64, 10)) return "shared (carrier-grade NAT)";
+    if (in(0, 0, 8) || in(192, 0, 24) || in(198, 18, 15) || in(240, 0, 4)) return "reserved";
+    if (in(224, 0, 4)) return "multicast";
+    return nullptr;
+}
+
+// The same for the address a connection is about to be made to; IPv6 addresses that carry an
+// IPv4 one (mapped, compatible, 6to4, NAT64) are judged by it.
+const char* addressKind(const sockaddr* sa, std::string& text) {
+    if (sa->sa_family == AF_INET) {
+        const auto* a = reinterpret_cast<const uint8_t*>(&reinterpret_cast<const sockaddr_in*>(sa)->sin_addr);
+        text = ipv4Text(a);
+        return ipv4Kind(a);
+    }
+    if (sa->sa_family != AF_INET6) {
+        text = "an address of another family";
+        return "unknown";
+    }
+    const auto* a = reinterpret_cast<const sockaddr_in6*>(sa)->sin6_addr.s6_addr;
+    char buf[INET6_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET6, a, buf, sizeof buf);
+    text = buf;
+    static const uint8_t kZero[16] = {}, kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff},
+                         kNat64[12] = {0, 0x64, 0xff, 0x9b, 0, 0, 0, 0, 0, 0, 0, 0};
+    if (std::memcmp(a, kZero, 15) == 0 && (a[15] == 0 || a[15] == 1)) return a[15] ? "loopback" : "reserved";
+    if (std::memcmp(a, kMapped, 12) == 0 || std::memcmp(a, kNat64, 12) == 0 || std::memcmp(a, kZero, 12) == 0)
+        return ipv4Kind(a + 12);
+    if (a[0] == 0x20 && a[1] == 0x02) return ipv4Kind(a + 2);  // 6to4
+    if ((a[0] & 0xfe) == 0xfc) return "private";                 // unique local
+    if (a[0] == 0xfe && (a[1] & 0xc0) == 0x80) return "link-local";
+    if (a[0] == 0xfe && (a[1] & 0xc0) == 0xc0) return "private";  // the old site-local
+    if (a[0] == 0xff) return "multicast";
+    return nullptr;
+}
+
+// Every connection is checked here, after the name is resolved and before the socket is
+// made, so neither a redirect nor a name that resolves to the family's network reaches it.
+// Loopback is allowed only to a test's own server.
+curl_socket_t onOpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
+    auto* t = static_cast<Transfer*>(user);
+    std::string text;
+    const char* kind = addressKind(&address->addr, text);
+    if (kind && !(t->allowLoopback && std::strcmp(kind, "loopback") == 0)) {
+        t->refused = "no connection to " + text + ", a " + kind + " address";
+        return CURL_SOCKET_BAD;
+    }
+    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
 }
 
 // The parts of an address as libcurl reads them (the same reading the request will use).
@@ -62,6 +132,31 @@ bool partsOf(const std::string& url, Parts& out) {
 bool loopbackHost(std::string host) {
     std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return host == "127.0.0.1" || host == "localhost" || host == "[::1]" || host == "::1";
+}
+
+// One transfer, run a few milliseconds at a time so that a client going away never waits on
+// a server (nor on a name being looked up) for longer than that.
+CURLcode perform(CURLM* multi, CURL* curl, const std::atomic<bool>& stopping) {
+    constexpr int kPollMs = 20;  // the longest a worker waits on the network unheard
+    if (curl_multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
+    CURLcode rc = CURLE_OK;
+    for (int running = 1; running;) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            rc = CURLE_FAILED_INIT;
+            break;
+        }
+        if (!running) break;
+        if (stopping) {
+            rc = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+    }
+    int left = 0;
+    while (CURLMsg* m = curl_multi_info_read(multi, &left))
+        if (m->msg == CURLMSG_DONE && m->easy_handle == curl) rc = m->data.result;
+    curl_multi_remove_handle(multi, curl);
+    return rc;
 }
 
 }  // namespace
@@ -154,7 +249,10 @@ WebReply CurlWebClient::fetch(const Job& job) {
         return r;
     }
     CURL* curl = curl_easy_init();
-    if (!curl) {
+    CURLM* multi = curl_multi_init();
+    if (!curl || !multi) {
+        if (curl) curl_easy_cleanup(curl);
+        if (multi) curl_multi_cleanup(multi);
         r.error = "the web client could not start a request";
         return r;
     }
@@ -172,6 +270,7 @@ WebReply CurlWebClient::fetch(const Job& job) {
         }
         t = Transfer{};
         t.maxBytes = cap;
+        t.allowLoopback = limits_.allowLoopbackHttp;
         t.stopping = &stopping_;
         char message[CURL_ERROR_SIZE] = {};
         curl_easy_reset(curl);
@@ -191,9 +290,17 @@ WebReply CurlWebClient::fetch(const Job& job) {
         curl_easy_setopt(curl, CURLOPT_USERAGENT, limits_.userAgent.c_str());
         curl_easy_setopt(curl, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
         curl_easy_setopt(curl, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
-        const CURLcode rc = curl_easy_perform(curl);
+        curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
+        curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &t);
+        // A name still being looked up when the game quits is left to finish on its own.
+        curl_easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
+        const CURLcode rc = perform(multi, curl, stopping_);
         if (rc != CURLE_OK) {
-            if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) r.error = "more than " + std::to_string(cap) + " bytes";
+            if (stopping_) r.error = "stopped: the game is quitting";
+            else if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) r.error = "more than " + std::to_string(cap) + " bytes";
+            else if (!t.refused.empty()) r.error = t.refused;
+            // libcurl says "out of memory" of a header line longer than it takes (100 KiB).
+            else if (rc == CURLE_OUT_OF_MEMORY && t.body.empty()) r.error = "the server sent a header line longer than 100 KiB";
             else r.error = message[0] ? message : curl_easy_strerror(rc);
             break;
         }
@@ -226,16 +333,18 @@ WebReply CurlWebClient::fetch(const Job& job) {
         r.outcome = WebReply::Outcome::Done;
         break;
     }
+    curl_multi_cleanup(multi);
     curl_easy_cleanup(curl);
     if (!r.done()) return r;
     if (!job.picture) {
         r.text = std::move(t.body);
         return r;
     }
-    r.bytes.assign(t.body.begin(), t.body.end());
+    // Only the pixels are kept, at the size a button shows at most; the body goes here.
     auto pixels = std::make_shared<PixelGrid>();
     if (!decoder_) why = "no picture decoder";
-    if (!decoder_ || !decoder_->decode(r.bytes, *pixels, why)) {
+    if (!decoder_ ||
+        !decoder_->decode(reinterpret_cast<const uint8_t*>(t.body.data()), t.body.size(), *pixels, why, &stopping_)) {
         r.outcome = WebReply::Outcome::NetworkError;
         r.error = why;
         return r;

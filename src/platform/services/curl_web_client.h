@@ -4,9 +4,11 @@
 // What it fetches is held short: https only (plain http only to this machine, when a test
 // allows it), at most 3 redirects and each again https, 5 s to connect and 15 s for a whole
 // request, a text at most 4 KiB and a picture at most 2 MiB (the transfer is cut off past the
-// cap), no cookies, no credentials, no proxy for this machine. Pictures are decoded on the
-// worker (PNG or JPEG, see PictureDecoder). Every failure, an answer other than 2xx included,
-// is a network error with the reason.
+// cap), no cookies, no credentials, no proxy for this machine, and no connection to an
+// address of this machine or the family's network, however the name resolves (this machine
+// only when a test allows it). Pictures are decoded on the worker (PNG or JPEG, see
+// PictureDecoder). Every failure, an answer other than 2xx included, is a network error with
+// the reason.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -30,14 +32,15 @@ public:
         size_t pictureBytes = size_t(2) << 20;
         int redirects = 3;
         int workers = 3;
-        // Plain http to 127.0.0.1, ::1 or localhost (tests against a server of their own).
+        // Plain http to 127.0.0.1, ::1 or localhost, and connections to loopback addresses at
+        // all (tests against a server of their own).
         bool allowLoopbackHttp = false;
         std::string userAgent = "game";
     };
     // `decoder` turns the bytes of a picture into pixels; none: every picture is refused.
     CurlWebClient(MainQueue& queue, Limits limits, const PictureDecoder* decoder);
-    // Requests not yet begun are dropped, those under way are cut short, and nothing more is
-    // posted once it returns.
+    // Requests not yet begun are dropped, those under way (a transfer or a decode) are cut
+    // short, and nothing more is posted once it returns, within a few tens of milliseconds.
     ~CurlWebClient() override;
 
     void fetchText(const std::string& url, MainQueue::Scope scope, WebDone done) override;

@@ -76,4 +76,18 @@ bool readPictureHeader(const uint8_t* data, size_t size, PictureHeader& out, std
     return ok;
 }
 
+void fittedSize(uint32_t w, uint32_t h, uint32_t side, uint32_t& outW, uint32_t& outH) {
+    outW = w;
+    outH = h;
+    if (w <= side && h <= side) return;
+    // The longer side becomes `side`; the other follows, rounded, never below one pixel.
+    if (w >= h) {
+        outW = side;
+        outH = std::max<uint32_t>(1, static_cast<uint32_t>((uint64_t(h) * side + w / 2) / w));
+    } else {
+        outH = side;
+        outW = std::max<uint32_t>(1, static_cast<uint32_t>((uint64_t(w) * side + h / 2) / h));
+    }
+}
+
 }  // namespace plat

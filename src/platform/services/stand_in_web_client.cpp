@@ -25,6 +25,7 @@ void StandInWebClient::fetchPicture(const std::string& url, MainQueue::Scope sco
 void StandInWebClient::reply(const std::string& url, bool picture, MainQueue::Scope scope, WebDone done) {
     WebReply r;
     r.url = url;
+    std::string body;
     {
         std::lock_guard lock(mutex_);
         asked_.push_back(url);
@@ -34,7 +35,7 @@ void StandInWebClient::reply(const std::string& url, bool picture, MainQueue::Sc
                 r.error = "the server answered " + std::to_string(r.status);
             } else {
                 r.outcome = WebReply::Outcome::Done;
-                if (picture) r.bytes.assign(it->second.body.begin(), it->second.body.end());
+                if (picture) body = it->second.body;
                 else r.text = it->second.body;
             }
         } else {
@@ -44,7 +45,7 @@ void StandInWebClient::reply(const std::string& url, bool picture, MainQueue::Sc
     if (picture && r.done()) {
         auto pixels = std::make_shared<PixelGrid>();
         std::string why = "no picture decoder";
-        if (decoder_ && decoder_->decode(r.bytes, *pixels, why)) {
+        if (decoder_ && decoder_->decode(reinterpret_cast<const uint8_t*>(body.data()), body.size(), *pixels, why)) {
             r.pixels = std::move(pixels);
         } else {
             r.outcome = WebReply::Outcome::NetworkError;

@@ -1,5 +1,5 @@
 #pragma once
-// Fetching from the web: texts (a link, a status) and pictures (their bytes, as they come).
+// Fetching from the web: texts (a link, a status) and pictures (decoded on the way).
 // A request is made on the main thread and answered later, once, on the main thread through
 // the main-thread queue, for the scene given: a scene that has ended by then never hears back.
 // `CurlWebClient` fetches for real on a worker thread; `StandInWebClient` answers from a table
@@ -21,8 +21,9 @@ struct WebReply {
     std::string url;
     long status = 0;             // the server's answer (200; 404 and the like are network errors)
     std::string text;            // fetchText: the body
-    std::vector<uint8_t> bytes;  // fetchPicture: the body
-    std::shared_ptr<const PixelGrid> pixels;  // fetchPicture: the body decoded (PNG or JPEG)
+    // fetchPicture: the body decoded (PNG or JPEG), at most PictureDecoder::kFitSide on a side;
+    // the body itself is not kept.
+    std::shared_ptr<const PixelGrid> pixels;
     std::string error;           // NetworkError: what went wrong, for the debug log
 
     // Finished without a network error: a good answer (2xx), and for a picture one that decodes.

@@ -3,6 +3,9 @@
 // window through SDL's offscreen driver. Runs with the software renderer and, when the
 // offscreen driver offers one, an accelerated renderer; prints the ratios at the end.
 //
+// Every frame is drawn whole here (the still layer off): these ratios are the cost of drawing
+// itself. What the layer saves on a calm screen is calm_bench's business.
+//
 // Then the game's busiest scene, and the packing room with an item held, as they are drawn:
 // collecting the draw list with every flourish on (a held item lifted, the ambient motion)
 // and drawing it, against the bare loop drawing the same scene with the flourishes off.
@@ -94,6 +97,7 @@ void bareSameCalls(benchmark::State& state, Setup* s) {
             else SDL_RenderCopyExF(r, c.texture, nullptr, &c.dst, c.angle, nullptr, c.flip);
         }
         SDL_RenderPresent(r);
+        s->front.finishFrame();  // presented as our renderer presents
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(s->commands.size()));
 }
@@ -109,6 +113,7 @@ void bareCopyEx(benchmark::State& state, Setup* s) {
             SDL_RenderCopyExF(r, c.texture, nullptr, &c.dst, c.angle, nullptr, c.flip);
         }
         SDL_RenderPresent(r);
+        s->front.finishFrame();  // presented as our renderer presents
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(s->commands.size()));
 }
@@ -226,6 +231,7 @@ void sceneBare(benchmark::State& state, SceneSetup* sc) {
             if (c.clipped) SDL_RenderSetClipRect(r, nullptr);
         }
         SDL_RenderPresent(r);
+        sc->s->front.finishFrame();  // presented as our renderer presents
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(sc->bare.size()));
 }
@@ -246,6 +252,8 @@ public:
 
 int main(int argc, char** argv) {
     SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // SDL would turn SIGINT and SIGTERM into a quit event nobody reads here: let them stop us.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Interleave the repetitions of all benchmarks, so that a busy moment of the machine
     // does not fall on one side of the comparison only.
     std::vector<char*> args(argv, argv + argc);
@@ -280,6 +288,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "draw_bench: %s\n", error.c_str());
             return 1;
         }
+        s->front.setStillLayers(false);
         s->name = s->front.rendererName();
         bool seen = false;
         for (const auto& other : setups) seen = seen || other->name == s->name;

@@ -39,6 +39,7 @@ long residentKb() {
 int main() {
     if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl-C and SIGTERM stop the benchmark
     const testing_support::TempDir dir("drawn-trip-bench");
     plat::SdlFrontEnd screen;
     plat::SdlOptions so;

@@ -5,13 +5,15 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
-#include <fstream>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
 #include "app/components.h"
+#include "app/frame_stats.h"
 #include "platform/backend/sdl/sdl_audio.h"
 #include "platform/backend/sdl/sdl_frontend.h"
 #include "platform/backend/sdl/sdl_picture_decoder.h"
@@ -71,6 +73,8 @@ constexpr const char* kHelp =
     "  --settings FILE    another deployment settings file\n"
     "  --ads none|house   no ads, or the game's own house ads (default: none headless, else the settings')\n"
     "  --no-flourishes    leave out the drawn-only flourishes (lift, rings, ripples, cross-fades)\n"
+    "  --frame-stats FILE a window run writes frames per second and the median, 99th percentile and\n"
+    "                     worst frame of each scene to FILE (JSON) as it ends\n"
     "  --live-web         headless with the real web client (tests serve it from this machine)\n"
     "  --help, -h         this text\n"
     "  --version          the version\n"
@@ -176,6 +180,8 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
             }
         } else if (a == "--settings") {
             if (!next(o.settingsFile)) return false;
+        } else if (a == "--frame-stats") {
+            if (!next(o.frameStats)) return false;
         } else if (a == "--live-web") {
             o.liveWeb = true;
         } else if (a == "--window") {
@@ -188,6 +194,10 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
             error = "unknown option " + plat::quote(a, 40);
             return false;
         }
+    }
+    if (!o.frameStats.empty() && o.headless) {
+        error = "--frame-stats measures the window's frames; a --headless run has none";
+        return false;
     }
     return true;
 }
@@ -416,11 +426,26 @@ int Game::runWindow() {
     long exitAfter = 0;
     if (const char* n = std::getenv("AIRPORT_TRIP_EXIT_AFTER_FRAMES"); n && *n) exitAfter = std::strtol(n, nullptr, 10);
     long drawn = 0;
+    // The frame statistics' file is made now, so a path that cannot be written is told at once.
+    FrameStats stats;
+    const bool measuring = !opts_.frameStats.empty();
+    if (measuring && !std::ofstream(opts_.frameStats, std::ios::trunc)) {
+        std::cerr << "airport-trip: cannot write the frame statistics to " << plat::printable(opts_.frameStats) << ": "
+                  << std::strerror(errno) << "\n";
+        return 1;
+    }
+    struct Finished {
+        int scene = -1;
+        std::string name;
+        double work = 0;
+        bool shown = false;
+    } finished;  // the frame before, whose length shows when the next one starts
     plat::InputEvents input;
     plat::DrawList list;
     std::unique_ptr<Autoplay> bot = opts_.autoplay ? std::make_unique<Autoplay>() : nullptr;
     // Frames never come faster than the display shows them: when present() does not wait
-    // (no vsync, or a driver that ignores it) the loop sleeps out the rest of the frame.
+    // (no vsync, or a driver that ignores it, or a frame like the last one not shown again)
+    // the loop sleeps out the rest of the frame.
     const double period = 1.0 / screen.refreshRate();
     auto last = std::chrono::steady_clock::now();
     while (!quitRequested()) {
@@ -433,6 +458,9 @@ int Game::runWindow() {
         auto now = std::chrono::steady_clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
+        if (measuring && finished.scene >= 0)
+            stats.frame(finished.scene, finished.name, dt,
+                        finished.work, finished.shown);
         // A stall never makes the choreography jump.
         if (dt > 1.0 / 30.0) dt = 1.0 / 30.0;
         if (dt <= 0) dt = kFrame;
@@ -446,13 +474,28 @@ int Game::runWindow() {
         }
         frame(dt, input);
         world_->collectDrawList(list);
-        screen.draw(list);
-        if (exitAfter > 0 && ++drawn >= exitAfter) break;
+        const bool shown = screen.show(list);
         const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
+        finished.scene = world_->sceneIndex();
+        finished.name = world_->sceneName();  // the same text most frames: no new allocation
+        finished.work = spent;
+        finished.shown = shown;
+        if (exitAfter > 0 && ++drawn >= exitAfter) break;
         if (world_->paused()) SDL_Delay(50);  // left alone: a still picture needs no hurry
         else if (spent < 0.75 * period) SDL_Delay(static_cast<Uint32>((period - spent) * 1000.0));
     }
     quit();
+    if (measuring) {
+        if (finished.scene >= 0) {
+            const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - last).count();
+            stats.frame(finished.scene, finished.name, dt,
+                        finished.work, finished.shown);
+        }
+        if (!stats.write(opts_.frameStats, error)) {
+            std::cerr << "airport-trip: " << plat::printable(error) << "\n";
+            return 1;
+        }
+    }
     return 0;
 }
 

@@ -48,6 +48,8 @@ struct Options {
     // The drawn-only flourishes: a held item's lift, snap rings, tap ripples, cross-fades,
     // breathing, ambient motion, the reward jump and chord (--no-flourishes turns them off).
     bool flourishes = true;
+    // Where a window run writes its frame statistics as it ends (--frame-stats FILE); empty: none.
+    std::string frameStats;
     bool help = false;         // --help: the flags and the script lines, then exit 0
     bool version = false;      // --version
     // More component types for scene files (tests add their stand-ins here).

@@ -4,7 +4,10 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <string>
+
+#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
@@ -30,6 +33,68 @@ TEST(WindowLoop, ANewWindowPlaysWithoutWaitingForFocus) {
     const nlohmann::json state = nlohmann::json::parse(all.substr(last == std::string::npos ? 0 : last + 1));
     // Thirty frames drawn: the game clock moved on (a paused game stays at 0).
     EXPECT_GT(state["time"].get<double>(), 0.2) << all;
+}
+
+}  // namespace
+
+namespace {
+
+std::string run(const std::string& cmd, int& status) {
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string all;
+    if (!p) return all;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) all.append(buf.data(), n);
+    status = pclose(p);
+    return all;
+}
+
+// --frame-stats: a window run writes its frames, scene by scene, as it ends.
+TEST(WindowLoop, FrameStatsCountTheFramesOfEachScene) {
+    const testing_support::TempDir dir("frame-stats");
+    const std::string file = dir.path() + "/frames.json";
+    int status = -1;
+    const std::string out = run("ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+                                "AIRPORT_TRIP_EXIT_AFTER_FRAMES=40 '" + std::string(AT_PLAYER_BIN) + "' --offscreen --data-dir '" +
+                                    dir.path() + "' --frame-stats '" + file + "' 2>&1",
+                                status);
+    ASSERT_EQ(status, 0) << out;
+    std::ifstream in(file);
+    const nlohmann::json stats = nlohmann::json::parse(in);
+    ASSERT_EQ(stats["scenes"].size(), 1u) << stats.dump();
+    const nlohmann::json& menu = stats["scenes"][0];
+    EXPECT_EQ(menu["name"], "MainMenu");
+    EXPECT_EQ(menu["frames"], 40);
+    EXPECT_GT(menu["fps"].get<double>(), 0);
+    EXPECT_LE(menu["medianMs"].get<double>(), menu["p99Ms"].get<double>());
+    EXPECT_LE(menu["p99Ms"].get<double>(), menu["worstMs"].get<double>());
+    EXPECT_LE(menu["workWorstMs"].get<double>(), menu["worstMs"].get<double>() + 0.01);
+    EXPECT_GE(menu["presented"].get<int>(), 1);
+    EXPECT_LE(menu["presented"].get<int>(), 40);
+}
+
+TEST(WindowLoop, FrameStatsRefuseWhatTheyCannotDo) {
+    const testing_support::TempDir dir("frame-stats-bad");
+    struct Case {
+        std::string args;
+        int code;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"--offscreen --frame-stats '" + dir.path() + "/no/such/dir/f.json'", 1, "cannot write the frame statistics to"},
+        {"--headless --frame-stats '" + dir.path() + "/f.json'", 2, "--frame-stats"},
+    };
+    for (const Case& c : cases) {
+        int status = -1;
+        const std::string out = run("ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+                                    "AIRPORT_TRIP_EXIT_AFTER_FRAMES=5 '" + std::string(AT_PLAYER_BIN) + "' --data-dir '" +
+                                        dir.path() + "' " + c.args + " 2>&1",
+                                    status);
+        EXPECT_TRUE(WIFEXITED(status)) << c.args;
+        EXPECT_EQ(WEXITSTATUS(status), c.code) << c.args << "\n" << out;
+        EXPECT_NE(out.find(c.said), std::string::npos) << c.args << "\n" << out;
+    }
 }
 
 }  // namespace

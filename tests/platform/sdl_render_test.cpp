@@ -452,3 +452,66 @@ TEST_F(SdlRender, MissingEmojiFontNamesThePackage) {
 
 }  // namespace
 }  // namespace plat
+
+namespace plat {
+namespace {
+
+// A still bottom under a sprite that moves: after a few frames the bottom is copied from the
+// still layer, and the picture is the one drawn whole, pixel for pixel.
+TEST_F(SdlRender, TheStillLayerLooksAsTheWholeDrawingAndFollowsAChange) {
+    DrawList list;
+    list.camera.background = kBackground;
+    auto sky = std::make_shared<Picture>(*shape(PictureKind::Gradient, 12, 7, {1, 0.9f, 0.5f, 1}));
+    sky->color2 = {0.3f, 0.6f, 1, 1};
+    list.items.push_back(item(std::move(sky), 0, 0));
+    list.items.push_back(item(shape(PictureKind::Rect, 3, 1, {0.9f, 0.3f, 0.2f, 1}), -2, -1));  // a solid box
+    list.items.push_back(item(shape(PictureKind::RoundRect, 1.5f, 1.5f, {0.2f, 0.8f, 0.4f, 1}), 2, 1));
+    list.items.back().rotation = 20;
+    list.items.back().tint.a = 0.6f;
+    list.items.push_back(item(shape(PictureKind::Ellipse, 1, 1, {1, 1, 0.2f, 1}), 0, 0));  // the one that moves
+    front_->setStillLayers(true);
+    const size_t builds = front_->layerBuilds(), used = front_->layerFrames();
+    for (int f = 0; f < 20; ++f) {
+        list.items.back().position.x = -3 + 0.1f * static_cast<float>(f);
+        front_->draw(list);
+    }
+    EXPECT_GE(front_->layerBuilds(), builds + 1);
+    EXPECT_GE(front_->layerFrames(), used + 15);
+    ASSERT_TRUE(front_->screenshot(list, tempPng("layered")));
+    front_->setStillLayers(false);
+    ASSERT_TRUE(front_->screenshot(list, tempPng("whole")));
+    const Shot layered(tempPng("layered")), whole(tempPng("whole"));
+    ASSERT_TRUE(layered.ok() && whole.ok());
+    int differing = 0;
+    for (int y = 0; y < 720; ++y)
+        for (int x = 0; x < 1280; ++x) {
+            const Rgb a = layered.px(x, y), b = whole.px(x, y);
+            differing += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 1;
+        }
+    EXPECT_EQ(differing, 0);
+
+    // A change under the moving sprite is drawn at once: the layer is not copied stale.
+    front_->setStillLayers(true);
+    for (int f = 0; f < 10; ++f) front_->draw(list);
+    list.items[1].tint = {0.2f, 0.2f, 1, 1};
+    ASSERT_TRUE(front_->screenshot(list, tempPng("changed")));
+    const Shot changed(tempPng("changed"));
+    ASSERT_TRUE(changed.ok());
+    expectColor(changed.at(-2, -1), {46, 15, 51}, "the box under its new tint");
+}
+
+TEST_F(SdlRender, ShowPresentsOnlyAPictureThatChanged) {
+    DrawList list;
+    list.camera.background = kBackground;
+    list.items.push_back(item(shape(PictureKind::Rect, 2, 2, {1, 0, 0, 1}), 0, 0));
+    front_->show(list);
+    EXPECT_FALSE(front_->show(list));
+    list.items[0].position.x = 0.5f;
+    EXPECT_TRUE(front_->show(list));
+    EXPECT_FALSE(front_->show(list));
+    list.items[0].tint.a = 0.5f;
+    EXPECT_TRUE(front_->show(list));
+}
+
+}  // namespace
+}  // namespace plat

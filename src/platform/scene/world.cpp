@@ -723,14 +723,23 @@ void World::collectDrawList(DrawList& out) const {
     }
     if (flourishes_)
         for (const DrawPass* p : drawPasses_) p->decorate(scratch);
-    std::stable_sort(scratch.begin(), scratch.end(), [](const Drawn& a, const Drawn& b) {
+    // Sorted in place by their places in the list, the last word between equals: as steady as
+    // a stable sort, without the buffer one takes every frame.
+    std::vector<uint32_t>& order = drawOrder_;
+    order.resize(scratch.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&scratch](uint32_t ia, uint32_t ib) {
+        const Drawn& a = scratch[ia];
+        const Drawn& b = scratch[ib];
         if (a.order != b.order) return a.order < b.order;
-        if (a.z != b.z) return a.z > b.z;  // farther first
-        return a.seq < b.seq;
+        // Farther first; a z that is not a number counts as 0, so the order stays an order.
+        const float za = a.z == a.z ? a.z : 0.0f, zb = b.z == b.z ? b.z : 0.0f;
+        if (za != zb) return za > zb;
+        if (a.seq != b.seq) return a.seq < b.seq;
+        return ia < ib;
     });
-    out.items.clear();
-    out.items.reserve(scratch.size());
-    for (auto& d : scratch) out.items.push_back(d.item);
+    out.items.resize(order.size());
+    for (size_t i = 0; i < order.size(); ++i) out.items[i] = std::move(scratch[order[i]].item);
 }
 
 void World::addDrawPass(const DrawPass* pass) {

@@ -336,6 +336,7 @@ private:
     std::vector<Ranked> scratchRanked_;                         // the areas in the sweep's order
     std::vector<std::pair<ObjectHandle, ObjectHandle>> scratchEnters_;
     mutable std::vector<Drawn> drawScratch_;  // reused every frame: no allocation per draw
+    mutable std::vector<uint32_t> drawOrder_;  // the drawing order of drawScratch_, reused too
     std::vector<std::pair<PicturePtr, float>> upcoming_;  // the next scene's pictures, read ahead
     bool flourishes_ = true;
     std::vector<const DrawPass*> drawPasses_;

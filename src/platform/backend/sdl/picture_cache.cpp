@@ -184,10 +184,16 @@ PictureCache::Entry PictureCache::make(const PicturePtr& picture, int bucket) {
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     if (r.uniformX) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     e.view = {tex, r.img.w, r.img.h, r.worldW, r.worldH, r.center, r.uniformX};
+    if (r.uniformX && plainBox(*picture)) {
+        e.view.top = picture->color;
+        e.view.bottom = picture->kind == PictureKind::Gradient ? picture->color2 : picture->color;
+        e.view.solid = e.view.top == e.view.bottom;
+    }
     return e;
 }
 
 void PictureCache::release(Entry& e) {
+    ++releases_;
     if (e.view.texture && e.rawId == 0) SDL_DestroyTexture(e.view.texture);
     e.view.texture = nullptr;
 }
@@ -206,6 +212,7 @@ void PictureCache::purgeUnused() {
 }
 
 void PictureCache::clear() {
+    ++releases_;
     for (auto& [key, e] : entries_) release(e);
     entries_.clear();
     ready_.clear();
@@ -249,6 +256,7 @@ void PictureCache::removeRawTexture(int id) {
     for (auto it = rawBindings_.begin(); it != rawBindings_.end();)
         it = it->second.id == id ? rawBindings_.erase(it) : std::next(it);
     SDL_DestroyTexture(raw->second.texture);
+    ++releases_;
     raw_.erase(raw);
 }
 

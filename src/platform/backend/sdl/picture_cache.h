@@ -29,6 +29,10 @@ struct CachedPicture {
     // Every column of the texture is the same (a plain box drawn small and stretched): any
     // narrower share of the picture is the whole texture drawn narrower.
     bool uniformX = false;
+    // A plain box (uniformX): its colours at the top and the bottom edge, straight alpha, and
+    // whether they are one (a box of one colour draws as a filled rectangle just as well).
+    bool solid = false;
+    Color top{}, bottom{};
 };
 
 // A picture drawn into pixels, before upload.
@@ -82,6 +86,9 @@ public:
     void clear();
     size_t size() const { return entries_.size(); }
     size_t rasterisations() const { return rasterisations_; }
+    // How many textures have been let go so far: a texture's address may come back for
+    // another picture after it, so what remembers textures by address forgets them then.
+    size_t releases() const { return releases_; }
 
     // Pictures from elsewhere (a downloaded image): RGBA bytes, row by row. Returns an id > 0,
     // or 0 when the texture cannot be made.
@@ -140,6 +147,7 @@ private:
     std::unordered_map<const Picture*, RawBinding> rawBindings_;
     int nextRawId_ = 1;
     size_t rasterisations_ = 0;
+    size_t releases_ = 0;
     int missesSinceSweep_ = 0;
     CachedPicture none_;
 };

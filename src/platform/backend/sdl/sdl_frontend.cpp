@@ -182,14 +182,31 @@ bool SdlFrontEnd::makeWindow(const SdlOptions& o, std::string& error) {
         vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    // On SDL's offscreen driver a GL renderer presents into a pbuffer whose swap neither
+    // flushes nor waits: a software GL would pile up frames it has not drawn yet (and their
+    // memory). There each present waits until the frame is really drawn, as a screen would.
+    finishGl_ = nullptr;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string(driver) == "offscreen" && rendererName_.rfind("opengl", 0) == 0)
+        finishGl_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+    software_ = rendererName_ == "software";
     return true;
 }
 
 void SdlFrontEnd::close() {
+    for (Band& b : bands_) SDL_DestroyTexture(b.texture);
+    bands_.clear();
+    if (layer_) SDL_DestroyTexture(layer_);
+    layer_ = nullptr;
+    layerCount_ = 0;
+    shown_ = Frame{};
+    next_ = Frame{};
+    layerFrame_ = Frame{};
     cache_.clear();
     fonts_.close();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
+    finishGl_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     if (imgInit_) IMG_Quit();
@@ -319,6 +336,9 @@ void SdlFrontEnd::poll(InputEvents& out) {
                     case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                     case SDL_WINDOWEVENT_RESTORED: out.push_back({InputKind::Resume, 0, 0}); break;
+                    // What was on the screen may be gone: the next frame is drawn even if unchanged.
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: redraw_ = true; break;
                     default: break;
                 }
                 break;
@@ -327,43 +347,188 @@ void SdlFrontEnd::poll(InputEvents& out) {
     }
 }
 
-void SdlFrontEnd::render(const DrawList& list) {
-    if (!renderer_) return;
-    SDL_Renderer* r = renderer_;
-    const Viewport vp = viewport(list.camera);
-    SDL_RenderSetClipRect(r, nullptr);
-    // Around the design box the scene's own colour, where its backdrop does not reach.
-    setDrawColor(r, list.camera.background);
-    SDL_RenderClear(r);
-    const size_t drawnBefore = cache_.rasterisations();
+static bool sameCommand(const SpriteCommand& a, const SpriteCommand& b) {
+    auto sameRect = [](const SDL_Rect& x, const SDL_Rect& y) { return x.x == y.x && x.y == y.y && x.w == y.w && x.h == y.h; };
+    return a.texture == b.texture && a.wholeTexture == b.wholeTexture && (a.wholeTexture || sameRect(a.src, b.src)) &&
+           a.dst.x == b.dst.x && a.dst.y == b.dst.y && a.dst.w == b.dst.w && a.dst.h == b.dst.h && a.angle == b.angle &&
+           a.flip == b.flip && a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a && a.clipped == b.clipped &&
+           (!a.clipped || sameRect(a.clip, b.clip)) && a.continues == b.continues;
+}
 
+void SdlFrontEnd::prepare(const DrawList& list) {
+    const Viewport vp = viewport(list.camera);
+    next_.view = vp;
+    next_.width = width();
+    next_.height = height();
+    next_.background = list.camera.background;
+    next_.commands.clear();
     SpriteCommand cmd;
-    bool clipOn = false;
-    SDL_Rect clipNow{};
-    auto setClip = [&](const SpriteCommand& c) {
-        if (c.clipped == clipOn && (!clipOn || SDL_RectEquals(&c.clip, &clipNow))) return;
-        clipOn = c.clipped;
-        clipNow = c.clip;
-        SDL_RenderSetClipRect(r, clipOn ? &clipNow : nullptr);
-    };
     for (const DrawItem& it : list.items) {
         if (!command(it, vp, cmd)) continue;
-        setClip(cmd);
-        copy(cmd);
-        if (vp.framed() && it.picture->backdrop) continueBackdrop(cmd, vp);
+        cmd.continues = vp.framed() && it.picture->backdrop;
+        next_.commands.push_back(cmd);
     }
     if (vp.framed() && vp.portrait()) {
         SpriteCommand hint;
-        if (turnHintCommand(vp, hint)) {
-            setClip(hint);
-            copy(hint);
+        if (turnHintCommand(vp, hint)) next_.commands.push_back(hint);
+    }
+    next_.releases = cache_.releases();
+}
+
+bool SdlFrontEnd::Frame::sameBottom(const Frame& o, size_t n) const {
+    if (width != o.width || height != o.height || releases != o.releases || !(background == o.background) ||
+        view.box.x != o.view.box.x || view.box.y != o.view.box.y || view.box.w != o.view.box.w || view.box.h != o.view.box.h)
+        return false;
+    if (n > commands.size() || n > o.commands.size()) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (!sameCommand(commands[i], o.commands[i])) return false;
+    return true;
+}
+
+size_t SdlFrontEnd::Frame::sharedBottom(const Frame& o) const {
+    if (!sameBottom(o, 0)) return 0;
+    const size_t n = std::min(commands.size(), o.commands.size());
+    size_t i = 0;
+    while (i < n && sameCommand(commands[i], o.commands[i])) ++i;
+    return i;
+}
+
+void SdlFrontEnd::paint(const Frame& f, size_t from, size_t to) {
+    SDL_Renderer* r = renderer_;
+    bool clipOn = false;
+    SDL_Rect clipNow{};
+    SDL_RenderSetClipRect(r, nullptr);
+    for (size_t i = from; i < to; ++i) {
+        const SpriteCommand& c = f.commands[i];
+        if (c.clipped != clipOn || (clipOn && !SDL_RectEquals(&c.clip, &clipNow))) {
+            clipOn = c.clipped;
+            clipNow = c.clip;
+            SDL_RenderSetClipRect(r, clipOn ? &clipNow : nullptr);
         }
+        copy(c);
+        if (c.continues) continueBackdrop(c, f.view);
     }
     SDL_RenderSetClipRect(r, nullptr);
-    if (list.upcoming) drawAhead(*list.upcoming, vp);
+}
+
+void SdlFrontEnd::render(const DrawList& list) {
+    if (!renderer_) return;
+    const size_t drawnBefore = cache_.rasterisations();
+    prepare(list);
+    paintPrepared();
+    if (list.upcoming) drawAhead(*list.upcoming, viewport(list.camera));
     // New pictures came in (a new scene, most often): the textures of those that died go now.
     if (cache_.rasterisations() != drawnBefore) cache_.purgeUnused();
     cache_.dropPrerendered();  // what open() drew ahead and this frame did not want
+}
+
+void SdlFrontEnd::paintPrepared() {
+    SDL_Renderer* r = renderer_;
+    Frame& f = next_;
+    // The still layer: the bottom of the picture that stayed the same for a few frames, drawn
+    // once into a texture; each frame copies it and draws only what lies above it.
+    constexpr int kSettleFrames = 3;    // still this long: drawn into the layer
+    constexpr int kGrowFrames = 30;     // more of it still this long: the layer is drawn again
+    constexpr size_t kWorthALayer = 2;  // fewer items are as quick to draw as to copy
+    const bool layerHolds = stillLayers_ && layer_ && layerCount_ > 0 && f.sameBottom(layerFrame_, layerCount_);
+    const size_t same = f.sharedBottom(shown_);
+    if (!stillLayers_) {
+        settle_ = 0;
+    } else if (layerHolds) {
+        // More than the layer holds has stood still a while: hold that too.
+        if (same > layerCount_) {
+            settleLeast_ = settle_ > 0 ? std::min(settleLeast_, same) : same;
+            ++settle_;
+        } else {
+            settle_ = 0;
+        }
+        if (settle_ >= kGrowFrames) buildLayer(settleLeast_);
+    } else {
+        if (same >= kWorthALayer) {
+            settleLeast_ = settle_ > 0 ? std::min(settleLeast_, same) : same;
+            ++settle_;
+        } else {
+            settle_ = 0;
+        }
+        if (settle_ >= kSettleFrames) buildLayer(settleLeast_);
+    }
+    size_t from = 0;
+    if (stillLayers_ && layer_ && layerCount_ > 0 && f.sameBottom(layerFrame_, layerCount_)) {
+        SDL_RenderSetClipRect(r, nullptr);
+        SDL_RenderCopy(r, layer_, nullptr, nullptr);
+        from = layerCount_;
+        ++layerFrames_;
+    } else {
+        // Around the design box the scene's own colour, where its backdrop does not reach.
+        SDL_RenderSetClipRect(r, nullptr);
+        setDrawColor(r, f.background);
+        SDL_RenderClear(r);
+    }
+    paint(f, from, f.commands.size());
+    std::swap(shown_, next_);
+    redraw_ = false;
+}
+
+void SdlFrontEnd::buildLayer(size_t count) {
+    settle_ = 0;
+    const Frame& f = next_;
+    if (!layer_ || layerW_ != f.width || layerH_ != f.height) {
+        if (layer_) SDL_DestroyTexture(layer_);
+        layer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, f.width, f.height);
+        layerW_ = f.width;
+        layerH_ = f.height;
+        if (!layer_) {
+            stillLayers_ = false;  // no drawing into textures here: every frame is drawn whole
+            return;
+        }
+        SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(layer_, SDL_ScaleModeNearest);
+    }
+    if (SDL_SetRenderTarget(renderer_, layer_) != 0) {
+        SDL_DestroyTexture(layer_);
+        layer_ = nullptr;
+        stillLayers_ = false;
+        return;
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    setDrawColor(renderer_, f.background);
+    SDL_RenderClear(renderer_);
+    paint(f, 0, count);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    layerFrame_.view = f.view;
+    layerFrame_.width = f.width;
+    layerFrame_.height = f.height;
+    layerFrame_.background = f.background;
+    layerFrame_.releases = f.releases;
+    layerFrame_.commands.assign(f.commands.begin(), f.commands.begin() + static_cast<std::ptrdiff_t>(count));
+    layerCount_ = count;
+    ++layerBuilds_;
+}
+
+bool SdlFrontEnd::show(const DrawList& list) {
+    if (!renderer_) return false;
+    const size_t drawnBefore = cache_.rasterisations();
+    prepare(list);
+    // The same picture as the one on the screen: nothing to draw, nothing to present.
+    const bool unchanged = !redraw_ && shown_.sameBottom(next_, next_.commands.size()) &&
+                           shown_.commands.size() == next_.commands.size();
+    if (!unchanged) paintPrepared();
+    if (list.upcoming) drawAhead(*list.upcoming, viewport(list.camera));
+    if (cache_.rasterisations() != drawnBefore) cache_.purgeUnused();
+    cache_.dropPrerendered();
+    if (unchanged) return false;
+    present();
+    return true;
+}
+
+void SdlFrontEnd::setStillLayers(bool on) {
+    stillLayers_ = on;
+    if (!on && layer_) {
+        SDL_DestroyTexture(layer_);
+        layer_ = nullptr;
+    }
+    layerCount_ = 0;
+    settle_ = 0;
 }
 
 void SdlFrontEnd::drawAhead(const std::vector<std::pair<PicturePtr, float>>& upcoming, const Viewport& vp) {
@@ -381,11 +546,102 @@ void SdlFrontEnd::drawAhead(const std::vector<std::pair<PicturePtr, float>>& upc
 }
 
 void SdlFrontEnd::copy(const SpriteCommand& cmd) {
+    if (software_ && cmd.plain && cmd.angle == 0 && cmd.flip == SDL_FLIP_NONE) {
+        paintPlain(cmd, Rows::All, cmd.dst);
+        return;
+    }
     SDL_SetTextureColorMod(cmd.texture, cmd.r, cmd.g, cmd.b);
     SDL_SetTextureAlphaMod(cmd.texture, cmd.a);
     const SDL_Rect* src = cmd.wholeTexture ? nullptr : &cmd.src;
     if (cmd.angle == 0 && cmd.flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer_, cmd.texture, src, &cmd.dst);
     else SDL_RenderCopyExF(renderer_, cmd.texture, src, &cmd.dst, cmd.angle, nullptr, cmd.flip);
+}
+
+// SDL's software renderer stretches a texture through temporary surfaces the size of what it
+// covers, every time. A plain box is drawn without stretching instead: one colour as a
+// filled rectangle, a gradient from a texture made at its height, laid side by side.
+void SdlFrontEnd::paintPlain(const SpriteCommand& cmd, Rows rows, const SDL_FRect& dst) {
+    // Where the software renderer puts a copy to dst: each edge cut to whole pixels.
+    const SDL_Rect d{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+    if (d.w <= 0 || d.h <= 0) return;
+    auto modulated = [&cmd](Color c) {
+        auto mod = [](Uint8 v, Uint8 m) { return static_cast<Uint8>((v * m) / 255); };
+        return SDL_Color{mod(channel(c.r), cmd.r), mod(channel(c.g), cmd.g), mod(channel(c.b), cmd.b), mod(channel(c.a), cmd.a)};
+    };
+    auto fill = [&](Color c) {
+        const SDL_Color k = modulated(c);
+        SDL_SetRenderDrawBlendMode(renderer_, k.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, k.r, k.g, k.b, k.a);
+        SDL_RenderFillRect(renderer_, &d);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    };
+    // The colour of one row of the stretched texture (its rows are the gradient's samples).
+    const int texRows = std::max(1, cmd.src.h);
+    auto rowColour = [&](int row) {
+        const float t = (static_cast<float>(row) + 0.5f) / static_cast<float>(texRows);
+        const Color& a = cmd.top;
+        const Color& b = cmd.bottom;
+        return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+    };
+    if (cmd.solid) return fill(cmd.top);
+    if (rows == Rows::Top) return fill(rowColour(0));
+    if (rows == Rows::Bottom) return fill(rowColour(texRows - 1));
+    SDL_Texture* band = gradientBand(cmd, d.h);
+    if (!band) return;
+    SDL_SetTextureColorMod(band, cmd.r, cmd.g, cmd.b);
+    SDL_SetTextureAlphaMod(band, cmd.a);
+    for (int x = 0; x < d.w; x += kBandWidth) {
+        const int w = std::min(kBandWidth, d.w - x);
+        const SDL_Rect src{0, 0, w, d.h}, to{d.x + x, d.y, w, d.h};
+        SDL_RenderCopy(renderer_, band, &src, &to);
+    }
+}
+
+SDL_Texture* SdlFrontEnd::gradientBand(const SpriteCommand& cmd, int h) {
+    if (bandReleases_ != cache_.releases()) {  // a texture went: its bands may name another now
+        for (Band& b : bands_) SDL_DestroyTexture(b.texture);
+        bands_.clear();
+        bandReleases_ = cache_.releases();
+    }
+    for (Band& b : bands_)
+        if (b.source == cmd.texture && b.h == h) {
+            b.used = ++bandClock_;
+            return b.texture;
+        }
+    // A few heights of a few gradients; the one used least lately makes room.
+    constexpr size_t kMostBands = 8;
+    if (bands_.size() >= kMostBands) {
+        auto oldest = std::min_element(bands_.begin(), bands_.end(), [](const Band& a, const Band& b) { return a.used < b.used; });
+        SDL_DestroyTexture(oldest->texture);
+        bands_.erase(oldest);
+    }
+    // The stretched texture's rows, sampled as linear filtering samples them.
+    const int rows = std::max(1, cmd.src.h);
+    std::vector<uint32_t> px(static_cast<size_t>(kBandWidth) * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        const float v = std::clamp((static_cast<float>(y) + 0.5f) * static_cast<float>(rows) / static_cast<float>(h) - 0.5f, 0.0f,
+                                   static_cast<float>(rows - 1));
+        const int r0 = static_cast<int>(v);
+        const int r1 = std::min(r0 + 1, rows - 1);
+        const float t = v - static_cast<float>(r0);
+        auto at = [&](int row) {
+            const float k = (static_cast<float>(row) + 0.5f) / static_cast<float>(rows);
+            const Color& a = cmd.top;
+            const Color& b = cmd.bottom;
+            return Color{a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k, a.a + (b.a - a.a) * k};
+        };
+        const Color c0 = at(r0), c1 = at(r1);
+        const Color c{c0.r + (c1.r - c0.r) * t, c0.g + (c1.g - c0.g) * t, c0.b + (c1.b - c0.b) * t, c0.a + (c1.a - c0.a) * t};
+        const uint32_t argb = (static_cast<uint32_t>(channel(c.a)) << 24) | (static_cast<uint32_t>(channel(c.r)) << 16) |
+                              (static_cast<uint32_t>(channel(c.g)) << 8) | channel(c.b);
+        std::fill_n(px.begin() + static_cast<std::ptrdiff_t>(y) * kBandWidth, kBandWidth, argb);
+    }
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kBandWidth, h);
+    if (!tex) return nullptr;
+    SDL_UpdateTexture(tex, nullptr, px.data(), kBandWidth * 4);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    bands_.push_back({cmd.texture, h, tex, ++bandClock_});
+    return tex;
 }
 
 void SdlFrontEnd::continueBackdrop(const SpriteCommand& cmd, const Viewport& vp) {
@@ -401,17 +657,18 @@ void SdlFrontEnd::continueBackdrop(const SpriteCommand& cmd, const Viewport& vp)
     const int texW = cmd.src.w, texH = cmd.src.h;
     // An opaque box's strip reaches a pixel into it, so no seam shows where the two meet.
     const float o = cmd.a == 255 ? 1.0f : 0.0f;
-    auto strip = [&](SDL_Rect src, SDL_FRect dst) {
+    auto strip = [&](SDL_Rect src, SDL_FRect dst, Rows rows) {
         if (dst.w <= 0 || dst.h <= 0) return;
-        SDL_RenderCopyF(renderer_, cmd.texture, &src, &dst);
+        if (software_) paintPlain(cmd, rows, dst);
+        else SDL_RenderCopyF(renderer_, cmd.texture, &src, &dst);
     };
-    if (acrossBox && d.y <= box.y + kEdge && d.y > 0) strip({0, 0, texW, 1}, {d.x, 0, d.w, d.y + o});
+    if (acrossBox && d.y <= box.y + kEdge && d.y > 0) strip({0, 0, texW, 1}, {d.x, 0, d.w, d.y + o}, Rows::Top);
     if (acrossBox && d.y + d.h >= box.y + box.h - kEdge && d.y + d.h < winH)
-        strip({0, texH - 1, texW, 1}, {d.x, d.y + d.h - o, d.w, winH - (d.y + d.h) + o});
+        strip({0, texH - 1, texW, 1}, {d.x, d.y + d.h - o, d.w, winH - (d.y + d.h) + o}, Rows::Bottom);
     // Every column of a plain box is the same: sideways it is the whole box, wider.
-    if (upTheBox && d.x <= box.x + kEdge && d.x > 0) strip({0, 0, texW, texH}, {0, d.y, d.x + o, d.h});
+    if (upTheBox && d.x <= box.x + kEdge && d.x > 0) strip({0, 0, texW, texH}, {0, d.y, d.x + o, d.h}, Rows::All);
     if (upTheBox && d.x + d.w >= box.x + box.w - kEdge && d.x + d.w < winW)
-        strip({0, 0, texW, texH}, {d.x + d.w - o, d.y, winW - (d.x + d.w) + o, d.h});
+        strip({0, 0, texW, texH}, {d.x + d.w - o, d.y, winW - (d.x + d.w) + o, d.h}, Rows::All);
 }
 
 bool SdlFrontEnd::turnHintCommand(const Viewport& vp, SpriteCommand& out) {
@@ -489,6 +746,9 @@ bool SdlFrontEnd::command(const DrawItem& it, const Viewport& vp, SpriteCommand&
         if (cmd.clip.w <= 0 || cmd.clip.h <= 0) return false;
     }
     cmd.plain = pic.uniformX;
+    cmd.solid = pic.solid;
+    cmd.top = pic.top;
+    cmd.bottom = pic.bottom;
     cmd.texture = pic.texture;
     cmd.r = channel(it.tint.r);
     cmd.g = channel(it.tint.g);
@@ -501,7 +761,13 @@ bool SdlFrontEnd::command(const DrawItem& it, const Viewport& vp, SpriteCommand&
 }
 
 void SdlFrontEnd::present() {
-    if (renderer_) SDL_RenderPresent(renderer_);
+    if (!renderer_) return;
+    SDL_RenderPresent(renderer_);
+    finishFrame();
+}
+
+void SdlFrontEnd::finishFrame() {
+    if (finishGl_) finishGl_();
 }
 
 void SdlFrontEnd::draw(const DrawList& list) {

@@ -14,6 +14,7 @@
 //   fe.screenshot(list, "shot.png");
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/backend/sdl/fonts.h"
 #include "platform/backend/sdl/picture_cache.h"
@@ -58,6 +59,9 @@ struct SpriteCommand {
     bool clipped = false;       // clip holds the part of the window it may cover
     SDL_Rect clip{};
     bool plain = false;         // a plain box of one colour or a straight gradient
+    bool solid = false;         // plain, and of one colour: top
+    Color top{}, bottom{};      // a plain box's colours at its top and bottom edge
+    bool continues = false;     // a backdrop's plain box runs on to the window's edges
 };
 
 class SdlFrontEnd {
@@ -83,10 +87,22 @@ public:
     // Resume when it is back.
     void poll(InputEvents& out);
 
-    // Draws the list; draw() also presents it.
+    // Draws the list; draw() also presents it. show() draws and presents it unless it is the
+    // very picture already on the screen (then it answers false and the display keeps it).
     void render(const DrawList& list);
     void present();
     void draw(const DrawList& list);
+    bool show(const DrawList& list);
+    // The still layer (on by default): the bottom of the picture that stands still is drawn
+    // once into a texture and copied each frame, and only what lies above it is drawn again.
+    void setStillLayers(bool on);
+    // How often the layer was drawn, and in how many frames it was copied.
+    size_t layerBuilds() const { return layerBuilds_; }
+    size_t layerFrames() const { return layerFrames_; }
+    // After a present of one's own (SDL_RenderPresent on renderer()): waits until the frame is
+    // drawn where the driver would only queue it (a GL renderer on SDL's offscreen driver).
+    // present() does it itself.
+    void finishFrame();
     // Draws the list and writes the frame to a PNG file.
     bool screenshot(const DrawList& list, const std::string& pngPath, std::string* error = nullptr);
 
@@ -127,10 +143,30 @@ private:
     void typedText(InputEvents& out, const char* utf8);
     bool makeWindow(const SdlOptions& options, std::string& error);
     void copy(const SpriteCommand& cmd);
+    // One frame as SDL calls, with what they depend on.
+    struct Frame {
+        Viewport view;
+        int width = 0, height = 0;
+        Color background{};
+        size_t releases = 0;  // the cache's releases then: textures named by address are alive
+        std::vector<SpriteCommand> commands;
+        // Whether the first n commands (and the window) are those of o.
+        bool sameBottom(const Frame& o, size_t n) const;
+        // How many commands from the bottom are those of o.
+        size_t sharedBottom(const Frame& o) const;
+    };
+    void prepare(const DrawList& list);            // next_ from the list
+    void paintPrepared();                          // draws next_ (with the layer), then it is shown_
+    void paint(const Frame& f, size_t from, size_t to);
+    void buildLayer(size_t count);                 // the first count commands of next_
+    enum class Rows { All, Top, Bottom };
+    void paintPlain(const SpriteCommand& cmd, Rows rows, const SDL_FRect& dst);
+    SDL_Texture* gradientBand(const SpriteCommand& cmd, int height);
     // Textures of the next scene's pictures, made while this frame has time to spare.
     void drawAhead(const std::vector<std::pair<PicturePtr, float>>& upcoming, const Viewport& view);
     // A backdrop's plain box runs on from the design box's edge to the window's.
     void continueBackdrop(const SpriteCommand& cmd, const Viewport& view);
+    static constexpr int kBandWidth = 256;
     // The "turn the screen" picture in the room above the box of a portrait window.
     bool turnHintCommand(const Viewport& view, SpriteCommand& out);
     // The pixels per world unit the item's texture wants, and whether the cache has it; false
@@ -145,6 +181,28 @@ private:
     std::string rendererName_;
     bool videoInit_ = false, ttfInit_ = false, imgInit_ = false;
     bool fullScreen_ = false, cursorVisible_ = true, vsync_ = false;
+    void (*finishGl_)() = nullptr;  // glFinish, where presenting does not wait for the frame
+    bool software_ = false;          // SDL's software renderer
+    Frame next_, shown_;             // the frame being drawn; the one on the screen
+    bool redraw_ = false;            // the screen lost its picture: draw the next frame whatever it is
+    bool stillLayers_ = true;
+    SDL_Texture* layer_ = nullptr;
+    int layerW_ = 0, layerH_ = 0;
+    Frame layerFrame_;               // what the layer holds: layerCount_ commands
+    size_t layerCount_ = 0;
+    int settle_ = 0;                 // frames the bottom has stood still (beyond the layer)
+    size_t settleLeast_ = 0;         // the least of it that stood still in those frames
+    size_t layerBuilds_ = 0, layerFrames_ = 0;
+    // Gradients at the heights the software renderer draws them, kBandWidth wide.
+    struct Band {
+        SDL_Texture* source = nullptr;
+        int h = 0;
+        SDL_Texture* texture = nullptr;
+        uint64_t used = 0;
+    };
+    std::vector<Band> bands_;
+    size_t bandReleases_ = 0;
+    uint64_t bandClock_ = 0;
     // The one finger.
     enum class Holder { None, Mouse, Touch };
     Holder holder_ = Holder::None;

@@ -59,6 +59,16 @@ bool outOfView(const DrawItem& it, const Viewport& vp) {
            minY > view.y + view.h + kSlack;
 }
 
+Color mix(const Color& a, const Color& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+// The colour of one row of a plain box's stretched texture: its rows sample the gradient.
+Color gradientRow(const SpriteCommand& cmd, int row) {
+    const int rows = std::max(1, cmd.src.h);
+    return mix(cmd.top, cmd.bottom, (static_cast<float>(row) + 0.5f) / static_cast<float>(rows));
+}
+
 }  // namespace
 
 SdlFrontEnd::~SdlFrontEnd() { close(); }
@@ -575,17 +585,9 @@ void SdlFrontEnd::paintPlain(const SpriteCommand& cmd, Rows rows, const SDL_FRec
         SDL_RenderFillRect(renderer_, &d);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     };
-    // The colour of one row of the stretched texture (its rows are the gradient's samples).
-    const int texRows = std::max(1, cmd.src.h);
-    auto rowColour = [&](int row) {
-        const float t = (static_cast<float>(row) + 0.5f) / static_cast<float>(texRows);
-        const Color& a = cmd.top;
-        const Color& b = cmd.bottom;
-        return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-    };
     if (cmd.solid) return fill(cmd.top);
-    if (rows == Rows::Top) return fill(rowColour(0));
-    if (rows == Rows::Bottom) return fill(rowColour(texRows - 1));
+    if (rows == Rows::Top) return fill(gradientRow(cmd, 0));
+    if (rows == Rows::Bottom) return fill(gradientRow(cmd, std::max(1, cmd.src.h) - 1));
     SDL_Texture* band = gradientBand(cmd, d.h);
     if (!band) return;
     SDL_SetTextureColorMod(band, cmd.r, cmd.g, cmd.b);
@@ -624,14 +626,7 @@ SDL_Texture* SdlFrontEnd::gradientBand(const SpriteCommand& cmd, int h) {
         const int r0 = static_cast<int>(v);
         const int r1 = std::min(r0 + 1, rows - 1);
         const float t = v - static_cast<float>(r0);
-        auto at = [&](int row) {
-            const float k = (static_cast<float>(row) + 0.5f) / static_cast<float>(rows);
-            const Color& a = cmd.top;
-            const Color& b = cmd.bottom;
-            return Color{a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k, a.a + (b.a - a.a) * k};
-        };
-        const Color c0 = at(r0), c1 = at(r1);
-        const Color c{c0.r + (c1.r - c0.r) * t, c0.g + (c1.g - c0.g) * t, c0.b + (c1.b - c0.b) * t, c0.a + (c1.a - c0.a) * t};
+        const Color c = mix(gradientRow(cmd, r0), gradientRow(cmd, r1), t);
         const uint32_t argb = (static_cast<uint32_t>(channel(c.a)) << 24) | (static_cast<uint32_t>(channel(c.r)) << 16) |
                               (static_cast<uint32_t>(channel(c.g)) << 8) | channel(c.b);
         std::fill_n(px.begin() + static_cast<std::ptrdiff_t>(y) * kBandWidth, kBandWidth, argb);

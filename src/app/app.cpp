@@ -221,7 +221,8 @@ bool Game::start(std::string& error) {
     game::GameManager::ResetForNewLaunch();
     game::registerGameSounds();  // before a sound device opens
     if (opts_.assetsDir.empty()) opts_.assetsDir = defaultAssets();
-    if (opts_.dataDir.empty()) opts_.dataDir = plat::userDataDir("airport-trip");
+    const bool defaultDataDir = opts_.dataDir.empty();
+    if (defaultDataDir) opts_.dataDir = plat::userDataDir("airport-trip");
     // A family's progress is nobody else's business: a data dir the game makes is private.
     // One it cannot make is said once, here, and the game plays on keeping progress in memory.
     std::string why;
@@ -232,9 +233,15 @@ bool Game::start(std::string& error) {
 
     // One game per data dir: a second one would overwrite the first one's unlocks.
     lock_ = std::make_unique<plat::DataDirLock>();
-    if (usable && lock_->acquire(opts_.dataDir) == plat::DataDirLock::Result::Busy) {
-        error = lock_->message();
-        return false;
+    if (usable) {
+        const plat::DataDirLock::Result locked = lock_->acquire(opts_.dataDir);
+        if (locked == plat::DataDirLock::Result::Busy) {
+            error = lock_->message();
+            return false;
+        }
+        if (locked == plat::DataDirLock::Result::Unavailable) log_.warning(lock_->message());
+        else if (!lock_->warning().empty()) log_.warning(lock_->warning());
+        if (defaultDataDir) adoptOldProgress();
     }
 
     if (usable) {
@@ -313,7 +320,30 @@ bool Game::start(std::string& error) {
     return world_->loadSceneNow(first, &error);
 }
 
-bool Game::startAds(std::string& error) {
+// Before the data dir was the user's data folder, progress was kept in AirportTrip/AirportTrip
+// under it; a family that upgrades keeps its open levels.
+void Game::adoptOldProgress() {
+    std::string base;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) base = std::string(x) + "/";
+    else if (const char* h = std::getenv("HOME"); h && *h) base = std::string(h) + "/.local/share/";
+    else return;
+    const std::string old = base + "AirportTrip/AirportTrip";
+    std::string why;
+    switch (plat::moveFileOnce(old + "/prefs.json", opts_.dataDir + "/prefs.json", why)) {
+        case plat::MoveResult::Nothing: return;
+        case plat::MoveResult::Failed:
+            log_.warning("the progress kept in " + old + " could not be moved to " + opts_.dataDir + ": " + why);
+            return;
+        case plat::MoveResult::Moved:
+            log_.debug("the progress kept in " + old + " moved to " + opts_.dataDir);
+            // The old folders go too, once nothing else is in them.
+            ::rmdir(old.c_str());
+            ::rmdir((base + "AirportTrip").c_str());
+            return;
+    }
+}
+
+bool Game::startAds(std::string& /*error*/) {
     // The analytics of this launch: JSON lines in the data dir.
     analytics_ = std::make_unique<plat::JsonLinesAnalytics>(opts_.dataDir + "/analytics.jsonl");
     analytics_->onWriteFailed = [this](const std::string& why) { log_.debug("analytics not written: " + why); };
@@ -325,11 +355,18 @@ bool Game::startAds(std::string& error) {
     // Headless frames are exact: the networks' answers then come at the same frame every run.
     const bool settle = opts_.headless;
     if (adsName_ == "house") {
+        // Broken cards cost the ads, never the game: it plays on without them and says why.
         auto house = std::make_unique<plat::ads::HouseAds>(settle, a.standIn.loadDelay);
-        if (!house->open(opts_.assetsDir + "/ads/house.json", *world_, error)) return false;
-        house->attach(*world_);
-        ads_ = std::move(house);
-    } else {
+        std::string why;
+        if (house->open(opts_.assetsDir + "/ads/house.json", *world_, why)) {
+            house->attach(*world_);
+            ads_ = std::move(house);
+        } else {
+            log_.warning("the house ads are off: " + why);
+            adsName_ = "none";
+        }
+    }
+    if (!ads_) {
         ads_ = std::make_unique<plat::ads::NoAds>(settle, a.standIn.loadDelay);
     }
     networks_.primary = ads_.get();

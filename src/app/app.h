@@ -98,6 +98,7 @@ public:
 
 private:
     bool startAds(std::string& error);
+    void adoptOldProgress();
     nlohmann::json analyticsJson() const;
     nlohmann::json adsJson() const;
 

@@ -163,3 +163,50 @@ TEST(Launch, DamagedPreferencesAreReportedOnce) {
     EXPECT_EQ(count(f.err, "is damaged"), 1) << f.err;
     fs::remove_all(dir);
 }
+
+// Preferences the game may not read (another user's file) are not damaged: the start says so
+// once with the system's reason, the child's unlock holds for the run, and the file is left
+// byte for byte, so the next start that can read it has every key.
+TEST(Launch, UnreadablePreferencesAreLeftAsTheyAreAndSaidOnce) {
+    const std::string dir = testing_support::freshDir("unreadable"), data = dir + "/data";
+    fs::create_directories(data);
+    const std::string stored = "{\"L3\":1,\"musicOff\":1}\n";
+    std::ofstream(data + "/prefs.json") << stored;
+    ASSERT_EQ(::chmod((data + "/prefs.json").c_str(), 0), 0);
+    const std::string script = readText(std::string(AT_TESTS_DIR) + "/scenes/packing_playthrough.script") +
+                               "expect-scene 1\nexpect-pref L2 1\n";
+    const Finished f = run({{"--headless", "--data-dir", data, "--script", scriptFile(dir, script)}, kQuiet, true}, dir);
+    ASSERT_EQ(::chmod((data + "/prefs.json").c_str(), 0600), 0);
+    EXPECT_EQ(f.code, 0) << f.err;
+    EXPECT_EQ(count(f.err, "cannot be read (Permission denied)"), 1) << f.err;
+    EXPECT_EQ(count(f.err, "damaged"), 0) << f.err;
+    EXPECT_EQ(readText(data + "/prefs.json"), stored);
+    for (const auto& e : fs::directory_iterator(data))
+        EXPECT_EQ(e.path().filename().string().find("prefs.json."), std::string::npos) << e.path();
+    fs::remove_all(dir);
+}
+
+// Progress kept where the game kept it before the data dir was the user's data folder moves
+// to the new place once, so an upgrade keeps a child's levels; later starts leave the old
+// place alone.
+TEST(Launch, ProgressAtTheOldDataPathMovesOnceToTheNewOne) {
+    const std::string dir = testing_support::freshDir("oldpath"), xdg = dir + "/xdg";
+    const std::string old = xdg + "/AirportTrip/AirportTrip", data = xdg + "/airport-trip";
+    fs::create_directories(old);
+    std::ofstream(old + "/prefs.json") << "{\n  \"L2\": 1,\n  \"L3\": 1,\n  \"soundsOff\": 1\n}\n";
+    const std::vector<std::string> env{kQuiet[0], "XDG_DATA_HOME=" + xdg, "HOME=" + dir + "/home"};
+    const std::string script = scriptFile(dir, "wait 0.1\nexpect-pref L2 1\nexpect-pref L3 1\nexpect-pref soundsOff 1\n");
+    const Finished first = run({{"--headless", "--script", script}, env}, dir);
+    ASSERT_EQ(first.code, 0) << first.err;
+    EXPECT_EQ(first.err.find("warning"), std::string::npos) << first.err;
+    EXPECT_FALSE(fs::exists(xdg + "/AirportTrip")) << "the old folders go once empty";
+    EXPECT_EQ(fs::status(data + "/prefs.json").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+    // An old file that turns up again is not moved over the progress made since.
+    fs::create_directories(old);
+    std::ofstream(old + "/prefs.json") << "{\"L4\": 1}";
+    const Finished second = run({{"--headless", "--script", scriptFile(dir, "wait 0.1\nexpect-pref L2 1\nexpect-pref L4 0\n")}, env}, dir);
+    EXPECT_EQ(second.code, 0) << second.err;
+    EXPECT_EQ(readText(old + "/prefs.json"), "{\"L4\": 1}");
+    fs::remove_all(dir);
+}

@@ -2,7 +2,11 @@
 // analytics file's cap.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -79,31 +83,107 @@ TEST(HeldScene, TimeTimersTweensAndTouchStandStillExceptAboveTheScene) {
     EXPECT_EQ(scene->stepNames(), std::vector<std::string>{"Later"});
 }
 
-TEST(AnalyticsFile, WritesOneJsonLinePerEventAndKeepsTheNewerHalfPastItsCap) {
-    testing_support::TempDir dir("analytics");
-    const std::string path = dir.path() + "/analytics.jsonl";
-    plat::JsonLinesAnalytics sink(path, 2000);
-    for (int i = 0; i < 60; ++i) {
-        plat::AnalyticsEvent e;
-        e.name = "level_end";
-        e.params.push_back({"level_name", "Scene" + std::to_string(i), 0, true});
-        sink.send(e);
-    }
+namespace {
+
+std::vector<nlohmann::json> jsonLines(const std::string& path) {
     std::ifstream in(path);
     std::vector<nlohmann::json> lines;
     for (std::string l; std::getline(in, l);) lines.push_back(nlohmann::json::parse(l));
+    return lines;
+}
+
+plat::AnalyticsEvent levelEnd(int i) {
+    plat::AnalyticsEvent e;
+    e.name = "level_end";
+    e.params.push_back({"level_name", "Scene" + std::to_string(i), 0, true});
+    return e;
+}
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+// Past half its cap the file becomes the older half and a new one starts: the two together
+// hold the newest events in order, within the cap, and no event rewrites what was written.
+TEST(AnalyticsFile, WritesOneJsonLinePerEventAndRotatesTheOlderHalfPastItsCap) {
+    testing_support::TempDir dir("analytics");
+    const std::string path = dir.path() + "/analytics.jsonl", older = dir.path() + "/analytics.1.jsonl";
+    plat::JsonLinesAnalytics sink(path, 2000);
+    EXPECT_EQ(sink.olderPath(), older);
+    for (int i = 0; i < 60; ++i) sink.send(levelEnd(i));
+    std::vector<nlohmann::json> lines = jsonLines(older);
+    const std::vector<nlohmann::json> newer = jsonLines(path);
     ASSERT_FALSE(lines.empty());
-    EXPECT_LE(std::filesystem::file_size(path), 2000u);
-    EXPECT_EQ(lines.back()["params"]["level_name"], "Scene59");  // the newest kept, the oldest gone
-    EXPECT_NE(lines.front()["params"]["level_name"], "Scene0");
-    for (auto& j : lines) {
-        EXPECT_EQ(j.size(), 3u) << j;  // event, params, time: nothing that tells a device or a child apart
-        EXPECT_TRUE(j.contains("event") && j.contains("params") && j.contains("time")) << j;
+    ASSERT_FALSE(newer.empty());
+    lines.insert(lines.end(), newer.begin(), newer.end());
+    EXPECT_LE(std::filesystem::file_size(path), 1000u);
+    EXPECT_LE(std::filesystem::file_size(older), 1000u);
+    EXPECT_NE(lines.front()["params"]["level_name"], "Scene0");  // the oldest gone
+    const int first = std::stoi(lines.front()["params"]["level_name"].get<std::string>().substr(5));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i]["params"]["level_name"], "Scene" + std::to_string(first + static_cast<int>(i)));
+        EXPECT_EQ(lines[i].size(), 3u) << lines[i];  // event, params, time: nothing that tells a device or a child apart
+        EXPECT_TRUE(lines[i].contains("event") && lines[i].contains("params") && lines[i].contains("time")) << lines[i];
     }
+    EXPECT_EQ(lines.back()["params"]["level_name"], "Scene59");
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(sink.sent().size(), 60u);
     sink.setCollectionEnabled(false);
     sink.send(plat::AnalyticsEvent{"ignored", {}, ""});
     EXPECT_EQ(sink.sent().size(), 60u);
+}
+
+// A file far past the cap (left by an older writer) is rotated at the first event, not
+// rewritten; a link where the older half goes is replaced, never followed; a link or a FIFO
+// in the file's own place is refused, saying what it is, and nothing blocks.
+TEST(AnalyticsFile, OversizedFileRotatesAtOnceAndLinksOrFifosAreNeverWrittenThrough) {
+    testing_support::TempDir dir("analytics"), outside("outside");
+    const std::string path = dir.path() + "/analytics.jsonl", older = dir.path() + "/analytics.1.jsonl";
+    const std::string kept = outside.path() + "/kept.txt";
+    std::ofstream(kept) << "not the game's\n";
+    {
+        std::ofstream big(path);
+        for (int i = 0; i < 500; ++i) big << "{\"event\":\"old\",\"params\":{},\"time\":\"\"}\n";
+    }
+    const auto bigSize = std::filesystem::file_size(path);
+    std::filesystem::create_symlink(kept, older);
+    plat::JsonLinesAnalytics sink(path, 2000);
+    sink.send(levelEnd(1));
+    EXPECT_EQ(readAll(kept), "not the game's\n");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(older)));
+    EXPECT_EQ(std::filesystem::file_size(older), bigSize);
+    EXPECT_EQ(jsonLines(path).size(), 1u);
+
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"a link", [&](const std::string& p) { std::filesystem::create_symlink(kept, p); }, "is a symbolic link"},
+        {"a dangling link", [&](const std::string& p) { std::filesystem::create_symlink(outside.path() + "/new", p); },
+         "is a symbolic link to nothing"},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "is a FIFO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TempDir data("analytics");
+        const std::string at = data.path() + "/analytics.jsonl";
+        c.make(at);
+        plat::JsonLinesAnalytics refused(at);
+        std::vector<std::string> told;
+        refused.onWriteFailed = [&told](const std::string& why) { told.push_back(why); };
+        for (int i = 0; i < 3; ++i) refused.send(levelEnd(i));
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].find(at + ": " + c.says), std::string::npos) << told[0];
+        EXPECT_EQ(refused.sent().size(), 3u) << "the run's events are kept all the same";
+        EXPECT_EQ(readAll(kept), "not the game's\n");
+        EXPECT_FALSE(std::filesystem::exists(outside.path() + "/new"));
+    }
 }
 
 }  // namespace

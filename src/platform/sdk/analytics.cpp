@@ -1,20 +1,37 @@
 #include "platform/sdk/analytics.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/data/json_file.h"
+
 namespace plat {
 
-JsonLinesAnalytics::JsonLinesAnalytics(std::string path, size_t cap) : path_(std::move(path)), cap_(cap) {}
+namespace {
 
-JsonLinesAnalytics::~JsonLinesAnalytics() { finishChecks(); }
+std::string olderOf(const std::string& path) {
+    const std::string ext = ".jsonl";
+    if (path.size() > ext.size() && path.compare(path.size() - ext.size(), ext.size(), ext) == 0)
+        return path.substr(0, path.size() - ext.size()) + ".1" + ext;
+    return path + ".1";
+}
+
+}  // namespace
+
+JsonLinesAnalytics::JsonLinesAnalytics(std::string path, size_t cap)
+    : path_(std::move(path)), olderPath_(olderOf(path_)), cap_(cap) {}
+
+JsonLinesAnalytics::~JsonLinesAnalytics() {
+    finishChecks();
+    if (fd_ >= 0) ::close(fd_);
+}
 
 void JsonLinesAnalytics::finishChecks() {
     for (auto& t : checks_)
@@ -53,43 +70,53 @@ void JsonLinesAnalytics::send(AnalyticsEvent event) {
     sent_.push_back(std::move(event));
 }
 
-void JsonLinesAnalytics::append(const std::string& line) {
-    namespace fs = std::filesystem;
-    auto fail = [this](const std::string& why) {
-        if (warned_) return;
-        warned_ = true;
-        if (onWriteFailed) onWriteFailed(path_ + ": " + why);
-    };
-    std::error_code ec;
-    const auto size = fs::file_size(path_, ec);
-    if (!ec && size + line.size() + 1 > cap_) {
-        // Past the cap: keep the newer half of the lines.
-        std::ifstream in(path_);
-        std::vector<std::string> lines;
-        for (std::string l; std::getline(in, l);)
-            if (!l.empty()) lines.push_back(std::move(l));
-        in.close();
-        const std::string fresh = path_ + ".new";
-        {
-            std::ofstream out(fresh, std::ios::trunc);
-            for (size_t i = lines.size() / 2; i < lines.size(); ++i) out << lines[i] << '\n';
-            out << line << '\n';
-            if (!out) {
-                fail(std::strerror(errno));
-                fs::remove(fresh, ec);
-                return;
-            }
-        }
-        fs::rename(fresh, path_, ec);
-        if (ec) {
-            fail(ec.message());
-            fs::remove(fresh, ec);
-        }
-        return;
+void JsonLinesAnalytics::fail(const std::string& why) {
+    if (warned_) return;
+    warned_ = true;
+    if (onWriteFailed) onWriteFailed(why);
+}
+
+bool JsonLinesAnalytics::openFile() {
+    std::string why;
+    fd_ = openRegularFileForWriting(path_, O_WRONLY | O_CREAT | O_APPEND, why);
+    if (fd_ < 0) {
+        fail(why);
+        return false;
     }
-    std::ofstream out(path_, std::ios::app);
-    out << line << '\n';
-    if (!out) fail(std::strerror(errno));
+    struct stat st {};
+    size_ = ::fstat(fd_, &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
+    return true;
+}
+
+void JsonLinesAnalytics::append(const std::string& line) {
+    if (fd_ < 0 && !openFile()) return;
+    const std::string text = line + "\n";
+    if (size_ > 0 && size_ + text.size() > cap_ / 2) {
+        // The older half takes the place of the one before it; the lines go on in a new file.
+        ::close(fd_);
+        fd_ = -1;
+        if (::rename(path_.c_str(), olderPath_.c_str()) != 0) {
+            const int err = errno;
+            const std::string what = whatIsAt(olderPath_);
+            fail(olderPath_ + ": " + (what.empty() ? std::strerror(err) : what) +
+                 "; the events of this run are not written, so that the file does not grow past its cap");
+            return;
+        }
+        if (!openFile()) return;
+    }
+    const char* p = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd_, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(path_ + ": " + std::strerror(errno));
+            return;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+        size_ += static_cast<size_t>(n);
+    }
 }
 
 }  // namespace plat

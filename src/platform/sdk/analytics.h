@@ -56,8 +56,10 @@ private:
 };
 
 // A sink that appends JSON lines to a file ("analytics.jsonl" in the data dir) and keeps the
-// events of this run. Past `cap` bytes the oldest half of the lines is dropped, the rest
-// rewritten whole (to a new file, then moved over the old one, so nothing is half written).
+// events of this run. The file is opened once, like every file the game writes (never through
+// a link, never waiting on a FIFO, 0600). Together with the one before it the lines stay
+// within `cap` bytes: when the file would pass half of it, it becomes the older half
+// ("analytics.1.jsonl", in place of the one before) and a new file starts.
 class JsonLinesAnalytics : public AnalyticsSink {
 public:
     static constexpr size_t kCap = 1u << 20;  // 1 MiB
@@ -72,6 +74,8 @@ public:
 
     const std::vector<AnalyticsEvent>& sent() const { return sent_; }
     const std::string& path() const { return path_; }
+    // Where the older half goes: "analytics.1.jsonl" beside "analytics.jsonl".
+    const std::string& olderPath() const { return olderPath_; }
     // The reason the file could not be written, once (empty: fine).
     std::function<void(const std::string&)> onWriteFailed;
 
@@ -79,9 +83,13 @@ public:
 
 private:
     void append(const std::string& line);
+    bool openFile();
+    void fail(const std::string& why);
 
-    std::string path_;
+    std::string path_, olderPath_;
     size_t cap_;
+    int fd_ = -1;
+    size_t size_ = 0;  // bytes in the file now
     std::vector<AnalyticsEvent> sent_;
     bool warned_ = false;
     std::vector<std::thread> checks_;  // each check answers from a thread of its own

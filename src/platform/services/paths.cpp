@@ -1,5 +1,6 @@
 #include "platform/services/paths.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/data/json_file.h"
 
 namespace plat {
 
@@ -59,6 +62,57 @@ bool makePrivateDirs(const std::string& dir, std::string& error) {
         return false;
     }
     return true;
+}
+
+MoveResult moveFileOnce(const std::string& from, const std::string& to, std::string& error) {
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0 || errno != ENOENT) return MoveResult::Nothing;  // the new place has its own
+    std::string text;
+    switch (readRegularFile(from, 16u << 20, text, error, Links::Refuse)) {
+        case FileRead::Missing: return MoveResult::Nothing;
+        case FileRead::Failed: return MoveResult::Failed;
+        case FileRead::Ok: break;
+    }
+    // Written beside the new place, then given its name: a link, which never replaces a file
+    // that came there in between.
+    const std::string dir = std::filesystem::path(to).parent_path().string();
+    std::string tmp = to + ".tmp-XXXXXX";
+    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot write in " + dir + " (" + std::strerror(errno) + ")";
+        return MoveResult::Failed;
+    }
+    const char* p = text.data();
+    size_t left = text.size();
+    bool ok = true;
+    while (ok && left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) {
+            p += n;
+            left -= static_cast<size_t>(n);
+        }
+    }
+    ok = ok && ::fsync(fd) == 0;
+    int err = ok ? 0 : errno;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::link(tmp.c_str(), to.c_str()) != 0) {
+        err = errno;
+        ok = false;
+    }
+    ::unlink(tmp.c_str());
+    if (!ok) {
+        if (err == EEXIST) return MoveResult::Nothing;
+        error = "cannot write " + to + " (" + std::strerror(err ? err : EIO) + ")";
+        return MoveResult::Failed;
+    }
+    if (const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    ::unlink(from.c_str());
+    return MoveResult::Moved;
 }
 
 std::string programDir() {

@@ -18,6 +18,13 @@ std::string userCacheDir(const std::string& app);
 // in). A folder that is already there is left as it is. False with the reason.
 bool makePrivateDirs(const std::string& dir, std::string& error);
 
+// Moves the file at from to to, once: only when there is nothing at to yet, and only a
+// regular file (never through a link). The new file is whole and flushed before the old one
+// goes, and made 0600; a crash in between leaves both, the new one in use. Moved when it did,
+// Nothing when there was nothing to move, Failed with the reason (the old file then stays).
+enum class MoveResult { Moved, Nothing, Failed };
+MoveResult moveFileOnce(const std::string& from, const std::string& to, std::string& error);
+
 // The folder of the running program (from /proc/self/exe); empty when it cannot be told.
 std::string programDir();
 

@@ -48,6 +48,17 @@ bool touchable(const plat::GameObject& o) {
     return true;
 }
 
+bool offerTap(plat::World& w, const plat::GameObject* button, Offer& out) {
+    if (!button || !touchable(*button) || !w.tweens().tweensOf(*button).empty()) return false;
+    out = Offer{};
+    out.kind = Offer::Tap;
+    out.from = centreOf(*button);
+    if (!w.inDesignBox(out.from)) return false;
+    out.what = "tap " + button->name();
+    out.object = button->handle();
+    return true;
+}
+
 std::vector<Offer> offersNow(plat::World& w) {
     std::vector<Offer> drags, pointed, wobbling, next;
     w.forEachObject([&](plat::GameObject& o) {
@@ -57,11 +68,11 @@ std::vector<Offer> offersNow(plat::World& w) {
         for (auto& c : o.components()) {
             if (!c->enabled() || c->destroyed()) continue;
             if (auto* off = dynamic_cast<const Offering*>(c.get()); off && c->started()) {
-                Offer x;
-                if (off->offer(x)) {
-                    x.object = o.handle();
-                    drags.push_back(std::move(x));
-                }
+                const size_t first = drags.size();
+                off->offers(drags);
+                // A move names its own object when a press must reach another than the offerer's.
+                for (size_t i = first; i < drags.size(); ++i)
+                    if (!drags[i].object.get()) drags[i].object = o.handle();
             }
             if (dynamic_cast<const ButtonEffect*>(c.get()) || dynamic_cast<const ScaleBtnEffect*>(c.get())) wobbles = true;
             if (auto* b = dynamic_cast<const plat::Button*>(c.get()); b && !b->step.empty()) button = b;

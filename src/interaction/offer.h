@@ -34,7 +34,17 @@ public:
     virtual ~Offering() = default;
     // True, with the move, when this component waits for the child now.
     virtual bool offer(Offer& out) const = 0;
+    // Every move it waits for now, the likeliest first; a component that waits for one of
+    // several (the final scene's two buttons) answers them all here.
+    virtual void offers(std::vector<Offer>& out) const {
+        Offer o;
+        if (offer(o)) out.push_back(std::move(o));
+    }
 };
+
+// A button of a scene's own that waits to be tapped: seen, touchable, in the design box and at
+// rest (not sliding in). True with the tap.
+bool offerTap(plat::World& w, const plat::GameObject* button, Offer& out);
 
 // Whether the child can see and touch the object: active, drawn (alpha above zero when it
 // has a sprite) and with a collider. Offers of hidden things are never made.

@@ -51,6 +51,22 @@ void FinalScene::BtnCome() {
     g.ItemssCount2 = 0;
 }
 
+bool FinalScene::offer(Offer& out) const {
+    std::vector<Offer> all;
+    offers(all);
+    if (all.empty()) return false;
+    out = all.front();
+    return true;
+}
+
+void FinalScene::offers(std::vector<Offer>& out) const {
+    plat::World& w = world();
+    for (const char* button : {"Rate", "Home"}) {
+        Offer tap;
+        if (offerTap(w, w.find(button), tap)) out.push_back(std::move(tap));
+    }
+}
+
 void FinalScene::clickHome() { world().loadScene(kMainMenu); }
 
 void FinalScene::clickReply() { world().loadScene(kLevelSelection); }

@@ -53,6 +53,22 @@ TEST(Autoplay, PlaysTheWholeTripFromTheMenuToTheFinalScene) {
     EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
 }
 
+// The trip's end is no dead stop: once Home and Replay have dropped in they are offered (the
+// ghost hand shows them, replay first), and the demo goes on from the final scene.
+TEST(Autoplay, GoesOnPastTheFinalScene) {
+    testing_support::Session s({.scene = 13});
+    ASSERT_TRUE(s.started()) << s.startError();
+    ASSERT_EQ(s.run("wait 7.7\n"), 0);
+    EXPECT_TRUE(game::offersNow(s.world()).empty()) << "nothing while the buttons wait above the view";
+    ASSERT_EQ(s.run("wait 0.4\n"), 0);
+    std::vector<std::string> offered;
+    for (const game::Offer& o : game::offersNow(s.world())) offered.push_back(o.what);
+    EXPECT_EQ(offered, (std::vector<std::string>{"tap Rate", "tap Home"}));
+    app::Autoplay bot;
+    ASSERT_TRUE(playUntil(s, 1, 5, bot)) << bot.why();
+    EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
+}
+
 // A scene that offers nothing is given up after half a minute, naming where it stood.
 TEST(Autoplay, GivesUpWhenNothingIsOfferedForThirtySeconds) {
     testing_support::Session s({.assetsDir = testing_support::fixtures() + "/cli", .withRecorder = true});

@@ -18,7 +18,7 @@ std::string RewardedVideo::levelKey() const {
     return parent ? parent->name() : std::string();
 }
 
-void RewardedVideo::Start() {
+void RewardedVideo::Awake() {
     myButton = gameObject().getComponent<plat::UIButton>();
     plat::GameObject* parent = gameObject().parent();
     OrignalButton = parent ? parent->getComponent<plat::UIButton>() : nullptr;
@@ -26,8 +26,12 @@ void RewardedVideo::Start() {
     if (isLevelKey(key) && world().prefs().getInt(key, 0) == 1) {
         if (myButton) myButton->interactable = false;
         open();
-        return;
     }
+}
+
+void RewardedVideo::Start() {
+    if (!myButton) Awake();  // added after its scene was built
+    if (!gameObject().activeSelf()) return;  // the level is open
     if (myButton) {
         myButton->interactable = true;
         myButton->onClick.push_back([this] { OnPressed(); });

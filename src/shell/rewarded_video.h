@@ -20,6 +20,8 @@ public:
     plat::ObjectHandle Lock;
     plat::ObjectHandle Shadow;
 
+    // On an open level's card it goes before the first frame is drawn.
+    void Awake() override;
     void Start() override;
     void OnPressed();
     void Sucess();

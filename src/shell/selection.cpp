@@ -11,8 +11,7 @@ namespace game {
 
 AT_STEPS_INT(SelectionS, (), (LoadingScene, LockedCard))
 
-void SelectionS::Start() {
-    w().prepareScene(kLoading);  // every card opens the loading screen
+void SelectionS::Awake() {
     plat::World& w = world();
     w.camera().aspect = 1.5f;
     for (int n = 1; n <= 5; ++n) {
@@ -23,6 +22,11 @@ void SelectionS::Start() {
         if (auto* l = lockImage[i].get()) l->setActive(false);
         if (auto* o = overlay[i].get()) o->setActive(false);
     }
+}
+
+void SelectionS::Start() {
+    w().prepareScene(kLoading);  // every card opens the loading screen
+    plat::World& w = world();
     // "Tap here": the newest open level pulses, not always the first.
     int newest = 1;
     for (int n = 2; n <= 6; ++n)

@@ -18,6 +18,8 @@ public:
     std::array<plat::ObjectHandle, 5> lockImage;  // lock1Image .. lock5Image
     std::array<plat::ObjectHandle, 5> overlay;    // Lock11 .. Lock55
 
+    // The open levels show open from the first frame drawn.
+    void Awake() override;
     void Start() override;
     void onUpdate();
     void LoadingScene(int i);

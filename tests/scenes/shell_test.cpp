@@ -1,6 +1,8 @@
 // The menu, level selection, loading screen and final scene, played through the headless player.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "platform/scene/world.h"
 #include "platform/services/audio_source.h"
 #include "platform/services/headless_device.h"
@@ -8,6 +10,7 @@
 #include "platform/view/ui.h"
 #include "app/app.h"
 #include "support/grown_up.h"
+#include "support/levels.h"
 #include "support/player.h"
 
 using testing_support::gateAnswer;
@@ -49,6 +52,51 @@ TEST(ShellScenes, FirstLaunchOpensOnlyTheFirstLevel) {
     // Back goes straight to the menu.
     ASSERT_EQ(s.run("key back\nwait 0.1\nexpect-scene 0\n"), 0) << s.err();
     EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
+}
+
+namespace {
+
+// What a frame shows, picture by picture with its tint, in drawing order (places left out: the
+// newest card pulses).
+std::vector<std::string> shown(const plat::World& w) {
+    plat::DrawList list;
+    w.collectDrawList(list);
+    std::vector<std::string> out;
+    for (const plat::DrawItem& i : list.items) {
+        std::ostringstream o;
+        o << (i.picture ? i.picture->name : "?") << " " << i.tint.r << " " << i.tint.g << " " << i.tint.b << " " << i.tint.a;
+        out.push_back(o.str());
+    }
+    return out;
+}
+
+}  // namespace
+
+// The first frame of level selection already shows the open levels open (no padlock, shade or
+// ad button on them), the same as a moment later, both when the menu's play button opens it
+// and when the game starts on it.
+TEST(ShellScenes, LevelSelectionsFirstFrameShowsOpenLevelsOpen) {
+    const std::string dir = testing_support::dataDirWith("first-frame", {{"L2", 1}, {"L3", 1}});
+    for (bool fromMenu : {true, false}) {
+        SCOPED_TRACE(fromMenu ? "from the menu" : "started on it");
+        Session s({.dataDir = dir, .scene = fromMenu ? -1 : 1, .flourishes = false});
+        ASSERT_TRUE(s.started()) << s.startError();
+        plat::World& w = s.world();
+        if (fromMenu) {
+            ASSERT_EQ(s.run("wait 1\ntap-object play\n"), 0) << s.err();
+            for (int i = 0; i < 120 && w.sceneIndex() != 1; ++i) s.game().frame(1.0 / 60, {});
+            ASSERT_EQ(w.sceneIndex(), 1);
+        }
+        const std::vector<std::string> first = shown(w);
+        EXPECT_FALSE(w.find("Lock2Picture")->activeInHierarchy());
+        EXPECT_FALSE(w.find("Shade3")->activeInHierarchy());
+        EXPECT_FALSE(w.find("AdL2")->activeInHierarchy());
+        EXPECT_TRUE(w.find("Lock4Picture")->activeInHierarchy());
+        EXPECT_TRUE(interactable(w, "L3"));
+        ASSERT_EQ(s.run("wait 0.5\n"), 0);
+        EXPECT_EQ(first, shown(w));
+        EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
+    }
 }
 
 TEST(ShellScenes, OpenedLevelKeysShowTheirLevelsOpen) {

@@ -26,7 +26,10 @@ public:
     // The type name used by scene files and by `print`.
     virtual std::string_view typeName() const = 0;
 
-    // Life cycle, all on the main thread.
+    // Life cycle, all on the main thread. Awake runs once for the components of a scene that
+    // has just been built, active ones only, before its first frame is drawn: set-up that must
+    // already show in that frame. The scene's references are set; nothing has started yet.
+    virtual void Awake() {}
     virtual void Start() {}
     // Every frame. A component that does nothing here is asked once and then no more.
     virtual void Update() { idle_ = true; }

@@ -648,12 +648,17 @@ bool World::buildScene(int index, std::string* error) {
     sceneName_ = scenes_->sceneName(index);
     sceneStart_ = time_;
     std::string err;
+    const size_t before = pendingStart_.size();
     if (!scenes_->build(*this, index, err)) {
         loadError_ = err;
         if (error) *error = err;
         return false;
     }
     loadError_.clear();
+    // What the scene just built brought along wakes before its first frame is drawn.
+    const size_t built = pendingStart_.size();
+    for (size_t i = before; i < built; ++i)
+        if (Component* c = pendingStart_[i].get(); c && c->enabled() && c->gameObject().activeInHierarchy()) c->Awake();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes the readers of hostile input: the scene-file reader, the settings reader, the
-# preference reader and the headless player's script parser, each for SECONDS (default 600),
+# preference reader, the headless player's script parser and the decoder of pictures from the
+# web (with the link check), each for SECONDS (default 600),
 # at most two at a time, under the address and undefined-behaviour sanitizers.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 # With clang it is libFuzzer (coverage-guided, new inputs kept in build/fuzz/corpus/TARGET);
@@ -12,7 +13,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-600}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(scene_file_fuzz settings_fuzz prefs_fuzz script_fuzz)
+[ ${#targets[@]} -eq 0 ] && targets=(scene_file_fuzz settings_fuzz prefs_fuzz script_fuzz picture_fuzz)
 jobs=${AT_JOBS:-$(nproc)}
 parallel=${AT_FUZZ_JOBS:-2}
 

@@ -3,7 +3,8 @@
 # SDL2 with its font and image parts (sound is mixed by the game itself), libpng and libjpeg
 # (pictures from the web are decoded with them directly), JSON, curl, the test
 # and benchmark libraries (and a small web server for the web client's tests), the fonts the pictures are drawn with, and the packaging tools (the
-# metainfo check, the .deb). Only what is missing is installed.
+# metainfo check, the .deb), and a virtual X server (xvfb-run) for the benchmark of a calm
+# screen in a real window. Only what is missing is installed.
 # With --fuzz also clang and its libFuzzer runtime for scripts/fuzz.sh; should those not install,
 # the fuzz script runs its built-in mutation loop instead, so their failure stops nothing.
 set -euo pipefail
@@ -15,6 +16,7 @@ packages=(
   nlohmann-json3-dev libcurl4-openssl-dev libfontconfig-dev
   libgtest-dev libbenchmark-dev libcpp-httplib-dev
   fonts-noto-color-emoji fonts-quicksand fonts-dejavu-core
+  xvfb xauth
 )
 
 # libclang-rt-dev is the libFuzzer runtime of the default clang (libclang-rt-14-dev on Debian 12).

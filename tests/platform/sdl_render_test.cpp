@@ -469,10 +469,12 @@ TEST_F(SdlRender, TheStillLayerLooksAsTheWholeDrawingAndFollowsAChange) {
     list.items.back().rotation = 20;
     list.items.back().tint.a = 0.6f;
     list.items.push_back(item(shape(PictureKind::Ellipse, 1, 1, {1, 1, 0.2f, 1}), 0, 0));  // the one that moves
+    // A still box above it, which it comes to pass under: it must stay on top.
+    list.items.push_back(item(shape(PictureKind::Rect, 0.6f, 0.6f, {0.5f, 0.2f, 0.7f, 1}), -1.3f, 0));
     front_->setStillLayers(true);
     const size_t builds = front_->layerBuilds(), used = front_->layerFrames();
     for (int f = 0; f < 20; ++f) {
-        list.items.back().position.x = -3 + 0.1f * static_cast<float>(f);
+        list.items[3].position.x = -3 + 0.1f * static_cast<float>(f);
         front_->draw(list);
     }
     EXPECT_GE(front_->layerBuilds(), builds + 1);
@@ -489,6 +491,7 @@ TEST_F(SdlRender, TheStillLayerLooksAsTheWholeDrawingAndFollowsAChange) {
             differing += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 1;
         }
     EXPECT_EQ(differing, 0);
+    expectColor(layered.at(-1.3f, 0), {128, 51, 179}, "the still box over the moving ellipse");
 
     // A change under the moving sprite is drawn at once: the layer is not copied stale.
     front_->setStillLayers(true);

@@ -357,6 +357,39 @@ void SdlFrontEnd::poll(InputEvents& out) {
     }
 }
 
+namespace {
+
+// The pixels a call may touch: its turned box, within its clip; a backdrop's plain box that
+// runs on to the window's edges may touch any of them.
+Reach reachOf(const SpriteCommand& c, int width, int height) {
+    if (c.continues && c.plain && c.wholeTexture && !c.clipped && c.angle == 0 && c.flip == SDL_FLIP_NONE)
+        return {0, 0, static_cast<float>(width), static_cast<float>(height)};
+    const float cx = c.dst.x + c.dst.w * 0.5f, cy = c.dst.y + c.dst.h * 0.5f;
+    float hw = c.dst.w * 0.5f, hh = c.dst.h * 0.5f;
+    if (c.angle != 0) {
+        const double rad = c.angle * 3.14159265358979323846 / 180.0;
+        const float ca = static_cast<float>(std::fabs(std::cos(rad))), sa = static_cast<float>(std::fabs(std::sin(rad)));
+        const float ew = ca * hw + sa * hh, eh = sa * hw + ca * hh;
+        hw = ew;
+        hh = eh;
+    }
+    constexpr float kSlack = 2;  // pixels: filtering reaches a little past the box
+    Reach r{cx - hw - kSlack, cy - hh - kSlack, cx + hw + kSlack, cy + hh + kSlack};
+    if (c.clipped) {
+        r.x0 = std::max(r.x0, static_cast<float>(c.clip.x));
+        r.y0 = std::max(r.y0, static_cast<float>(c.clip.y));
+        r.x1 = std::min(r.x1, static_cast<float>(c.clip.x + c.clip.w));
+        r.y1 = std::min(r.y1, static_cast<float>(c.clip.y + c.clip.h));
+    }
+    return r;
+}
+
+bool overlap(const Reach& a, const Reach& b, float margin = 0) {
+    return a.x0 - margin < b.x1 && b.x0 < a.x1 + margin && a.y0 - margin < b.y1 && b.y0 < a.y1 + margin;
+}
+
+}  // namespace
+
 static bool sameCommand(const SpriteCommand& a, const SpriteCommand& b) {
     auto sameRect = [](const SDL_Rect& x, const SDL_Rect& y) { return x.x == y.x && x.y == y.y && x.w == y.w && x.h == y.h; };
     return a.texture == b.texture && a.wholeTexture == b.wholeTexture && (a.wholeTexture || sameRect(a.src, b.src)) &&
@@ -383,32 +416,29 @@ void SdlFrontEnd::prepare(const DrawList& list) {
         if (turnHintCommand(vp, hint)) next_.commands.push_back(hint);
     }
     next_.releases = cache_.releases();
+    next_.reach.clear();
+    for (const SpriteCommand& c : next_.commands) next_.reach.push_back(reachOf(c, next_.width, next_.height));
 }
 
-bool SdlFrontEnd::Frame::sameBottom(const Frame& o, size_t n) const {
-    if (width != o.width || height != o.height || releases != o.releases || !(background == o.background) ||
-        view.box.x != o.view.box.x || view.box.y != o.view.box.y || view.box.w != o.view.box.w || view.box.h != o.view.box.h)
-        return false;
-    if (n > commands.size() || n > o.commands.size()) return false;
-    for (size_t i = 0; i < n; ++i)
+bool SdlFrontEnd::Frame::sameWindow(const Frame& o) const {
+    return width == o.width && height == o.height && releases == o.releases && background == o.background &&
+           view.box.x == o.view.box.x && view.box.y == o.view.box.y && view.box.w == o.view.box.w && view.box.h == o.view.box.h;
+}
+
+bool SdlFrontEnd::Frame::same(const Frame& o) const {
+    if (!sameWindow(o) || commands.size() != o.commands.size()) return false;
+    for (size_t i = 0; i < commands.size(); ++i)
         if (!sameCommand(commands[i], o.commands[i])) return false;
     return true;
 }
 
-size_t SdlFrontEnd::Frame::sharedBottom(const Frame& o) const {
-    if (!sameBottom(o, 0)) return 0;
-    const size_t n = std::min(commands.size(), o.commands.size());
-    size_t i = 0;
-    while (i < n && sameCommand(commands[i], o.commands[i])) ++i;
-    return i;
-}
-
-void SdlFrontEnd::paint(const Frame& f, size_t from, size_t to) {
+void SdlFrontEnd::paint(const Frame& f, const std::vector<char>* only, char which) {
     SDL_Renderer* r = renderer_;
     bool clipOn = false;
     SDL_Rect clipNow{};
     SDL_RenderSetClipRect(r, nullptr);
-    for (size_t i = from; i < to; ++i) {
+    for (size_t i = 0; i < f.commands.size(); ++i) {
+        if (only && (*only)[i] != which) continue;
         const SpriteCommand& c = f.commands[i];
         if (c.clipped != clipOn || (clipOn && !SDL_RectEquals(&c.clip, &clipNow))) {
             clipOn = c.clipped;
@@ -432,55 +462,90 @@ void SdlFrontEnd::render(const DrawList& list) {
     cache_.dropPrerendered();  // what open() drew ahead and this frame did not want
 }
 
+// The still layer: calls that stood still for a few frames, and that nothing drawn each frame
+// lies under, are drawn once into a window-sized texture. A frame then copies the layer and
+// draws only the other calls, in their order: the picture is the same as long as no call left
+// out of the layer touches a pixel of a layer call above it, which each frame checks.
+bool SdlFrontEnd::layerHolds(const Frame& f) const {
+    if (!stillLayers_ || !layer_ || layerCount_ == 0 || !f.sameWindow(layerFrame_) ||
+        f.commands.size() != layerFrame_.commands.size())
+        return false;
+    const size_t n = f.commands.size();
+    for (size_t i = 0; i < n; ++i)
+        if (inLayer_[i] && !sameCommand(f.commands[i], layerFrame_.commands[i])) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (inLayer_[i]) continue;
+        for (size_t j = i + 1; j < n; ++j)
+            if (inLayer_[j] && overlap(f.reach[i], layerFrame_.reach[j])) return false;
+    }
+    return true;
+}
+
+// Which calls of next_ could go into the layer now; how many.
+size_t SdlFrontEnd::chooseLayer(std::vector<char>& in) const {
+    constexpr int kSettleFrames = 3;  // still this long: may go into the layer
+    const Frame& f = next_;
+    const size_t n = f.commands.size();
+    in.assign(n, 0);
+    if (stillFor_.size() != n) return 0;
+    size_t count = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (stillFor_[i] < kSettleFrames) continue;
+        // Kept clear of what moves below it, with room for a while of its motion.
+        bool clear = true;
+        for (size_t k = 0; k < i && clear; ++k) {
+            if (in[k]) continue;
+            float margin = 24;
+            if (k < shown_.commands.size()) {
+                const SDL_FRect &a = f.commands[k].dst, &b = shown_.commands[k].dst;
+                const float moved = std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.w - b.w) + std::fabs(a.h - b.h);
+                margin += std::min(400.0f, 30.0f * moved);
+            }
+            clear = !overlap(f.reach[k], f.reach[i], margin);
+        }
+        if (clear) {
+            in[i] = 1;
+            ++count;
+        }
+    }
+    return count;
+}
+
 void SdlFrontEnd::paintPrepared() {
     SDL_Renderer* r = renderer_;
     Frame& f = next_;
-    // The still layer: the bottom of the picture that stayed the same for a few frames, drawn
-    // once into a texture; each frame copies it and draws only what lies above it.
-    constexpr int kSettleFrames = 3;    // still this long: drawn into the layer
-    constexpr int kGrowFrames = 30;     // more of it still this long: the layer is drawn again
-    constexpr size_t kWorthALayer = 2;  // fewer items are as quick to draw as to copy
-    const bool layerHolds = stillLayers_ && layer_ && layerCount_ > 0 && f.sameBottom(layerFrame_, layerCount_);
-    const size_t same = f.sharedBottom(shown_);
-    if (!stillLayers_) {
-        settle_ = 0;
-    } else if (layerHolds) {
-        // More than the layer holds has stood still a while: hold that too.
-        if (same > layerCount_) {
-            settleLeast_ = settle_ > 0 ? std::min(settleLeast_, same) : same;
-            ++settle_;
-        } else {
-            settle_ = 0;
-        }
-        if (settle_ >= kGrowFrames) buildLayer(settleLeast_);
+    // How long each call has stood still.
+    const size_t n = f.commands.size();
+    if (shown_.sameWindow(f) && shown_.commands.size() == n && stillFor_.size() == n) {
+        for (size_t i = 0; i < n; ++i) stillFor_[i] = sameCommand(f.commands[i], shown_.commands[i]) ? stillFor_[i] + 1 : 0;
     } else {
-        if (same >= kWorthALayer) {
-            settleLeast_ = settle_ > 0 ? std::min(settleLeast_, same) : same;
-            ++settle_;
-        } else {
-            settle_ = 0;
-        }
-        if (settle_ >= kSettleFrames) buildLayer(settleLeast_);
+        stillFor_.assign(n, 0);
     }
-    size_t from = 0;
-    if (stillLayers_ && layer_ && layerCount_ > 0 && f.sameBottom(layerFrame_, layerCount_)) {
+    constexpr size_t kWorthALayer = 2;  // fewer calls are as quick to draw as to copy
+    constexpr int kGrowFrames = 30;     // a layer in use is looked at again this often
+    bool holds = layerHolds(f);
+    if (stillLayers_ && (!holds || ++sinceChoice_ >= kGrowFrames)) {
+        sinceChoice_ = 0;
+        const size_t count = chooseLayer(choice_);
+        if (count >= kWorthALayer && (!holds || count > layerCount_)) holds = buildLayer(count);
+    }
+    if (holds) {
         SDL_RenderSetClipRect(r, nullptr);
         SDL_RenderCopy(r, layer_, nullptr, nullptr);
-        from = layerCount_;
+        paint(f, &inLayer_, 0);
         ++layerFrames_;
     } else {
         // Around the design box the scene's own colour, where its backdrop does not reach.
         SDL_RenderSetClipRect(r, nullptr);
         setDrawColor(r, f.background);
         SDL_RenderClear(r);
+        paint(f);
     }
-    paint(f, from, f.commands.size());
     std::swap(shown_, next_);
     redraw_ = false;
 }
 
-void SdlFrontEnd::buildLayer(size_t count) {
-    settle_ = 0;
+bool SdlFrontEnd::buildLayer(size_t count) {
     const Frame& f = next_;
     if (!layer_ || layerW_ != f.width || layerH_ != f.height) {
         if (layer_) SDL_DestroyTexture(layer_);
@@ -489,7 +554,7 @@ void SdlFrontEnd::buildLayer(size_t count) {
         layerH_ = f.height;
         if (!layer_) {
             stillLayers_ = false;  // no drawing into textures here: every frame is drawn whole
-            return;
+            return false;
         }
         SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
         SDL_SetTextureScaleMode(layer_, SDL_ScaleModeNearest);
@@ -498,21 +563,24 @@ void SdlFrontEnd::buildLayer(size_t count) {
         SDL_DestroyTexture(layer_);
         layer_ = nullptr;
         stillLayers_ = false;
-        return;
+        return false;
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     setDrawColor(renderer_, f.background);
     SDL_RenderClear(renderer_);
-    paint(f, 0, count);
+    paint(f, &choice_, 1);
     SDL_SetRenderTarget(renderer_, nullptr);
     layerFrame_.view = f.view;
     layerFrame_.width = f.width;
     layerFrame_.height = f.height;
     layerFrame_.background = f.background;
     layerFrame_.releases = f.releases;
-    layerFrame_.commands.assign(f.commands.begin(), f.commands.begin() + static_cast<std::ptrdiff_t>(count));
+    layerFrame_.commands = f.commands;
+    layerFrame_.reach = f.reach;
+    inLayer_ = choice_;
     layerCount_ = count;
     ++layerBuilds_;
+    return true;
 }
 
 bool SdlFrontEnd::show(const DrawList& list) {
@@ -520,8 +588,7 @@ bool SdlFrontEnd::show(const DrawList& list) {
     const size_t drawnBefore = cache_.rasterisations();
     prepare(list);
     // The same picture as the one on the screen: nothing to draw, nothing to present.
-    const bool unchanged = !redraw_ && shown_.sameBottom(next_, next_.commands.size()) &&
-                           shown_.commands.size() == next_.commands.size();
+    const bool unchanged = !redraw_ && shown_.same(next_);
     if (!unchanged) paintPrepared();
     if (list.upcoming) drawAhead(*list.upcoming, viewport(list.camera));
     if (cache_.rasterisations() != drawnBefore) cache_.purgeUnused();
@@ -538,7 +605,7 @@ void SdlFrontEnd::setStillLayers(bool on) {
         layer_ = nullptr;
     }
     layerCount_ = 0;
-    settle_ = 0;
+    stillFor_.clear();
 }
 
 void SdlFrontEnd::drawAhead(const std::vector<std::pair<PicturePtr, float>>& upcoming, const Viewport& vp) {

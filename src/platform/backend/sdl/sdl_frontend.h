@@ -47,6 +47,11 @@ struct SdlOptions {
     Log* log = nullptr;               // where warnings about unusable pictures go
 };
 
+// The pixels a call may touch, a box in window pixels.
+struct Reach {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
 // One sprite as SDL draws it: what render() issues for a draw item.
 struct SpriteCommand {
     SDL_Texture* texture = nullptr;
@@ -150,15 +155,17 @@ private:
         Color background{};
         size_t releases = 0;  // the cache's releases then: textures named by address are alive
         std::vector<SpriteCommand> commands;
-        // Whether the first n commands (and the window) are those of o.
-        bool sameBottom(const Frame& o, size_t n) const;
-        // How many commands from the bottom are those of o.
-        size_t sharedBottom(const Frame& o) const;
+        std::vector<Reach> reach;  // of each command
+        bool sameWindow(const Frame& o) const;  // the window, the view and the textures
+        bool same(const Frame& o) const;        // and every call
     };
-    void prepare(const DrawList& list);            // next_ from the list
-    void paintPrepared();                          // draws next_ (with the layer), then it is shown_
-    void paint(const Frame& f, size_t from, size_t to);
-    void buildLayer(size_t count);                 // the first count commands of next_
+    void prepare(const DrawList& list);  // next_ from the list
+    void paintPrepared();                // draws next_ (with the layer), then it is shown_
+    // Draws the frame's calls, or only those whose mark in `only` is `which`.
+    void paint(const Frame& f, const std::vector<char>* only = nullptr, char which = 0);
+    bool layerHolds(const Frame& f) const;
+    size_t chooseLayer(std::vector<char>& in) const;
+    bool buildLayer(size_t count);       // the calls of next_ marked in choice_
     enum class Rows { All, Top, Bottom };
     void paintPlain(const SpriteCommand& cmd, Rows rows, const SDL_FRect& dst);
     SDL_Texture* gradientBand(const SpriteCommand& cmd, int height);
@@ -188,10 +195,12 @@ private:
     bool stillLayers_ = true;
     SDL_Texture* layer_ = nullptr;
     int layerW_ = 0, layerH_ = 0;
-    Frame layerFrame_;               // what the layer holds: layerCount_ commands
+    Frame layerFrame_;               // the frame the layer was drawn from
+    std::vector<char> inLayer_;      // which of its calls the layer holds (layerCount_ of them)
     size_t layerCount_ = 0;
-    int settle_ = 0;                 // frames the bottom has stood still (beyond the layer)
-    size_t settleLeast_ = 0;         // the least of it that stood still in those frames
+    std::vector<int> stillFor_;      // frames each call of the frame on screen has stood still
+    std::vector<char> choice_;       // the calls a new layer would hold
+    int sinceChoice_ = 0;
     size_t layerBuilds_ = 0, layerFrames_ = 0;
     // Gradients at the heights the software renderer draws them, kBandWidth wide.
     struct Band {

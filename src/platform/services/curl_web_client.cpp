@@ -1,7 +1,6 @@
 #include "platform/services/curl_web_client.h"
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -12,6 +11,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/services/curl_library.h"
 #include "platform/services/web_address.h"
 
 namespace plat {
@@ -111,21 +111,21 @@ struct Parts {
     bool credentials = false;
 };
 
-bool partsOf(const std::string& url, Parts& out) {
-    CURLU* u = curl_url();
+bool partsOf(const CurlLibrary& lib, const std::string& url, Parts& out) {
+    CURLU* u = lib.url();
     if (!u) return false;
-    bool ok = curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+    bool ok = lib.url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
     auto get = [&](CURLUPart part, std::string& into) {
         char* v = nullptr;
-        if (curl_url_get(u, part, &v, 0) != CURLUE_OK || !v) return false;
+        if (lib.url_get(u, part, &v, 0) != CURLUE_OK || !v) return false;
         into = v;
-        curl_free(v);
+        lib.free(v);
         return true;
     };
     std::string ignored;
     if (ok) ok = get(CURLUPART_SCHEME, out.scheme) && get(CURLUPART_HOST, out.host);
     if (ok) out.credentials = get(CURLUPART_USER, ignored) || get(CURLUPART_PASSWORD, ignored);
-    curl_url_cleanup(u);
+    lib.url_cleanup(u);
     return ok;
 }
 
@@ -136,12 +136,12 @@ bool loopbackHost(std::string host) {
 
 // One transfer, run a few milliseconds at a time so that a client going away never waits on
 // a server (nor on a name being looked up) for longer than that.
-CURLcode perform(CURLM* multi, CURL* curl, const std::atomic<bool>& stopping) {
+CURLcode perform(const CurlLibrary& lib, CURLM* multi, CURL* curl, const std::atomic<bool>& stopping) {
     constexpr int kPollMs = 20;  // the longest a worker waits on the network unheard
-    if (curl_multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
+    if (lib.multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
     CURLcode rc = CURLE_OK;
     for (int running = 1; running;) {
-        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+        if (lib.multi_perform(multi, &running) != CURLM_OK) {
             rc = CURLE_FAILED_INIT;
             break;
         }
@@ -150,12 +150,12 @@ CURLcode perform(CURLM* multi, CURL* curl, const std::atomic<bool>& stopping) {
             rc = CURLE_ABORTED_BY_CALLBACK;
             break;
         }
-        curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+        lib.multi_poll(multi, nullptr, 0, kPollMs, nullptr);
     }
     int left = 0;
-    while (CURLMsg* m = curl_multi_info_read(multi, &left))
+    while (CURLMsg* m = lib.multi_info_read(multi, &left))
         if (m->msg == CURLMSG_DONE && m->easy_handle == curl) rc = m->data.result;
-    curl_multi_remove_handle(multi, curl);
+    lib.multi_remove_handle(multi, curl);
     return rc;
 }
 
@@ -163,8 +163,6 @@ CURLcode perform(CURLM* multi, CURL* curl, const std::atomic<bool>& stopping) {
 
 CurlWebClient::CurlWebClient(MainQueue& queue, Limits limits, const PictureDecoder* decoder)
     : queue_(queue), limits_(std::move(limits)), decoder_(decoder) {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     limits_.workers = std::max(1, limits_.workers);
     limits_.redirects = std::max(0, limits_.redirects);
 }
@@ -225,7 +223,13 @@ void CurlWebClient::work() {
 
 bool CurlWebClient::allowed(const std::string& url, std::string& why) const {
     Parts p;
-    if (!isWebAddress(url) || !partsOf(url, p)) {
+    if (!isWebAddress(url)) {
+        why = "not a web address";
+        return false;
+    }
+    const CurlLibrary* lib = CurlLibrary::get(&why);
+    if (!lib) return false;
+    if (!partsOf(*lib, url, p)) {
         why = "not a web address";
         return false;
     }
@@ -248,11 +252,13 @@ WebReply CurlWebClient::fetch(const Job& job) {
         r.error = why;
         return r;
     }
-    CURL* curl = curl_easy_init();
-    CURLM* multi = curl_multi_init();
+    const CurlLibrary* lib = CurlLibrary::get(&r.error);  // loaded by allowed(), if it could be
+    if (!lib) return r;
+    CURL* curl = lib->easy_init();
+    CURLM* multi = lib->multi_init();
     if (!curl || !multi) {
-        if (curl) curl_easy_cleanup(curl);
-        if (multi) curl_multi_cleanup(multi);
+        if (curl) lib->easy_cleanup(curl);
+        if (multi) lib->multi_cleanup(multi);
         r.error = "the web client could not start a request";
         return r;
     }
@@ -273,43 +279,43 @@ WebReply CurlWebClient::fetch(const Job& job) {
         t.allowLoopback = limits_.allowLoopbackHttp;
         t.stopping = &stopping_;
         char message[CURL_ERROR_SIZE] = {};
-        curl_easy_reset(curl);
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);  // each redirect is checked here
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, std::min(leftMs, limits_.connectSeconds * 1000));
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, leftMs);
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(cap));
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, limits_.userAgent.c_str());
-        curl_easy_setopt(curl, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
-        curl_easy_setopt(curl, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
-        curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
-        curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &t);
+        lib->easy_reset(curl);
+        lib->easy_setopt(curl, CURLOPT_URL, url.c_str());
+        lib->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
+        lib->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);  // each redirect is checked here
+        lib->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        lib->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, std::min(leftMs, limits_.connectSeconds * 1000));
+        lib->easy_setopt(curl, CURLOPT_TIMEOUT_MS, leftMs);
+        lib->easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(cap));
+        lib->easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+        lib->easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+        lib->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        lib->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+        lib->easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+        lib->easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
+        lib->easy_setopt(curl, CURLOPT_USERAGENT, limits_.userAgent.c_str());
+        lib->easy_setopt(curl, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
+        lib->easy_setopt(curl, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+        lib->easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
+        lib->easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &t);
         // A name still being looked up when the game quits is left to finish on its own.
-        curl_easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
-        const CURLcode rc = perform(multi, curl, stopping_);
+        lib->easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
+        const CURLcode rc = perform(*lib, multi, curl, stopping_);
         if (rc != CURLE_OK) {
             if (stopping_) r.error = "stopped: the game is quitting";
             else if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) r.error = "more than " + std::to_string(cap) + " bytes";
             else if (!t.refused.empty()) r.error = t.refused;
             // libcurl says "out of memory" of a header line longer than it takes (100 KiB).
             else if (rc == CURLE_OUT_OF_MEMORY && t.body.empty()) r.error = "the server sent a header line longer than 100 KiB";
-            else r.error = message[0] ? message : curl_easy_strerror(rc);
+            else r.error = message[0] ? message : lib->easy_strerror(rc);
             break;
         }
         long code = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+        lib->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
         r.status = code;
         if (code >= 300 && code < 400) {
             char* location = nullptr;
-            curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
+            lib->easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
             if (!location) {
                 r.error = "a redirect (" + std::to_string(code) + ") without a target";
                 break;
@@ -333,8 +339,8 @@ WebReply CurlWebClient::fetch(const Job& job) {
         r.outcome = WebReply::Outcome::Done;
         break;
     }
-    curl_multi_cleanup(multi);
-    curl_easy_cleanup(curl);
+    lib->multi_cleanup(multi);
+    lib->easy_cleanup(curl);
     if (!r.done()) return r;
     if (!job.picture) {
         r.text = std::move(t.body);

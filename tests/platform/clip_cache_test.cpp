@@ -2,7 +2,11 @@
 // not what its name says, and never read across builds.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -73,6 +77,27 @@ TEST(ClipCache, AFileThatIsNotWhatItsNameSaysIsRenderedAnewAndReplaced) {
         EXPECT_EQ(samplesOf(s), made);
         EXPECT_EQ(std::filesystem::file_size(path), good.size()) << "replaced by a good one";
     }
+
+    // A FIFO or a link where the file should be, or where it is written first: rendered, never
+    // waited on, and nothing written through the link.
+    const testing_support::TempDir outside("clip-cache-outside");
+    const std::string theirs = outside.path() + "/theirs.txt";
+    std::ofstream(theirs) << "not the game's";
+    const std::string part = path + ".part" + std::to_string(::getpid());
+    const std::function<void()> odd[] = {
+        [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+        [&] { std::filesystem::create_symlink(theirs, path); },
+        [&] { std::filesystem::create_symlink(theirs, part); },
+    };
+    for (const auto& make : odd) {
+        std::filesystem::remove(path);
+        std::filesystem::remove(part);
+        make();
+        EXPECT_EQ(samplesOf(cache.get("click", 22050, 1)), made);
+        std::ifstream in(theirs);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not the game's");
+    }
+    std::filesystem::remove(part);
 
     // A folder where the file should be, or no folder to keep anything in: rendered each time.
     std::filesystem::remove(path);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/data/json_file.h"
 #include "platform/services/paths.h"
 #include "platform/services/synth.h"
 
@@ -135,7 +136,8 @@ ClipSamples ClipCache::get(const std::string& name, int rate, int channels) {
 }
 
 ClipSamples ClipCache::read(const std::string& path, size_t frames, int rate, int channels) const {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Never through a link, never waiting on a FIFO: only a regular file is a kept clip.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return {};
     struct stat st {};
     const size_t samples = frames * size_t(channels);
@@ -156,7 +158,8 @@ void ClipCache::keep(const std::string& name, int rate, int channels, const std:
     if (!makePrivateDirs(dir_, why)) return;  // nowhere to keep it: rendered again next time
     const std::string path = fileOf(name, rate, channels);
     const std::string part = path + ".part" + std::to_string(::getpid());
-    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    std::string refused;
+    const int fd = openRegularFileForWriting(part, O_WRONLY | O_CREAT | O_TRUNC, refused);
     if (fd < 0) return;
     Header h{};
     std::memcpy(h.magic, kMagic, sizeof kMagic);

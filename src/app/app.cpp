@@ -371,6 +371,7 @@ bool Game::startAds(std::string& /*error*/) {
     }
     networks_.primary = ads_.get();
     networks_.second = ads_.get();
+    networks_.name = adsName_;
     world_->provide(&networks_);
     return true;
 }

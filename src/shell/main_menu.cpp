@@ -6,6 +6,7 @@
 #include "interaction/kit.h"
 #include "monetisation/ad_facade.h"
 #include "monetisation/cross_promotion.h"
+#include "platform/sdk/ad_network.h"
 #include "platform/services/audio_source.h"
 #include "platform/services/device.h"
 #include "platform/services/prefs.h"
@@ -29,8 +30,28 @@ void MainMenu::Start() {
     // The "more games" button shows only when there are games to show and ads are not removed.
     if (plat::GameObject* more = w.find("MoreGames"))
         if (deployment(w).crossPromotion.empty() || w.prefs().getInt("removeads") == 1) more->setActive(false);
+    privacyCardForThisLaunch();
     w.runAfter(gameObject(), "ShowBanner", 1.0);
     TamskAdHandler::initializeSDK(true);
+}
+
+// The privacy card says what is true of this launch: the words of the ad network that serves
+// it (removed ads still allow a rewarded one, so the network's words stay), and the note about
+// our other games only when their pictures are fetched.
+void MainMenu::privacyCardForThisLaunch() {
+    plat::World& w = world();
+    const auto* networks = w.provided<plat::ads::Networks>();
+    const std::string network = networks ? networks->name : "none";
+    bool told = false;
+    for (const auto& [name, words] : {std::pair{"house", "PolicyAdsHouse"}, {"none", "PolicyAdsNone"}})
+        if (plat::GameObject* o = w.find(words)) {
+            o->setActive(network == name);
+            told = told || network == name;
+        }
+    if (!told) w.log().warning("the privacy card has no words for the ad network \"" + network + "\"");
+    const bool promoted = !deployment(w).crossPromotion.empty();
+    if (plat::GameObject* promo = w.find("PolicyPromo")) promo->setActive(promoted);
+    if (plat::GameObject* plain = w.find("PolicyNoPromo")) plain->setActive(!promoted);
 }
 
 void MainMenu::onUpdate() {

@@ -33,6 +33,7 @@ public:
 private:
     void menuButtons(bool on);
     void openMoreGames();
+    void privacyCardForThisLaunch();
 };
 
 }  // namespace game

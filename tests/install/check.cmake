@@ -11,7 +11,7 @@ endif()
 
 set(wanted bin/airport-trip share/airport-trip/scenes/index.json share/airport-trip/scenes/pictures.json share/airport-trip/ads/house.json
   share/airport-trip/settings/deployment.json share/applications/${APP_ID}.desktop
-  share/metainfo/${APP_ID}.metainfo.xml)
+  share/metainfo/${APP_ID}.metainfo.xml share/doc/airport-trip/copyright)
 foreach(size 32 48 64 128 256 512)
   list(APPEND wanted share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
 endforeach()
@@ -31,6 +31,40 @@ if(APPSTREAMCLI)
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "appstreamcli validate: ${out}${err}")
+  endif()
+endif()
+
+# The metainfo tells a family what the game holds: its ads, and links that go out only behind
+# the grown-up gate; the copyright file is in the machine-readable form.
+file(READ ${prefix}/share/metainfo/${APP_ID}.metainfo.xml metainfo)
+if(NOT metainfo MATCHES "<content_attribute id=\"money-advertising\">moderate<" OR NOT metainfo MATCHES "<screenshot type=\"default\">")
+  message(FATAL_ERROR "the metainfo says nothing of the game's ads, or shows no screenshot:\n${metainfo}")
+endif()
+file(STRINGS ${prefix}/share/doc/airport-trip/copyright first LIMIT_COUNT 1)
+if(NOT first MATCHES "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
+  message(FATAL_ERROR "the copyright file is not in the machine-readable form: ${first}")
+endif()
+
+# The .deb, when the tools are at hand: its long description and the copyright file come along.
+find_program(DPKG_DEB dpkg-deb)
+get_filename_component(cmake_bin ${CMAKE_COMMAND} DIRECTORY)
+find_program(CPACK cpack HINTS ${cmake_bin})
+if(DPKG_DEB AND CPACK)
+  execute_process(COMMAND ${CPACK} -G DEB --config ${BUILD}/CPackConfig.cmake -B ${WORK}/deb
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  file(GLOB deb ${WORK}/deb/airport-trip_*.deb)
+  if(NOT rc EQUAL 0 OR NOT deb)
+    message(FATAL_ERROR "cpack -G DEB failed: ${out}${err}")
+  endif()
+  execute_process(COMMAND ${DPKG_DEB} -f ${deb} Description OUTPUT_VARIABLE description)
+  string(REGEX MATCHALL "\n " lines "${description}")
+  list(LENGTH lines extended)
+  if(extended LESS 4 OR description MATCHES ";")
+    message(FATAL_ERROR "the package's long description is missing or mangled:\n${description}")
+  endif()
+  execute_process(COMMAND ${DPKG_DEB} -c ${deb} OUTPUT_VARIABLE contents)
+  if(NOT contents MATCHES "./usr/share/doc/airport-trip/copyright\n")
+    message(FATAL_ERROR "the package has no copyright file:\n${contents}")
   endif()
 endif()
 

@@ -1,12 +1,14 @@
 // The menu, level selection, loading screen and final scene, played through the headless player.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "platform/scene/world.h"
 #include "platform/services/audio_source.h"
 #include "platform/services/headless_device.h"
 #include "platform/services/prefs.h"
+#include "platform/view/sprite.h"
 #include "platform/view/ui.h"
 #include "app/app.h"
 #include "support/grown_up.h"
@@ -159,6 +161,55 @@ TEST(ShellScenes, PrivacyPanelBlocksTheMenuUntilClosed) {
     ASSERT_EQ(s.run(gateAnswer(s) + "wait 0.1\n"), 0) << s.err();
     ASSERT_EQ(s.game().headlessDevice()->openedUrls().size(), 1u);
     EXPECT_NE(s.game().headlessDevice()->openedUrls()[0].find("/store/apps/details?id="), std::string::npos);
+}
+
+namespace {
+
+// The words the privacy card shows, in order: every text of the card that is drawn.
+std::string cardWords(plat::GameObject& o) {
+    if (!o.activeInHierarchy()) return "";
+    std::string words;
+    if (auto* t = o.getComponent<plat::TextMesh>()) words = t->text() + "\n";
+    for (plat::GameObject* c : o.children()) words += cardWords(*c);
+    return words;
+}
+
+}  // namespace
+
+// The card tells the truth of the launch: the house network's cards send nothing, without a
+// network there are no ads, and the fetch of our other games is told only when they are listed.
+TEST(ShellScenes, ThePrivacyCardSaysWhatThisLaunchSends) {
+    struct Case {
+        const char* ads;
+        bool promoted;
+        const char* says;
+        const char* never;
+    };
+    for (const Case& c : {Case{"house", false, "no advertising ID or anything else is sent", "shows no ads"},
+                          Case{"house", true, "no advertising ID or anything else is sent", "shows no ads"},
+                          Case{"none", false, "shows no ads", "our own cards"},
+                          Case{"none", true, "shows no ads", "our own cards"}}) {
+        SCOPED_TRACE(std::string(c.ads) + (c.promoted ? " with our other games" : ""));
+        testing_support::PlayOptions o{.ads = c.ads};
+        if (c.promoted) {
+            std::ifstream in(std::string(AT_ASSETS_DIR) + "/settings/deployment.json");
+            nlohmann::json settings = nlohmann::json::parse(in);
+            settings["crossPromotion"] = {{{"name", "A"}, {"imageUrl", "https://promo.example/a.png"},
+                                           {"textUrl", "https://promo.example/a"}, {"statusUrl", "https://promo.example/s"}}};
+            o.settingsFile = testing_support::freshDir("privacy-settings") + "/deployment.json";
+            std::ofstream(o.settingsFile) << settings.dump();
+        }
+        Session s(o);
+        ASSERT_TRUE(s.started()) << s.startError();
+        ASSERT_EQ(s.run("wait 0.2\ntap-object PrivacyPolicies\nwait 0.1\n"), 0) << s.err();
+        const std::string words = cardWords(*s.world().find("PolicyPanel"));
+        EXPECT_NE(words.find(c.says), std::string::npos) << words;
+        EXPECT_EQ(words.find(c.never), std::string::npos) << words;
+        EXPECT_EQ(words.find("receive"), std::string::npos) << "no ad service receives anything\n" << words;
+        EXPECT_EQ(words.find("other games") != std::string::npos, c.promoted) << words;
+        EXPECT_NE(words.find("Nothing else leaves the device."), std::string::npos);
+        EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
+    }
 }
 
 TEST(ShellScenes, LoadingOpensTheChosenLevelAfterFourSeconds) {

@@ -100,6 +100,7 @@ public:
 struct Networks {
     PrimaryNetwork* primary = nullptr;
     SecondNetwork* second = nullptr;
+    std::string name = "none";  // which serves this launch ("house", "none"): the privacy card tells
 };
 
 }  // namespace plat::ads

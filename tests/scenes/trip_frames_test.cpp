@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <map>
 #include <set>
 #include <string>
@@ -111,23 +110,20 @@ std::string nameOf(const plat::Drawn& d) {
     return s;
 }
 
-// WAITING: the banner is still drawn over the scene, in a corner of it; once it has a strip
-// of the window to itself, this goes and the banner is held to the same rule as the rest.
-constexpr bool kBannerHasItsStrip = false;
-
 // --- the watcher ---------------------------------------------------------------------------
 
 // The hint arrow's fingertip: the glyph points down, its tip below the centre.
 constexpr float kArrowTip = 0.38f;
 
 struct Watch {
-    std::set<std::string> covered, misled, bannerOver;  // one line per scene and fault
+    std::set<std::string> covered, misled;  // one line per scene and fault
     std::map<std::string, plat::Vec2> largest;     // the touch area of each offer at its largest
     std::map<std::string, std::vector<double>> cheers;  // scene: when the celebration began
     std::map<std::string, double> nextCame;             // scene: when its closing Next began to move
     bool cheering = false;
     int scene = -1;
     long frames = 0;
+    long bannerFrames = 0;  // frames with a control offered and the banner drawn: it is held to the rule too
 
     void look(plat::World& w) {
         ++frames;
@@ -143,6 +139,10 @@ struct Watch {
         plat::DrawList list;
         w.collectDrawList(list);
         const std::vector<plat::Drawn>& drawn = w.lastDrawn();
+        if (std::any_of(drawn.begin(), drawn.end(), [](const plat::Drawn& d) {
+                return d.item.picture && d.item.picture->name.rfind("house-ad-banner", 0) == 0;
+            }))
+            ++bannerFrames;
         for (const game::Offer& o : offers) {
             const plat::GameObject* target = o.object.get();
             if (!target) continue;
@@ -178,10 +178,6 @@ struct Watch {
         for (size_t i = static_cast<size_t>(top + 1); i < drawn.size(); ++i) {
             const plat::Drawn& d = drawn[i];
             if (within(d.source, &target) || passing(d) || !covers(d, at)) continue;
-            if (!kBannerHasItsStrip && d.item.picture->name.rfind("house-ad-banner", 0) == 0) {
-                bannerOver.insert(w.sceneName() + ": \"" + o.what + "\"");
-                continue;
-            }
             covered.insert(w.sceneName() + ": \"" + o.what + "\" covered by " + nameOf(d));
         }
     }
@@ -233,10 +229,9 @@ struct Watch {
 const std::set<std::string> kLevelEnds = {"Packing", "CheckIn", "TicketingCounter", "SandwichDec", "WaitingHall"};
 
 void expectAllWell(const Watch& watch) {
+    EXPECT_GT(watch.bannerFrames, 1000);
     EXPECT_TRUE(watch.covered.empty()) << "drawn over a control:\n" << watch.report(watch.covered);
     EXPECT_TRUE(watch.misled.empty()) << "a hint where a tap does not work:\n" << watch.report(watch.misled);
-    if (!watch.bannerOver.empty())
-        std::cout << "WAITING for the banner's strip: the banner lies over\n" << watch.report(watch.bannerOver);
     std::set<std::string> small;
     for (const auto& [what, most] : watch.largest)
         if (most.x < 1.1f - 1e-3f || most.y < 1.1f - 1e-3f) small.insert(what + " " + std::to_string(most.x) + " x " + std::to_string(most.y));

@@ -136,9 +136,8 @@ struct Watch {
         if (w.pointerHeld() || w.sceneHeld()) return;
         const std::vector<game::Offer> offers = game::offersNow(w);
         if (offers.empty()) return;
-        plat::DrawList list;
-        w.collectDrawList(list);
-        const std::vector<plat::Drawn>& drawn = w.lastDrawn();
+        std::vector<plat::Drawn> drawn;
+        w.collectDrawn(drawn);
         if (std::any_of(drawn.begin(), drawn.end(), [](const plat::Drawn& d) {
                 return d.item.picture && d.item.picture->name.rfind("house-ad-banner", 0) == 0;
             }))

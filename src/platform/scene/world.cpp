@@ -747,6 +747,18 @@ void World::collectDrawList(DrawList& out) const {
     for (size_t i = 0; i < order.size(); ++i) out.items[i] = std::move(scratch[order[i]].item);
 }
 
+void World::collectDrawn(std::vector<Drawn>& out) const {
+    DrawList list;
+    collectDrawList(list);
+    out.clear();
+    out.reserve(list.items.size());
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        Drawn d = drawScratch_[drawOrder_[i]];  // its item went to the list
+        d.item = std::move(list.items[i]);
+        out.push_back(std::move(d));
+    }
+}
+
 void World::addDrawPass(const DrawPass* pass) {
     if (std::find(drawPasses_.begin(), drawPasses_.end(), pass) == drawPasses_.end()) drawPasses_.push_back(pass);
 }

@@ -180,9 +180,9 @@ public:
     CameraView& camera() { return camera_; }
     const CameraView& camera() const { return camera_; }
     void collectDrawList(DrawList& out) const;
-    // The items of the last collectDrawList in drawing order, each with the object that drew
-    // it: what a test looks at to see what covers what.
-    const std::vector<Drawn>& lastDrawn() const { return drawScratch_; }
+    // What collectDrawList gives, in drawing order, each item with its order and the object
+    // that drew it: what a test looks at to see what covers what.
+    void collectDrawn(std::vector<Drawn>& out) const;
     // The drawn-only flourishes (touch feedback, breathing, ambient motion): on unless the
     // player turns them off. Nothing a script, a step or the saved state sees depends on it.
     void setFlourishes(bool on) { flourishes_ = on; }

@@ -136,8 +136,9 @@ std::string findTextFont(std::string& error) {
 Fonts::~Fonts() { close(); }
 
 void Fonts::close() {
-    for (auto& [size, font] : textBySize_) TTF_CloseFont(font);
-    textBySize_.clear();
+    if (text_) TTF_CloseFont(text_);
+    text_ = nullptr;
+    textPoints_ = 0;
     if (emoji_) TTF_CloseFont(emoji_);
     emoji_ = nullptr;
 }
@@ -163,15 +164,19 @@ bool Fonts::open(const std::string& emojiPath, const std::string& textPath, std:
     return true;
 }
 
+// The text font is opened once and set to each size as it is needed: every size from one file
+// read and one face, not a face a size.
 TTF_Font* Fonts::textFont(int pointSize) {
-    auto it = textBySize_.find(pointSize);
-    if (it != textBySize_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(textPath_.c_str(), pointSize);
-    if (!font) return nullptr;
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
-    textBySize_[pointSize] = font;
-    return font;
+    if (!text_) {
+        text_ = TTF_OpenFont(textPath_.c_str(), pointSize);
+        if (!text_) return nullptr;
+        TTF_SetFontHinting(text_, TTF_HINTING_LIGHT);
+        TTF_SetFontWrappedAlign(text_, TTF_WRAPPED_ALIGN_CENTER);
+    } else if (pointSize != textPoints_ && TTF_SetFontSize(text_, pointSize) != 0) {
+        return nullptr;
+    }
+    textPoints_ = pointSize;
+    return text_;
 }
 
 Image Fonts::renderGlyph(const std::string& utf8, std::string& error) {

@@ -2,7 +2,6 @@
 // The two fonts of the game: the colour emoji font for glyph pictures and a friendly bold
 // sans for text. Both come from Debian font packages and are found through fontconfig or
 // their usual paths.
-#include <map>
 #include <string>
 
 #include "platform/backend/sdl/raster.h"
@@ -43,7 +42,8 @@ private:
 
     TTF_Font* emoji_ = nullptr;
     std::string emojiPath_, textPath_;
-    std::map<int, TTF_Font*> textBySize_;
+    TTF_Font* text_ = nullptr;  // at textPoints_ now
+    int textPoints_ = 0;
     float lineHeightPerPoint_ = 1.25f;
 };
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and running the game needs on Debian: the compiler and build tools,
-# SDL2 with its font and image parts (sound is mixed by the game itself), libpng and libjpeg
-# (pictures from the web are decoded with them directly), JSON, curl, the test
+# SDL2 with its font part and its image part for the tests (sound is mixed by the game itself),
+# libpng and libjpeg (pictures from the web are decoded with them directly, screenshots
+# written with libpng), JSON, curl, the test
 # and benchmark libraries (and a small web server for the web client's tests), the fonts the pictures are drawn with, and the packaging tools (the
 # metainfo check, the .deb), and a virtual X server (xvfb-run) for the benchmark of a calm
 # screen in a real window. Only what is missing is installed.

@@ -1,8 +1,8 @@
 #include "platform/backend/sdl/sdl_frontend.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -117,12 +117,6 @@ bool SdlFrontEnd::open(const SdlOptions& o, std::string& error, const DrawList* 
         return false;
     }
     ttfInit_ = true;
-    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
-        error = std::string("cannot start SDL_image for PNG: ") + IMG_GetError();
-        close();
-        return false;
-    }
-    imgInit_ = true;
     if (!fonts_.open(o.emojiFont, o.textFont, error)) {
         close();
         return false;
@@ -219,8 +213,6 @@ void SdlFrontEnd::close() {
     finishGl_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
-    if (imgInit_) IMG_Quit();
-    imgInit_ = false;
     if (ttfInit_) TTF_Quit();
     ttfInit_ = false;
     if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -849,9 +841,19 @@ bool SdlFrontEnd::screenshot(const DrawList& list, const std::string& pngPath, s
     if (!shot) return fail(std::string("cannot make the screenshot: ") + SDL_GetError());
     bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) == 0;
     std::string why = ok ? "" : std::string("cannot read the frame: ") + SDL_GetError();
-    if (ok && IMG_SavePNG(shot, pngPath.c_str()) != 0) {
-        ok = false;
-        why = "cannot write " + pngPath + ": " + IMG_GetError();
+    if (ok) {
+        // Written with libpng itself: SDL_image would bring half a dozen picture libraries into
+        // every launch for the one format screenshots need.
+        png_image png{};
+        png.version = PNG_IMAGE_VERSION;
+        png.width = png_uint_32(w);
+        png.height = png_uint_32(h);
+        png.format = PNG_FORMAT_RGB;
+        if (!png_image_write_to_file(&png, pngPath.c_str(), 0, shot->pixels, shot->pitch, nullptr)) {
+            ok = false;
+            why = "cannot write " + pngPath + ": " + png.message;
+        }
+        png_image_free(&png);
     }
     SDL_FreeSurface(shot);
     present();

@@ -186,7 +186,7 @@ private:
     sdl::PictureCache cache_;
     PicturePtr turnHint_;
     std::string rendererName_;
-    bool videoInit_ = false, ttfInit_ = false, imgInit_ = false;
+    bool videoInit_ = false, ttfInit_ = false;
     bool fullScreen_ = false, cursorVisible_ = true, vsync_ = false;
     void (*finishGl_)() = nullptr;  // glFinish, where presenting does not wait for the frame
     bool software_ = false;          // SDL's software renderer

@@ -1,5 +1,8 @@
 #include "interaction/offer.h"
 
+#include <typeindex>
+#include <unordered_map>
+
 #include "interaction/effects.h"
 #include "platform/choreo/tween.h"
 #include "platform/input/collider.h"
@@ -38,6 +41,22 @@ bool pointedAt(plat::World& w, const plat::GameObject& button) {
     return false;
 }
 
+// What a kind of component can be to the child, found out once per kind: the demo asks every
+// frame, and asking each component over and over what it is costs more than the rest.
+struct Kinds {
+    bool offering, wobble, button, uiButton;
+};
+
+const Kinds& kindsOf(const plat::Component& c) {
+    static std::unordered_map<std::type_index, Kinds> known;
+    auto [it, fresh] = known.try_emplace(std::type_index(typeid(c)));
+    if (fresh)
+        it->second = Kinds{dynamic_cast<const Offering*>(&c) != nullptr,
+                           dynamic_cast<const ButtonEffect*>(&c) || dynamic_cast<const ScaleBtnEffect*>(&c),
+                           dynamic_cast<const plat::Button*>(&c) != nullptr, dynamic_cast<const plat::UIButton*>(&c) != nullptr};
+    return it->second;
+}
+
 }  // namespace
 
 bool touchable(const plat::GameObject& o) {
@@ -67,16 +86,17 @@ std::vector<Offer> offersNow(plat::World& w) {
         const plat::Component* button = nullptr;
         for (auto& c : o.components()) {
             if (!c->enabled() || c->destroyed()) continue;
-            if (auto* off = dynamic_cast<const Offering*>(c.get()); off && c->started()) {
+            const Kinds& k = kindsOf(*c);
+            if (k.offering && c->started()) {
                 const size_t first = drags.size();
-                off->offers(drags);
+                dynamic_cast<const Offering*>(c.get())->offers(drags);
                 // A move names its own object when a press must reach another than the offerer's.
                 for (size_t i = first; i < drags.size(); ++i)
                     if (!drags[i].object.get()) drags[i].object = o.handle();
             }
-            if (dynamic_cast<const ButtonEffect*>(c.get()) || dynamic_cast<const ScaleBtnEffect*>(c.get())) wobbles = true;
-            if (auto* b = dynamic_cast<const plat::Button*>(c.get()); b && !b->step.empty()) button = b;
-            if (auto* u = dynamic_cast<const plat::UIButton*>(c.get()); u && u->interactable) button = u;
+            if (k.wobble) wobbles = true;
+            if (auto* b = k.button ? dynamic_cast<const plat::Button*>(c.get()) : nullptr; b && !b->step.empty()) button = b;
+            if (auto* u = k.uiButton ? dynamic_cast<const plat::UIButton*>(c.get()) : nullptr; u && u->interactable) button = u;
         }
         if (!button || !touchable(o)) return;
         Offer tap;

@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -184,6 +186,36 @@ TEST(AnalyticsFile, OversizedFileRotatesAtOnceAndLinksOrFifosAreNeverWrittenThro
         EXPECT_EQ(readAll(kept), "not the game's\n");
         EXPECT_FALSE(std::filesystem::exists(outside.path() + "/new"));
     }
+}
+
+// The process's address space in KB ("VmSize"): every thread never joined keeps its stack.
+long addressSpaceKb() {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmSize:", 0) == 0) return std::stol(line.substr(7));
+    return 0;
+}
+
+TEST(AnalyticsFile, ALongSessionKeepsNeitherEveryCheckThreadNorEveryEvent) {
+    // The menu checks at each visit and sends an event: a child going back and forth for an
+    // afternoon must not pile up threads or records.
+    testing_support::TempDir dir("analytics-long");
+    plat::JsonLinesAnalytics sink(dir.path() + "/analytics.jsonl");
+    std::atomic<int> answered{0};
+    auto checkAndWait = [&] {
+        const int before = answered.load();
+        sink.checkDependencies([&](plat::DependencyStatus) { ++answered; });
+        while (answered.load() == before) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    };
+    checkAndWait();
+    const long before = addressSpaceKb();
+    for (int i = 0; i < 300; ++i) checkAndWait();
+    EXPECT_LT(addressSpaceKb() - before, 256 * 1024) << "300 answered checks, each thread still held";
+
+    const size_t most = plat::JsonLinesAnalytics::kKeptEvents;
+    for (size_t i = 0; i < most + 100; ++i) sink.send(plat::AnalyticsEvent{"level_start", {}, "t" + std::to_string(i)});
+    EXPECT_LE(sink.sent().size(), most);
+    EXPECT_EQ(sink.sent().back().time, "t" + std::to_string(most + 99));
 }
 
 }  // namespace

@@ -1,15 +1,11 @@
 #include "platform/core/log.h"
 
+#include "platform/core/kept.h"
+
 namespace plat {
 namespace {
 
-// Lets the oldest quarter go at once: each line is moved a bounded number of times.
-size_t keepLatest(std::vector<std::string>& lines) {
-    if (lines.size() < Log::kKeptLines) return 0;
-    const size_t drop = Log::kKeptLines / 4;
-    lines.erase(lines.begin(), lines.begin() + static_cast<long>(drop));
-    return drop;
-}
+size_t keepLatest(std::vector<std::string>& lines) { return plat::keepLatest(lines, Log::kKeptLines); }
 
 }  // namespace
 

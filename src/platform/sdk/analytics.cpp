@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/kept.h"
 #include "platform/data/json_file.h"
 
 namespace plat {
@@ -34,17 +35,27 @@ JsonLinesAnalytics::~JsonLinesAnalytics() {
 }
 
 void JsonLinesAnalytics::finishChecks() {
-    for (auto& t : checks_)
-        if (t.joinable()) t.join();
+    for (auto& c : checks_)
+        if (c.thread.joinable()) c.thread.join();
     checks_.clear();
 }
 
 void JsonLinesAnalytics::checkDependencies(std::function<void(DependencyStatus)> done) {
+    // The checks that have answered are let go first: the menu asks at every visit, and
+    // threads kept until the end would pile up over a long session.
+    std::erase_if(checks_, [](Check& c) {
+        if (!c.over->load()) return false;
+        c.thread.join();
+        return true;
+    });
     // Nothing to mend on a desktop: the file is all it needs. The answer still comes from
     // another thread, as a device's service answers.
-    checks_.emplace_back([done = std::move(done)] {
-        if (done) done(DependencyStatus::Available);
-    });
+    auto over = std::make_shared<std::atomic<bool>>(false);
+    checks_.push_back(Check{std::thread([done = std::move(done), over] {
+                                if (done) done(DependencyStatus::Available);
+                                over->store(true);
+                            }),
+                            over});
 }
 
 std::string JsonLinesAnalytics::lineOf(const AnalyticsEvent& e) {
@@ -67,6 +78,7 @@ void JsonLinesAnalytics::send(AnalyticsEvent event) {
         event.time = buf;
     }
     append(lineOf(event));
+    keepLatest(sent_, kKeptEvents);
     sent_.push_back(std::move(event));
 }
 

@@ -4,6 +4,7 @@
 // tells a device or a child apart.
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -56,13 +57,14 @@ private:
 };
 
 // A sink that appends JSON lines to a file ("analytics.jsonl" in the data dir) and keeps the
-// events of this run. The file is opened once, like every file the game writes (never through
+// latest events of this run. The file is opened once, like every file the game writes (never through
 // a link, never waiting on a FIFO, 0600). Together with the one before it the lines stay
 // within `cap` bytes: when the file would pass half of it, it becomes the older half
 // ("analytics.1.jsonl", in place of the one before) and a new file starts.
 class JsonLinesAnalytics : public AnalyticsSink {
 public:
     static constexpr size_t kCap = 1u << 20;  // 1 MiB
+    static constexpr size_t kKeptEvents = 4096;  // of this run, the latest
 
     explicit JsonLinesAnalytics(std::string path, size_t cap = kCap);
     ~JsonLinesAnalytics() override;
@@ -92,7 +94,11 @@ private:
     size_t size_ = 0;  // bytes in the file now
     std::vector<AnalyticsEvent> sent_;
     bool warned_ = false;
-    std::vector<std::thread> checks_;  // each check answers from a thread of its own
+    struct Check {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> over;  // it has answered
+    };
+    std::vector<Check> checks_;  // each check answers from a thread of its own
 };
 
 }  // namespace plat

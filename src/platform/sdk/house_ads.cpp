@@ -354,19 +354,19 @@ size_t HouseAds::nextCard() {
 void HouseAds::initialize(std::function<void()> done) { courier_.after(delay_, std::move(done)); }
 
 void HouseAds::loadInterstitial(const std::string& unitId, LoadDone done) {
-    journal_.requested.push_back("interstitial " + unitId);
+    journal_.request("interstitial " + unitId);
     std::shared_ptr<Full> ad = cards_.empty() ? nullptr : std::make_shared<Full>(*this, false, nextCard());
     courier_.after(delay_, [ad, done = std::move(done)] { done(ad, ad ? "" : "the house has no cards"); });
 }
 
 void HouseAds::loadRewarded(const std::string& unitId, LoadDone done) {
-    journal_.requested.push_back("rewarded " + unitId);
+    journal_.request("rewarded " + unitId);
     std::shared_ptr<Full> ad = cards_.empty() ? nullptr : std::make_shared<Full>(*this, true, nextCard());
     courier_.after(delay_, [ad, done = std::move(done)] { done(ad, ad ? "" : "the house has no cards"); });
 }
 
 BannerViewPtr HouseAds::createBanner(const std::string& unitId, Size size, Position at) {
-    journal_.requested.push_back((size == Size::MediumRectangle ? "mrec " : "banner ") + unitId);
+    journal_.request((size == Size::MediumRectangle ? "mrec " : "banner ") + unitId);
     if (cards_.empty()) return std::make_shared<View>(*this, size, at, 0);  // never loads: nothing to show
     return std::make_shared<View>(*this, size, at, nextCard());
 }
@@ -379,7 +379,7 @@ void HouseAds::Initialize(const std::string&, bool, ListenerPtr listener) {
 }
 
 void HouseAds::Load(const std::string& placement, ListenerPtr listener) {
-    journal_.requested.push_back("second " + placement);
+    journal_.request("second " + placement);
     courier_.after(delay_, [listener, placement] {
         if (listener) listener->OnAdLoaded(placement);
     });
@@ -412,7 +412,7 @@ bool HouseAds::present(Showing s) {
     show_.endAt = -1;
     // A rewarded ad may be closed at once (then it gives nothing); an interstitial after a moment.
     show_.closeAt = show_.rewarded ? 0 : kCloseAfter;
-    journal_.shown.push_back((show_.placement.empty() ? (show_.rewarded ? "rewarded " : "interstitial ") : "second " + show_.placement + " ") +
+    journal_.show((show_.placement.empty() ? (show_.rewarded ? "rewarded " : "interstitial ") : "second " + show_.placement + " ") +
                              cards_[show_.card].name);
     world_->holdScene();
     tick(0);

@@ -26,17 +26,17 @@ private:
 void NoAds::initialize(std::function<void()> done) { courier_.after(delay_, std::move(done)); }
 
 void NoAds::loadInterstitial(const std::string& unitId, LoadDone done) {
-    journal_.requested.push_back("interstitial " + unitId);
+    journal_.request("interstitial " + unitId);
     courier_.after(delay_, [done = std::move(done)] { done(nullptr, kNoNetwork); });
 }
 
 void NoAds::loadRewarded(const std::string& unitId, LoadDone done) {
-    journal_.requested.push_back("rewarded " + unitId);
+    journal_.request("rewarded " + unitId);
     courier_.after(delay_, [done = std::move(done)] { done(nullptr, kNoNetwork); });
 }
 
 BannerViewPtr NoAds::createBanner(const std::string& unitId, Size size, Position) {
-    journal_.requested.push_back((size == Size::MediumRectangle ? "mrec " : "banner ") + unitId);
+    journal_.request((size == Size::MediumRectangle ? "mrec " : "banner ") + unitId);
     return std::make_shared<NoBanner>(courier_, delay_);
 }
 
@@ -47,7 +47,7 @@ void NoAds::Initialize(const std::string&, bool, ListenerPtr listener) {
 }
 
 void NoAds::Load(const std::string& placement, ListenerPtr listener) {
-    journal_.requested.push_back("second " + placement);
+    journal_.request("second " + placement);
     courier_.after(delay_, [listener, placement] {
         if (listener) listener->OnAdFailedToLoad(placement, kNoNetwork);
     });

@@ -6,15 +6,27 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/kept.h"
 #include "platform/sdk/ad_network.h"
 #include "platform/sdk/courier.h"
 
 namespace plat::ads {
 
 // What was asked of the networks and what they showed, for the headless player's state dump.
+// The latest kKept of each are kept: a long session asks again and again.
 struct Journal {
+    static constexpr size_t kKept = 4096;
     std::vector<std::string> requested;  // "interstitial <unit id>", "banner <unit id>", "second Rewarded_Android"...
     std::vector<std::string> shown;      // "interstitial <creative>", "banner <creative>", "second Interstitial_Android"...
+
+    void request(std::string what) {
+        keepLatest(requested, kKept);
+        requested.push_back(std::move(what));
+    }
+    void show(std::string what) {
+        keepLatest(shown, kKept);
+        shown.push_back(std::move(what));
+    }
 };
 
 class LocalAds : public PrimaryNetwork, public SecondNetwork {

@@ -42,13 +42,17 @@ int roundTrips() {
 }
 const int kRoundTrips = roundTrips();
 
-long residentKb() {
+// A field of /proc/self/status in KB: "VmRSS" now, "VmHWM" the most the process ever held.
+long statusKb(const char* field) {
     std::ifstream in("/proc/self/status");
     std::string line;
+    const std::string head = std::string(field) + ":";
     while (std::getline(in, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+        if (line.rfind(head, 0) == 0) return std::atol(line.c_str() + head.size());
     return 0;
 }
+long residentKb() { return statusKb("VmRSS"); }
+long peakResidentKb() { return statusKb("VmHWM"); }
 
 long heapInUseKb() { return long(mallinfo2().uordblks / 1024); }
 
@@ -92,7 +96,7 @@ const std::vector<Kind>& kinds() {
 
 struct Batch {
     int launches;
-    long rssKb, heapKb;
+    long rssKb, peakKb, heapKb;
     long sessionFirstKb, sessionLastKb;  // heap in the batch's last launch, after its first and last round trip
 };
 std::map<std::string, std::vector<Batch>> g_batches;
@@ -138,11 +142,13 @@ void BM_Soak(benchmark::State& state, const Kind& kind) {
             state.SkipWithError(error.c_str());
             return;
         }
-        if (++done % kBatch == 0) batches.push_back({done, residentKb(), heapInUseKb(), firstKb, lastKb});
+        if (++done % kBatch == 0) batches.push_back({done, residentKb(), peakResidentKb(), heapInUseKb(), firstKb, lastKb});
     }
     if (batches.size() >= 2) {
         state.counters["first_rss_kb"] = double(batches.front().rssKb);
         state.counters["last_rss_kb"] = double(batches.back().rssKb);
+        state.counters["first_peak_kb"] = double(batches.front().peakKb);
+        state.counters["last_peak_kb"] = double(batches.back().peakKb);
         state.counters["first_heap_kb"] = double(batches.front().heapKb);
         state.counters["last_heap_kb"] = double(batches.back().heapKb);
     }
@@ -165,19 +171,19 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     std::printf("\nMemory after each batch of %d launches (each launch: %d round trips menu -> levels -> menu;\n"
-                "RSS and heap once the batch's games are gone, and the heap inside its last game after the\n"
-                "first and the last round trip)\n",
+                "RSS, the process's peak RSS and the heap once the batch's games are gone, and the heap inside\n"
+                "its last game after the first and the last round trip)\n",
                 kBatch, kRoundTrips);
     for (const Kind& kind : kinds()) {
         const std::vector<Batch>& batches = g_batches[kind.name];
         if (batches.empty()) continue;
-        std::printf("\n%s\n  launches   RSS KB   heap KB   in game: trip 1 KB  trip %d KB\n", kind.name.c_str(), kRoundTrips);
+        std::printf("\n%s\n  launches   RSS KB  peak KB   heap KB   in game: trip 1 KB  trip %d KB\n", kind.name.c_str(), kRoundTrips);
         for (const Batch& b : batches)
-            std::printf("  %8d %8ld %9ld %18ld %9ld\n", b.launches, b.rssKb, b.heapKb, b.sessionFirstKb, b.sessionLastKb);
+            std::printf("  %8d %8ld %8ld %9ld %18ld %9ld\n", b.launches, b.rssKb, b.peakKb, b.heapKb, b.sessionFirstKb, b.sessionLastKb);
         const Batch& first = batches.front();
         const Batch& last = batches.back();
-        std::printf("  launches %d to %d: RSS %+ld KB, heap %+ld KB (%+.2f KB a launch); in one game, trip 1 to %d: %+ld KB\n",
-                    first.launches, last.launches, last.rssKb - first.rssKb, last.heapKb - first.heapKb,
+        std::printf("  launches %d to %d: RSS %+ld KB, peak %+ld KB, heap %+ld KB (%+.2f KB a launch); in one game, trip 1 to %d: %+ld KB\n",
+                    first.launches, last.launches, last.rssKb - first.rssKb, last.peakKb - first.peakKb, last.heapKb - first.heapKb,
                     double(last.heapKb - first.heapKb) / std::max(1, last.launches - first.launches), kRoundTrips,
                     last.sessionLastKb - last.sessionFirstKb);
     }

@@ -1,6 +1,6 @@
 #include "interaction/offer.h"
 
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "interaction/effects.h"
@@ -48,8 +48,10 @@ struct Kinds {
 };
 
 const Kinds& kindsOf(const plat::Component& c) {
-    static std::unordered_map<std::type_index, Kinds> known;
-    auto [it, fresh] = known.try_emplace(std::type_index(typeid(c)));
+    // By the address of the kind's type record: hashing its name would cost about as much as
+    // the casts it saves.
+    static std::unordered_map<const std::type_info*, Kinds> known;
+    auto [it, fresh] = known.try_emplace(&typeid(c));
     if (fresh)
         it->second = Kinds{dynamic_cast<const Offering*>(&c) != nullptr,
                            dynamic_cast<const ButtonEffect*>(&c) || dynamic_cast<const ScaleBtnEffect*>(&c),

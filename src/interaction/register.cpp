@@ -17,8 +17,7 @@ void registerInteractionComponents(plat::Registry& r) {
     r.add<ItemOfBurger>(ItemOfBurger::kType);
     r.add<ItemsOfSandwich>(ItemsOfSandwich::kType);
     r.add<PastaItemsD>(PastaItemsD::kType);
-    r.add<ItemsThrowDrag>(ItemsThrowDrag::kType);
-    registerDropZones(r);
+    registerDropZoneDrag(r);
     registerArrangementProfiles(r);
 }
 

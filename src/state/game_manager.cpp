@@ -29,4 +29,10 @@ int GameManager::*GameManager::counterNamed(std::string_view name) {
     return nullptr;
 }
 
+bool GameManager::*GameManager::flagNamed(std::string_view name) {
+    if (name == "p1") return &GameManager::p1;
+    if (name == "p2") return &GameManager::p2;
+    return nullptr;
+}
+
 }  // namespace game

@@ -57,6 +57,9 @@ public:
     static void ResetForNewLaunch();
     // The int field of that name, for scene files that name a counter; null when there is none.
     static int GameManager::*counterNamed(std::string_view name);
+    // The bool field of that name (p1, p2), for scene files that name a flag; null when there is none.
+    static bool GameManager::*flagNamed(std::string_view name);
+    static constexpr const char* kFlagNames = "p1, p2";
 
 private:
     GameManager() = default;

@@ -23,6 +23,7 @@ struct BadData {
 std::string scene(const std::string& component) {
     return R"({"name": "Data", "objects": [
       {"name": "Arrow1", "sprite": {"picture": {"rect": [1, 1]}}},
+      {"name": "Bag", "sprite": {"picture": {"rect": [1, 1]}}},
       {"name": "Ctrl", "components": [{"type": "StepRecorder", "steps": ["Next", "Done"]}, )" +
            component + R"(]}]})";
 }
@@ -38,6 +39,11 @@ TEST(SceneData, NamesInDropZonesAndProfilesResolveAtLoad) {
 
     const std::string row = kRow;
     const std::string zones = R"({"type": "DropZones", "rows": [{)" + row;
+    // The same row in the table of a scene's own drag.
+    const std::string ownZones = R"({"type": "DropZones", "drag": "TicketingDrag", "rows": [{)" + row;
+    // A row to fill in with its name and zone.
+    const std::string bare = R"({"type": "DropZones", "rows": [{"snap": [0, 0], "sortingAfterDrop": 4, "pressArrow": [0, 0], )";
+    const std::string ownBare = R"({"type": "DropZones", "drag": "TicketingDrag", "rows": [{"snap": [0, 0], "sortingAfterDrop": 4, "pressArrow": [0, 0], )";
     const std::string profile = R"({"type": "Arrangement", "member": "WaitingAd", "counter": "itemsCounter22", )";
     const BadData cases[] = {
         {"good zones", (zones + R"(, "controller": "Ctrl", "step": "Next", "extraArrow": "Arrow1"}]})"), ""},
@@ -51,6 +57,21 @@ TEST(SceneData, NamesInDropZonesAndProfilesResolveAtLoad) {
         {"row field unknown", (zones + R"(, "controller": "Ctrl", "step": "Next", "colour": 1}]})"),
          "rows > [0] \"Bag\" > colour: a row has no field \"colour\""},
         {"row field missing", R"({"type": "DropZones", "rows": [{"name": "Bag"}]})", "the row has no \"xMin\""},
+        {"dragged object missing", (bare + R"("name": "Box", "xMin": 0, "xMax": 1, "yMin": 0, "yMax": 1, "controller": "Ctrl", "step": "Next"}]})"),
+         "rows > [0] \"Box\": name: no object \"Box\" in the scene"},
+        {"own drag's row, controller from its table", (ownZones + R"(, "step": "Next"}]})"), ""},
+        // A zone drawn backwards holds no point: the level could never go on.
+        {"zone backwards in x", (bare + R"("name": "Bag", "xMin": 3.41, "xMax": 2.38, "yMin": -1.88, "yMax": 0.41, "controller": "Ctrl", "step": "Next"}]})"),
+         "components > [1] > rows > [0] \"Bag\": the zone is empty: xMin 3.41 is not below xMax 2.38"},
+        {"zone backwards in y, own drag", (ownBare + R"("name": "Bag", "xMin": 2.38, "xMax": 3.41, "yMin": 0.41, "yMax": -1.88, "step": "Next"}]})"),
+         "rows > [0] \"Bag\": the zone is empty: yMin 0.41 is not below yMax -1.88"},
+        {"zone flat", (bare + R"("name": "Bag", "xMin": 0, "xMax": 0, "yMin": 0, "yMax": 1, "controller": "Ctrl", "step": "Next"}]})"), "the zone is empty: xMin 0 is not below xMax 0"},
+        {"second row for one object", (zones + R"(, "controller": "Ctrl", "step": "Next"}, {)" + row + R"(, "step": "Next"}]})"),
+         "rows > [1] \"Bag\": a second row for \"Bag\" (one row per object and flag)"},
+        {"drag not registered", R"({"type": "DropZones", "drag": "TicketDrag", "rows": []})",
+         " > drag: \"TicketDrag\" is not one of the drop-zone drags: ItemsThrowDrag, TicketingDrag"},
+        {"drag of another kind", R"({"type": "DropZones", "drag": "PackingDrag", "rows": []})",
+         "\"PackingDrag\" is not one of the drop-zone drags"},
         {"act unknown", (zones + R"(, "controller": "Ctrl", "step": "Next", "feedback": [{"dance": "x"}]}]})"),
          "feedback > [0]: an act needs one of"},
         {"removes unknown", (zones + R"(, "controller": "Ctrl", "step": "Next", "removes": ["wheel"]}]})"),

@@ -49,12 +49,9 @@ private:
 // the two shakers, each into a zone of this scene's own table (a `DropZones` with
 // "drag": "TicketingDrag"), which gives "Lighter", "Pan" and "Oil" other zones than the
 // burger kitchen's.
-class TicketingDrag final : public ItemsThrowDrag {
+class TicketingDrag final : public DropZoneDragOf<TicketingDrag> {
 public:
     static constexpr const char* kType = "TicketingDrag";
-    TicketingDrag() : ItemsThrowDrag(kType) {}
-    std::string_view typeName() const override { return kType; }
-    plat::Component* cloneFor(plat::GameObject&) const override { return new TicketingDrag(); }
 };
 
 }  // namespace game

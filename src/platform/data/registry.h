@@ -17,6 +17,7 @@
 namespace plat {
 
 struct ParticleSettings;
+class Registry;
 
 // What a field setter may use: the objects and pictures of the scene being built, and a way
 // to fail with a message that names the place.
@@ -27,6 +28,9 @@ public:
     virtual PicturePtr picture(std::string_view name) const = 0;
     virtual PicturePtr inlinePicture(const nlohmann::json& def) = 0;
     [[noreturn]] virtual void fail(const std::string& what) const = 0;
+    // The component types the scene is built from, for data that names a type; null when
+    // the context builds no components.
+    virtual const Registry* registry() const { return nullptr; }
     // The place named in messages, one part deeper while a Place lives ("rows > [2] \"Bag\"").
     virtual void enter(std::string part) { (void)part; }
     virtual void leave() {}

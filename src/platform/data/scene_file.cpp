@@ -52,6 +52,7 @@ public:
             for (auto& [name, def] : pics->items()) pictures_[name] = made(def, name, name);
         if (auto objs = doc.find("objects"); objs != doc.end()) findInline(*objs, 0);
     }
+    const Registry* registry() const override { return &registry_; }
     [[noreturn]] void fail(const std::string& what) const override {
         throw LoadFailure{printable(path() + ": " + what)};
     }

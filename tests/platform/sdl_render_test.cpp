@@ -227,6 +227,9 @@ TEST_F(SdlRender, BesideTheDesignBoxOnlyTheBackdropShows) {
     auto cloud = std::const_pointer_cast<Picture>(shape(PictureKind::Ellipse, 1, 1, {0, 0, 1, 1}));
     cloud->backdrop = true;
     list.items.push_back(item(wall, -1, 0));
+    auto floor = std::const_pointer_cast<Picture>(shape(PictureKind::Rect, 8, 1, {1, 1, 0, 1}));
+    floor->backdrop = true;  // past both sides of the box, but not the window's: x -4 to 4 along the bottom
+    list.items.push_back(item(floor, 0, -2.5f));
     list.items.push_back(item(cloud, 4.5f, 2));
     list.items.push_back(item(shape(PictureKind::Rect, 1, 1, {1, 0, 0, 1}), 3.5f, 0));  // parked beside the box
     list.items.push_back(item(shape(PictureKind::Rect, 1, 1, {1, 0, 0, 1}), 2, 0));
@@ -236,7 +239,9 @@ TEST_F(SdlRender, BesideTheDesignBoxOnlyTheBackdropShows) {
     ASSERT_TRUE(shot.ok());
     expectColor(shot.at(-0.5f, 0), {0, 255, 0}, "the wall in the box");
     expectColor(shot.at(-5, 0), {0, 255, 0}, "the wall running on to the window's left edge");
-    expectColor(shot.px(1, 700), {0, 255, 0}, "down to the corner");
+    expectColor(shot.px(1, 560), {0, 255, 0}, "down to the floor");
+    expectColor(shot.px(2, 660), {255, 255, 0}, "the floor running on to the left edge");
+    expectColor(shot.px(1277, 660), {255, 255, 0}, "and to the right edge");
     expectColor(shot.at(4.5f, 2), {0, 0, 255}, "a backdrop picture beside the box");
     expectColor(shot.at(4.5f, 0), kBg, "which does not run on: the scene's colour");
     expectColor(shot.at(3.5f, 0), kBg, "nothing parked beside the box shows");

@@ -716,13 +716,18 @@ void SdlFrontEnd::continueBackdrop(const SpriteCommand& cmd, const Viewport& vp)
         if (software_) paintPlain(cmd, rows, dst);
         else SDL_RenderCopyF(renderer_, cmd.texture, &src, &dst);
     };
-    if (acrossBox && d.y <= box.y + kEdge && d.y > 0) strip({0, 0, texW, 1}, {d.x, 0, d.w, d.y + o}, Rows::Top);
+    // Every column of a plain box is the same: sideways it is the whole box, wider. So runs one
+    // up the box's whole height, and one that reaches past that side of it (a floor on a window
+    // wider than the floor).
+    const bool left = d.x > 0 && d.x <= box.x + kEdge && (upTheBox || d.x < box.x - kEdge);
+    const bool right = d.x + d.w < winW && d.x + d.w >= box.x + box.w - kEdge && (upTheBox || d.x + d.w > box.x + box.w + kEdge);
+    // Up and down it runs as wide as it runs sideways, so no corner of the window is left bare.
+    const float x0 = left ? 0 : d.x, x1 = right ? winW : d.x + d.w;
+    if (acrossBox && d.y <= box.y + kEdge && d.y > 0) strip({0, 0, texW, 1}, {x0, 0, x1 - x0, d.y + o}, Rows::Top);
     if (acrossBox && d.y + d.h >= box.y + box.h - kEdge && d.y + d.h < winH)
-        strip({0, texH - 1, texW, 1}, {d.x, d.y + d.h - o, d.w, winH - (d.y + d.h) + o}, Rows::Bottom);
-    // Every column of a plain box is the same: sideways it is the whole box, wider.
-    if (upTheBox && d.x <= box.x + kEdge && d.x > 0) strip({0, 0, texW, texH}, {0, d.y, d.x + o, d.h}, Rows::All);
-    if (upTheBox && d.x + d.w >= box.x + box.w - kEdge && d.x + d.w < winW)
-        strip({0, 0, texW, texH}, {d.x + d.w - o, d.y, winW - (d.x + d.w) + o, d.h}, Rows::All);
+        strip({0, texH - 1, texW, 1}, {x0, d.y + d.h - o, x1 - x0, winH - (d.y + d.h) + o}, Rows::Bottom);
+    if (left) strip({0, 0, texW, texH}, {0, d.y, d.x + o, d.h}, Rows::All);
+    if (right) strip({0, 0, texW, texH}, {d.x + d.w - o, d.y, winW - (d.x + d.w) + o, d.h}, Rows::All);
 }
 
 bool SdlFrontEnd::turnHintCommand(const Viewport& vp, SpriteCommand& out) {

@@ -8,6 +8,7 @@
 //
 //   build/startup_bench                       # 40 pairs
 //   AT_STARTUP_PAIRS=100 build/startup_bench
+//   AT_STARTUP_COLD=1 build/startup_bench     # every launch makes its music anew
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
@@ -172,16 +173,47 @@ void BM_StartupPair(benchmark::State& state) {
     for (char** e = environ; *e; ++e) {
         const std::string s = *e;
         if (s.rfind("SDL_VIDEODRIVER=", 0) == 0 || s.rfind("SDL_AUDIODRIVER=", 0) == 0 ||
-            s.rfind("AIRPORT_TRIP_EXIT_AFTER_FRAMES=", 0) == 0)
+            s.rfind("AIRPORT_TRIP_EXIT_AFTER_FRAMES=", 0) == 0 || s.rfind("XDG_CACHE_HOME=", 0) == 0)
             continue;
         envText.push_back(s);
     }
     envText.push_back("SDL_VIDEODRIVER=offscreen");
     envText.push_back("SDL_AUDIODRIVER=dummy");
     envText.push_back("AIRPORT_TRIP_EXIT_AFTER_FRAMES=1");
+    // The game keeps its rendered music in a cache folder, here one of the benchmark's own:
+    // kept from a first launch that is not counted (a family's every launch but the very first),
+    // or emptied before every launch with AT_STARTUP_COLD=1.
+    char cacheTemplate[] = "/tmp/startup_bench_cache_XXXXXX";
+    if (!mkdtemp(cacheTemplate)) {
+        state.SkipWithError("cannot make a cache folder");
+        return;
+    }
+    const std::string cache = cacheTemplate;
+    const bool cold = std::getenv("AT_STARTUP_COLD") && std::atoi(std::getenv("AT_STARTUP_COLD")) > 0;
+    envText.push_back("XDG_CACHE_HOME=" + cache);
     std::vector<char*> env;
     for (std::string& s : envText) env.push_back(s.data());
     env.push_back(nullptr);
+
+    auto emptyCache = [&cache] {  // the game's part of it: the GL driver keeps its shaders there too
+        std::error_code ec;
+        std::filesystem::remove_all(cache + "/airport-trip", ec);
+    };
+    struct CacheGoes {
+        std::string dir;
+        ~CacheGoes() {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    } cacheGoes{cache};
+    if (!cold) {
+        Run warm;
+        std::string error;
+        if (!runChild({game, "--offscreen", "--data-dir", cache + "/data"}, env.data(), warm, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
 
     g_samples = {};
     int turn = 0;
@@ -195,6 +227,7 @@ void BM_StartupPair(benchmark::State& state) {
             }
             const std::vector<std::string> args = bare ? std::vector<std::string>{self, "--bare", "--data-dir", dirTemplate}
                                                        : std::vector<std::string>{game, "--offscreen", "--data-dir", dirTemplate};
+            if (!bare && cold) emptyCache();
             Run r;
             std::string error;
             const bool ok = runChild(args, env.data(), r, error);

@@ -265,6 +265,7 @@ private:
 
 // Button bindings are checked once every component exists: a step the target lacks is a
 // fault of the file, never a silent dead button.
+#include "platform/scene/cast.h"
 #include "platform/view/sprite.h"
 #include "platform/view/ui.h"
 
@@ -288,6 +289,18 @@ void Builder::checkBindings(const json& def, GameObject& obj) {
     for (auto& c : obj.components()) {
         if (auto* b = dynamic_cast<Button*>(c.get())) check(b->target, b->step, b->hasArg, "button");
         if (auto* u = dynamic_cast<UIButton*>(c.get())) check(u->target, u->step, u->hasArg, "uibutton");
+    }
+    // The objects a controller finds by name in its steps.
+    for (auto& c : obj.components()) {
+        const Cast* cast = c->cast();
+        if (!cast) continue;
+        Push q(*this, "components");
+        Push r(*this, std::string(c->typeName()));
+        for (const CastName& n : cast->names) {
+            if (n.optional) continue;
+            for (const std::string& name : n.names())
+                if (!object(name)) fail("no object " + quote(name) + " in the scene, and the controller's steps use it");
+        }
     }
     // The objects and steps a component names in its own data (drop zones, profiles, ...).
     for (auto& c : obj.components()) {

@@ -12,6 +12,7 @@ namespace plat {
 class GameObject;
 class World;
 class StepTableBase;
+struct Cast;
 struct DrawItem;
 
 // One picture a component wants drawn this frame, with its place in the draw order.
@@ -46,6 +47,8 @@ public:
 
     // Steps by name; the table lists the class's public steps.
     virtual const StepTableBase* steps() const { return nullptr; }
+    // The objects it finds by name while it plays (see cast.h); checked when a scene loads.
+    virtual const Cast* cast() const { return nullptr; }
 
     // Drawing: components that show something add their items; `order` is the sorting
     // order used for drawing and for picking the topmost object under the finger.

@@ -7,12 +7,19 @@
 //   AT_STEPS(CheckIn, clickBag, MoveInBin, MoveOut)
 //   AT_STEPS_INT(NextSceneCalling, (CAllingnextScene2, rate_us), (SelectAscene))
 //
+// Beside the steps, the scene's cast: every object the steps find by name, so a scene file
+// without one fails to load, naming the file, the controller and the object. The header
+// declares `static const plat::Cast& sceneCast();`.
+//
+//   AT_CAST(CheckIn, "chracter4", "Arrow", "task", counted("Bag", 1, 4), optional("Keeper"))
+//
 // Per-frame work of a scene goes in `onUpdate()`.
 #include <string>
 #include <string_view>
 
 #include "interaction/kit.h"
 #include "platform/choreo/tween.h"
+#include "platform/scene/cast.h"
 #include "platform/scene/steps.h"
 #include "platform/scene/world.h"
 #include "platform/services/device.h"
@@ -29,6 +36,7 @@ public:
         static_cast<T*>(this)->onUpdate();
     }
     void onUpdate() {}
+    const plat::Cast* cast() const override { return &T::sceneCast(); }
 
     // Places the hint arrow "Arrow" at world (pX, pY) and starts it bobbing.
     void downArrow(float pX, float pY) { game::downArrow(w(), pX, pY); }
@@ -62,6 +70,16 @@ public:
     macro(cls, a1) __VA_OPT__(AT_FOR_EACH_AGAIN_ AT_PARENS_(macro, cls, __VA_ARGS__))
 #define AT_FOR_EACH_AGAIN_() AT_FOR_EACH_HELPER_
 #define AT_UNPAREN_(...) __VA_ARGS__
+
+// The objects a controller's steps find by name: plain names, counted("item", 1, 4) for
+// "item1" to "item4", optional(...) for one the steps cope without.
+#define AT_CAST(Class, ...)                          \
+    const plat::Cast& Class::sceneCast() {           \
+        using plat::counted;                         \
+        using plat::optional;                        \
+        static const plat::Cast cast{__VA_ARGS__};   \
+        return cast;                                 \
+    }
 
 // The step table of a controller whose steps take no argument.
 #define AT_STEPS(Class, ...)                                                                   \

@@ -10,6 +10,9 @@ namespace game {
 using plat::Ease;
 namespace Tween = plat::Tween;
 
+AT_CAST(FinalScene,
+        "D1", "D2", "CharacterBack", "Home", "Rate", "task", "task3", "Particle3", "Particle4")
+
 AT_STEPS(FinalScene, DoorOpen, NeweO, BtnCome, clickHome, clickReply)
 
 void FinalScene::Start() {

@@ -27,6 +27,8 @@ public:
     void offers(std::vector<Offer>& out) const override;
 
     const plat::StepTableBase* steps() const override;
+
+    static const plat::Cast& sceneCast();
 };
 
 }  // namespace game

@@ -18,6 +18,8 @@ plat::UIImage* imageOf(const plat::ObjectHandle& h) {
 }
 }  // namespace
 
+AT_CAST(Loading)  // the bar and the pictures are the scene's references; nothing is found by name
+
 AT_STEPS(Loading, FillBarFilling, ComplateLoading)
 
 void Loading::Start() {

@@ -20,6 +20,8 @@ public:
     void ComplateLoading();
 
     const plat::StepTableBase* steps() const override;
+
+    static const plat::Cast& sceneCast();
 };
 
 class NextSceneCalling : public plat::Behaviour<NextSceneCalling> {

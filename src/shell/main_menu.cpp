@@ -18,6 +18,10 @@ namespace game {
 using plat::Ease;
 namespace Tween = plat::Tween;
 
+AT_CAST(MainMenu,
+        "bgS", "play", "rate", "PrivacyPolicies", "MoreGames", "MoreGamesPanel", "MoreGamesShield", "pop", "PopDim",
+        "PolicyAdsHouse", "PolicyAdsNone", "PolicyPromo", "PolicyNoPromo")
+
 AT_STEPS(MainMenu, ShowBanner, clickPlay, clickRate, Yes, No, PrivacyPolicy, CloseBtn, ParentCornerBtn, MoreGames, CloseMoreGames)
 
 void MainMenu::Start() {

@@ -30,6 +30,8 @@ public:
 
     const plat::StepTableBase* steps() const override;
 
+    static const plat::Cast& sceneCast();
+
 private:
     void menuButtons(bool on);
     void openMoreGames();

@@ -9,6 +9,9 @@
 
 namespace game {
 
+AT_CAST(SelectionS,
+        counted("L", 1, 6), "LockedSound")
+
 AT_STEPS_INT(SelectionS, (), (LoadingScene, LockedCard))
 
 void SelectionS::Awake() {

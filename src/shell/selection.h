@@ -27,6 +27,8 @@ public:
     void LockedCard(int level);
 
     const plat::StepTableBase* steps() const override;
+
+    static const plat::Cast& sceneCast();
 };
 
 }  // namespace game

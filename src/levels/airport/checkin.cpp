@@ -19,6 +19,10 @@ int bag() { return GameManager::Instance().BagsCounter; }
 
 }  // namespace
 
+AT_CAST(CheckIn,
+        "chracter4", "Bag11", counted("Bag", 1, kBags), counted("item", 1, kBags), "Line", "Red", "Scan1", "Green",
+        "Arrow", "Next", "task", "task1", "task2", "task4", "beam", "Particle1", "Particle2", "Particle3")
+
 AT_STEPS(CheckIn, BagTrue, clickBag11, ConveyorMove, ScanningBag, ThrowItemsDrag, MoveInBin, BagsOut, BagsDrop,
          clickBagOut, ThrowBagsDrag, MoveOut, characterOut, clickNext)
 

@@ -29,6 +29,8 @@ public:
     void clickNext();
 
     const plat::StepTableBase* steps() const override;
+
+    static const plat::Cast& sceneCast();
 };
 
 }  // namespace game

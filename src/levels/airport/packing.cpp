@@ -12,8 +12,13 @@ using plat::Ease;
 namespace Tween = plat::Tween;
 
 namespace {
+constexpr int kItems = 12;  // "item1" to "item12", each with its place "item1a" ... in the suitcase
 constexpr const char* kFoldables[] = {"item2", "item3", "item4", "item8"};
 }
+
+AT_CAST(Packing,
+        counted("item", 1, kItems), counted("item", 1, kItems, "a"), "Bag", "Arrow1", "Next", "task", "task4", "Particle1",
+        "Particle3")
 
 AT_STEPS(Packing, clickS1, clickS2, clickS3, clickS4, DragOn, AddDragItems, BagClose, clickBag, clickNext)
 
@@ -50,7 +55,7 @@ void Packing::DragOn() {
 
 void Packing::AddDragItems() {
     plat::World& w = world();
-    for (int i = 1; i <= 12; ++i) {
+    for (int i = 1; i <= kItems; ++i) {
         plat::GameObject* item = obj(w, named("item", i));
         if (!item) continue;
         item->addComponent<PackingDrag>();
@@ -67,7 +72,7 @@ void Packing::clickBag() {
     plat::World& w = world();
     enableButton(w, "Bag", false);
     hide(w, "Arrow1");
-    for (int i = 1; i <= 12; ++i) hide(w, named("item", i) + "a");
+    for (int i = 1; i <= kItems; ++i) hide(w, named("item", i) + "a");
     sound(w, "task");
     particles(w, "Particle3");
     sound(w, "task4");

@@ -24,6 +24,8 @@ public:
 
     const plat::StepTableBase* steps() const override;
 
+    static const plat::Cast& sceneCast();
+
 private:
     void fold(const char* item, bool& flag);
 };

@@ -19,6 +19,9 @@ plat::TweenCommand scaleTo(float s, float time) { return Tween::scale().x(s).y(s
 
 }  // namespace
 
+AT_CAST(TicketingCounter,
+        "chracter4", "Passport", "voilet", "Cash1", "Ticket2", "Arrow", "Arrow1", "Next", "task", "task2", "Particle2")
+
 AT_STEPS(TicketingCounter, FrontCahrOn, PassportShow, DragPassport, VoiletCome, VoiletOn, clickVoilet, CashRecv,
          VoiletBack, EnteringStart, TicketOn, TicketIssue, ChracterOut, clickNext)
 

@@ -42,6 +42,8 @@ public:
     void ActiveFalse(plat::GameObject* o);
 
     const plat::StepTableBase* steps() const override;
+
+    static const plat::Cast& sceneCast();
 };
 
 }  // namespace game

@@ -29,6 +29,10 @@ constexpr int kFullBasket = 11;
 
 }  // namespace
 
+AT_CAST(WaitingHall,
+        counted("t", 1, 10), "basket", "Mop", "MopCollider", counted("W", 1, 3), counted("item", 1, 4), "Next", "task",
+        "task1", "task2", "Particle2", "shine")
+
 AT_STEPS(WaitingHall, T111, MopCome, AddDragMop, Adjust, Item1Come, Item2Come, NextCome, clickNext)
 
 void WaitingHall::Start() {

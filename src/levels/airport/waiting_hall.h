@@ -28,6 +28,8 @@ public:
     void T1Move(plat::GameObject& litter);
 
     const plat::StepTableBase* steps() const override;
+
+    static const plat::Cast& sceneCast();
 };
 
 // A bit of litter the child carries to the basket. Let go over the basket it drops in and

@@ -48,6 +48,11 @@ void nudgeAlpha(plat::World& w, const char* name, float by) {
 
 }  // namespace
 
+AT_CAST(Burger,
+        "knife", "knifeee", "Burger2", "blackbg", "blackbg2", "Lighter", "Pan", "Oil", "OilL", "OilParticle", "Plate2",
+        "Meat", "Meat2", "Meat3", counted("Arrow", 1, 3), "Next", "task", "task1", "task2", "PouringSound", "Particle1",
+        "Particle3")
+
 AT_STEPS(Burger, AddDragKnife, KnifeCut1, BurgerDrop, BgTwoOn, AddDragLighter, LighterBack, AddDragPan, AddDragOil,
          AddOil, StartOil, OilBack, OilOut, AddDragMeat, AddDragMeat2, Bg2Off, AddDragMeat3, NextCome, clickNext,
          MeatAgain, A)

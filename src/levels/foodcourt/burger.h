@@ -41,6 +41,8 @@ public:
 
     const plat::StepTableBase* steps() const override;
 
+    static const plat::Cast& sceneCast();
+
 private:
     // The frying itself: the raw patty fades into the cooked one, a little every 0.01 s.
     plat::Sequence frying();

@@ -29,6 +29,9 @@ void offerToppings(plat::World& w, std::initializer_list<const char*> names) {
 
 }  // namespace
 
+AT_CAST(BurgerDecoration,
+        "Grid", counted("G", 1, 5), "plate2", counted("item", 1, 10), "fill", "Next")
+
 AT_STEPS(BurgerDecoration, BtnsTrue, clickG1, clickG2, clickG3, clickG4, clickG5, AddDragitems, AddDragitems2,
          AddDragitems3, AddDragitems4, AddDragitems5, AddDragitems6, PlateOut, MoveOutKatchup, NextCome, clickNext)
 

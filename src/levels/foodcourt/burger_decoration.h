@@ -38,6 +38,8 @@ public:
 
     const plat::StepTableBase* steps() const override;
 
+    static const plat::Cast& sceneCast();
+
 private:
     // The group button's press: it works once, then the tray comes in with `showing` on it.
     void callGroup(const char* button, const char* then, std::initializer_list<const char*> showing);

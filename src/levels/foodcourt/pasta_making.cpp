@@ -70,6 +70,17 @@ constexpr int kDryPieces = 7;  // "p1" .. "p7"
 
 }  // namespace
 
+AT_CAST(PastaMaking,
+        // boiling
+        "Lighter", "Pan", "Jug", "watr", "WaterL", "Bowl", "Arrow1", counted("p", 1, kDryPieces), "PastaL", "Steam",
+        "BoilingSound", "plate", "PastaL2", "blackbg", counted("in", 1, 16), counted("B", 1, 5), counted("BL", 1, 5),
+        // frying and the ingredients
+        "FryPan", "Oil", "OilParticle", "OilL", counted("in", 1, 16, "a"), counted("Arrow", 2, 7), "PastaL3",
+        // ketchup, stirring and serving
+        "Katchup", "Kp", "KatcupL", "Spoon", "AnimationP", "AnimationP2", "Fplate", "Next",
+        // cues
+        "task", counted("task", 1, 4), "PouringSound", counted("Particle", 1, 4))
+
 AT_STEPS(PastaMaking,
          AddDragLighter, PanCome, AddDragPan, JugCome, AddDragJug, JugRotate, pouring, JugBack, BowlCome, AddDragP,
          BRotate, PMove, BRotateBack, plateCome, AddDragPan2, PRotate, PMove2, BoiledPasta, CookingStart,

@@ -89,6 +89,8 @@ public:
 
     const plat::StepTableBase* steps() const override;
 
+    static const plat::Cast& sceneCast();
+
     struct Bowl;
 
 private:

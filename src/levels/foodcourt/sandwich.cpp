@@ -14,6 +14,10 @@ namespace {
 constexpr int kSandwichMaking = 10;  // the food court's scenes load each other by fixed index
 }
 
+AT_CAST(Sandwich,
+        "bread", "bread2", "bread1a", "bread2a", "btn", "Arrow1", "Arrow2", "Next", "task", "task1", "task2", "Particle1",
+        "Particle2", "Steam")
+
 AT_STEPS(Sandwich, AddDragB1, Move1, AddDragB2, Move2, BtnTrue, clickBtn, OffBtn, AddDragB11, AddDragB22, NextCome,
          clickNext)
 

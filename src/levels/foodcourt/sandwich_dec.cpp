@@ -11,6 +11,9 @@ namespace game {
 using plat::Ease;
 namespace Tween = plat::Tween;
 
+AT_CAST(SandwichDec,
+        "Grid", counted("G", 1, 6), "plate2", counted("item", 1, 6), "Arrow1", "Next")
+
 AT_STEPS(SandwichDec, BtnsTrue, clickG1, AddDragitems, PlateOut, GridOut, NextCome, clickNext)
 
 void SandwichDec::Start() {

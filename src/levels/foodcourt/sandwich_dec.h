@@ -22,6 +22,8 @@ public:
     void clickNext();
 
     const plat::StepTableBase* steps() const override;
+
+    static const plat::Cast& sceneCast();
 };
 
 }  // namespace game

@@ -13,6 +13,10 @@ namespace {
 constexpr int kSandwichDec = 11;  // the food court's scenes load each other by fixed index
 }
 
+AT_CAST(SandwichMaking,
+        "Lighter", "Pan", "Oil", "OilL", "OilParticle", "plate", "kbab1", "salt", "saltP", "paper", "blackP", "Next",
+        "task", "task1", "task3", "task4", "tick", "PouringSound", "Particle1", "Particle3", "Particle4")
+
 AT_STEPS(SandwichMaking, AddDragLighter, PanCome, AddDragPan, AddDragOil, OilRotate, OilStart, OilBack, OilOut, PlateCome,
          AddDragkbab, Salt1, SaltR, AddS, SaltRB, Paper1, PaperR, AddS2, PaperRB, KbabDrag, NextCome, clickNext)
 

@@ -38,6 +38,8 @@ public:
 
     const plat::StepTableBase* steps() const override;
 
+    static const plat::Cast& sceneCast();
+
 private:
     void attach(std::string_view name, bool wobble, bool shared = false);
     void lieDown(std::string_view shaker, const char* then);

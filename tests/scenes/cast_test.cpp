@@ -1,0 +1,66 @@
+// Every object a controller's steps find by name is there when its scene loads: a real scene
+// with one of them taken out fails to load, naming the file, the controller and the object,
+// instead of playing on until the step that needs it warns.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/components.h"
+#include "platform/data/registry.h"
+#include "platform/data/scene_file.h"
+#include "../platform/test_world.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+// Takes the object of that name (and what it holds) out of a list of objects, at any depth.
+bool removeObject(json& objects, const std::string& name) {
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+        if ((*it)["name"] == name) {
+            objects.erase(it);
+            return true;
+        }
+        if (it->contains("children") && removeObject((*it)["children"], name)) return true;
+    }
+    return false;
+}
+
+TEST(SceneCast, AnObjectAControllerUsesMissingFromItsSceneIsALoadError) {
+    plat::Registry registry;
+    app::registerAllComponents(registry);
+    const std::string dir = std::string(AT_ASSETS_DIR) + "/scenes";
+    plat::SceneLibrary library(dir, registry);
+    std::string error;
+    ASSERT_TRUE(library.open(error)) << error;
+
+    struct Case {
+        const char* file;
+        const char* removed;
+        const char* controller;  // the object holding it, and its type
+    };
+    const Case cases[] = {
+        {"checkin.json", "Red", "\"CheckIn\" > components > CheckIn"},            // a lamp a step lights
+        {"checkin.json", "task", "\"CheckIn\" > components > CheckIn"},           // a sound
+        {"packing.json", "item5a", "\"Packing\" > components > Packing"},         // counted, with a suffix
+        {"pasta.json", "BL3", "\"PastaMaking\" > components > PastaMaking"},      // counted
+        {"main_menu.json", "PopDim", "\"MainMenu\" > components > MainMenu"},     // a shell screen
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " without " + c.removed);
+        std::ifstream in(dir + "/" + c.file);
+        json doc = json::parse(in);
+        ASSERT_TRUE(removeObject(doc["objects"], c.removed));
+        testing_support::TestWorld tw;
+        error.clear();
+        EXPECT_FALSE(library.buildFromText(tw.world, doc.dump(), c.file, error));
+        EXPECT_EQ(error, std::string(c.file) + ": objects > " + c.controller + ": no object \"" + c.removed +
+                             "\" in the scene, and the controller's steps use it");
+    }
+}
+
+}  // namespace

@@ -236,6 +236,34 @@ void sceneBare(benchmark::State& state, SceneSetup* sc) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(sc->bare.size()));
 }
 
+// What SDL allocates while drawing: its allocator, counted and passed on.
+struct SdlAllocations {
+    static inline SDL_malloc_func malloc_ = nullptr;
+    static inline SDL_calloc_func calloc_ = nullptr;
+    static inline SDL_realloc_func realloc_ = nullptr;
+    static inline SDL_free_func free_ = nullptr;
+    static inline size_t bytes = 0, count = 0;
+    static void* countMalloc(size_t n) {
+        bytes += n;
+        ++count;
+        return malloc_(n);
+    }
+    static void* countCalloc(size_t k, size_t n) {
+        bytes += k * n;
+        ++count;
+        return calloc_(k, n);
+    }
+    static void* countRealloc(void* p, size_t n) {
+        bytes += n;
+        ++count;
+        return realloc_(p, n);
+    }
+    static void install() {
+        SDL_GetMemoryFunctions(&malloc_, &calloc_, &realloc_, &free_);
+        SDL_SetMemoryFunctions(countMalloc, countCalloc, countRealloc, free_);
+    }
+};
+
 // Keeps each benchmark's median time per frame for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -341,6 +369,29 @@ int main(int argc, char** argv) {
         }
         setups.push_back(std::move(s));
     }
+
+    // SDL's allocations per frame as each scene is drawn the way the window draws it.
+    SdlAllocations::install();
+    for (const auto& sc : scenes)
+        for (bool layers : {false, true}) {
+            plat::World& w = sc->game->world();
+            sc->s->front.setStillLayers(layers);
+            for (int f = 0; f < 30; ++f) {
+                w.collectDrawList(sc->list);
+                sc->s->front.draw(sc->list);
+            }
+            SdlAllocations::bytes = SdlAllocations::count = 0;
+            constexpr int kFrames = 60;
+            for (int f = 0; f < kFrames; ++f) {
+                w.collectDrawList(sc->list);
+                sc->s->front.draw(sc->list);
+            }
+            std::printf("%s: scene %s%s, SDL allocates %.1f KB in %.1f blocks a frame\n", sc->s->name.c_str(),
+                        w.sceneName().c_str(), layers ? " over its still layer" : " drawn whole",
+                        static_cast<double>(SdlAllocations::bytes) / 1024.0 / kFrames,
+                        static_cast<double>(SdlAllocations::count) / kFrames);
+            sc->s->front.setStillLayers(false);
+        }
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

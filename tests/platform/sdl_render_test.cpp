@@ -478,8 +478,8 @@ TEST_F(SdlRender, TheStillLayerLooksAsTheWholeDrawingAndFollowsAChange) {
     list.items.push_back(item(shape(PictureKind::Rect, 0.6f, 0.6f, {0.5f, 0.2f, 0.7f, 1}), -1.3f, 0));
     front_->setStillLayers(true);
     const size_t builds = front_->layerBuilds(), used = front_->layerFrames();
-    for (int f = 0; f < 20; ++f) {
-        list.items[3].position.x = -3 + 0.1f * static_cast<float>(f);
+    for (int f = 0; f < 30; ++f) {  // it ends under the box
+        list.items[3].position.x = -3 + 0.06f * static_cast<float>(f);
         front_->draw(list);
     }
     EXPECT_GE(front_->layerBuilds(), builds + 1);
@@ -500,7 +500,7 @@ TEST_F(SdlRender, TheStillLayerLooksAsTheWholeDrawingAndFollowsAChange) {
 
     // A change under the moving sprite is drawn at once: the layer is not copied stale.
     front_->setStillLayers(true);
-    for (int f = 0; f < 10; ++f) front_->draw(list);
+    for (int f = 0; f < 20; ++f) front_->draw(list);
     list.items[1].tint = {0.2f, 0.2f, 1, 1};
     ASSERT_TRUE(front_->screenshot(list, tempPng("changed")));
     const Shot changed(tempPng("changed"));

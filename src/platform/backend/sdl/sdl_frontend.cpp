@@ -202,6 +202,9 @@ void SdlFrontEnd::close() {
     bands_.clear();
     if (layer_) SDL_DestroyTexture(layer_);
     layer_ = nullptr;
+    if (canvas_) SDL_DestroyTexture(canvas_);
+    canvas_ = nullptr;
+    canvasHolds_ = false;
     layerCount_ = 0;
     shown_ = Frame{};
     next_ = Frame{};
@@ -351,11 +354,9 @@ void SdlFrontEnd::poll(InputEvents& out) {
 
 namespace {
 
-// The pixels a call may touch: its turned box, within its clip; a backdrop's plain box that
-// runs on to the window's edges may touch any of them.
-Reach reachOf(const SpriteCommand& c, int width, int height) {
-    if (c.continues && c.plain && c.wholeTexture && !c.clipped && c.angle == 0 && c.flip == SDL_FLIP_NONE)
-        return {0, 0, static_cast<float>(width), static_cast<float>(height)};
+// The pixels a call may touch: its turned box, within its clip, and the strips by which a
+// backdrop's plain box runs on to the window's edges.
+Reach reachOf(const SpriteCommand& c, const SdlFrontEnd::Runs& runs, int width, int height) {
     const float cx = c.dst.x + c.dst.w * 0.5f, cy = c.dst.y + c.dst.h * 0.5f;
     float hw = c.dst.w * 0.5f, hh = c.dst.h * 0.5f;
     if (c.angle != 0) {
@@ -367,6 +368,10 @@ Reach reachOf(const SpriteCommand& c, int width, int height) {
     }
     constexpr float kSlack = 2;  // pixels: filtering reaches a little past the box
     Reach r{cx - hw - kSlack, cy - hh - kSlack, cx + hw + kSlack, cy + hh + kSlack};
+    if (runs.up) r.y0 = 0;
+    if (runs.down) r.y1 = static_cast<float>(height);
+    if (runs.left) r.x0 = 0;
+    if (runs.right) r.x1 = static_cast<float>(width);
     if (c.clipped) {
         r.x0 = std::max(r.x0, static_cast<float>(c.clip.x));
         r.y0 = std::max(r.y0, static_cast<float>(c.clip.y));
@@ -409,7 +414,7 @@ void SdlFrontEnd::prepare(const DrawList& list) {
     }
     next_.releases = cache_.releases();
     next_.reach.clear();
-    for (const SpriteCommand& c : next_.commands) next_.reach.push_back(reachOf(c, next_.width, next_.height));
+    for (const SpriteCommand& c : next_.commands) next_.reach.push_back(reachOf(c, runsOn(c, vp), next_.width, next_.height));
 }
 
 bool SdlFrontEnd::Frame::sameWindow(const Frame& o) const {
@@ -424,23 +429,102 @@ bool SdlFrontEnd::Frame::same(const Frame& o) const {
     return true;
 }
 
-void SdlFrontEnd::paint(const Frame& f, const std::vector<char>* only, char which) {
+void SdlFrontEnd::paint(const Frame& f, const std::vector<char>* only, char which, const SDL_Rect* within) {
     SDL_Renderer* r = renderer_;
     bool clipOn = false;
     SDL_Rect clipNow{};
-    SDL_RenderSetClipRect(r, nullptr);
+    SDL_RenderSetClipRect(r, within);
     for (size_t i = 0; i < f.commands.size(); ++i) {
         if (only && (*only)[i] != which) continue;
         const SpriteCommand& c = f.commands[i];
-        if (c.clipped != clipOn || (clipOn && !SDL_RectEquals(&c.clip, &clipNow))) {
-            clipOn = c.clipped;
-            clipNow = c.clip;
-            SDL_RenderSetClipRect(r, clipOn ? &clipNow : nullptr);
+        SDL_Rect clip = c.clip;
+        bool clipped = c.clipped;
+        if (within) {
+            const Reach& reach = f.reach[i];
+            if (reach.x1 <= static_cast<float>(within->x) || reach.x0 >= static_cast<float>(within->x + within->w) ||
+                reach.y1 <= static_cast<float>(within->y) || reach.y0 >= static_cast<float>(within->y + within->h))
+                continue;  // nothing of it in the part drawn again
+            if (!clipped) clip = *within;
+            else if (!SDL_IntersectRect(&c.clip, within, &clip)) continue;
+            clipped = true;
+        }
+        if (clipped != clipOn || (clipOn && !SDL_RectEquals(&clip, &clipNow))) {
+            clipOn = clipped;
+            clipNow = clip;
+            SDL_RenderSetClipRect(r, clipOn ? &clipNow : within);
         }
         copy(c);
         if (c.continues) continueBackdrop(c, f.view);
     }
     SDL_RenderSetClipRect(r, nullptr);
+}
+
+// The parts of the canvas to draw again: where a call left out of the layer is now or was in
+// the frame the canvas holds, for each such call that changed; overlapping parts are one.
+void SdlFrontEnd::dirtyParts(const Frame& now, const Frame& before, std::vector<SDL_Rect>& out) const {
+    out.clear();
+    auto add = [&](const Reach& r) {
+        const int x0 = std::max(0, static_cast<int>(std::floor(r.x0))), y0 = std::max(0, static_cast<int>(std::floor(r.y0)));
+        const int x1 = std::min(now.width, static_cast<int>(std::ceil(r.x1))), y1 = std::min(now.height, static_cast<int>(std::ceil(r.y1)));
+        if (x1 > x0 && y1 > y0) out.push_back({x0, y0, x1 - x0, y1 - y0});
+    };
+    for (size_t i = 0; i < now.commands.size(); ++i) {
+        if (inLayer_[i] || sameCommand(now.commands[i], before.commands[i])) continue;
+        add(now.reach[i]);
+        add(before.reach[i]);
+    }
+    // Parts that meet become one, until none meet.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t a = 0; a < out.size() && !merged; ++a)
+            for (size_t b = a + 1; b < out.size() && !merged; ++b) {
+                const SDL_Rect &p = out[a], &q = out[b];
+                if (p.x > q.x + q.w || q.x > p.x + p.w || p.y > q.y + q.h || q.y > p.y + p.h) continue;
+                SDL_Rect u;
+                SDL_UnionRect(&p, &q, &u);
+                out[a] = u;
+                out.erase(out.begin() + static_cast<std::ptrdiff_t>(b));
+                merged = true;
+            }
+    }
+}
+
+// The canvas: the whole picture kept in a texture of its own, so that a frame over the still
+// layer draws again only the parts where something changed, then shows the canvas.
+bool SdlFrontEnd::paintCanvas(const Frame& f) {
+    SDL_Renderer* r = renderer_;
+    if (!canvas_ || canvasW_ != f.width || canvasH_ != f.height) {
+        if (canvas_) SDL_DestroyTexture(canvas_);
+        canvas_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, f.width, f.height);
+        canvasW_ = f.width;
+        canvasH_ = f.height;
+        canvasLayer_ = 0;
+        if (!canvas_) return false;
+        SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeNearest);
+    }
+    if (SDL_SetRenderTarget(r, canvas_) != 0) return false;
+    // The canvas holds shown_ over this very layer: only the changed parts are drawn again.
+    const bool partial = canvasLayer_ == layerBuilds_ && canvasHolds_ && shown_.sameWindow(f) &&
+                         shown_.commands.size() == f.commands.size();
+    if (partial) {
+        dirtyParts(f, shown_, dirty_);
+        for (const SDL_Rect& part : dirty_) {
+            SDL_RenderSetClipRect(r, &part);
+            SDL_RenderCopy(r, layer_, &part, &part);
+            paint(f, &inLayer_, 0, &part);
+        }
+    } else {
+        SDL_RenderSetClipRect(r, nullptr);
+        SDL_RenderCopy(r, layer_, nullptr, nullptr);
+        paint(f, &inLayer_, 0);
+    }
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_RenderCopy(r, canvas_, nullptr, nullptr);
+    canvasLayer_ = layerBuilds_;
+    canvasHolds_ = true;
+    return true;
 }
 
 void SdlFrontEnd::render(const DrawList& list) {
@@ -475,7 +559,7 @@ bool SdlFrontEnd::layerHolds(const Frame& f) const {
 
 // Which calls of next_ could go into the layer now; how many.
 size_t SdlFrontEnd::chooseLayer(std::vector<char>& in) const {
-    constexpr int kSettleFrames = 3;  // still this long: may go into the layer
+    constexpr int kSettleFrames = 12;  // still a fifth of a second: may go into the layer
     const Frame& f = next_;
     const size_t n = f.commands.size();
     in.assign(n, 0);
@@ -521,12 +605,16 @@ void SdlFrontEnd::paintPrepared() {
         const size_t count = chooseLayer(choice_);
         if (count >= kWorthALayer && (!holds || count > layerCount_)) holds = buildLayer(count);
     }
-    if (holds) {
+    if (holds && paintCanvas(f)) {
+        ++layerFrames_;
+    } else if (holds) {
         SDL_RenderSetClipRect(r, nullptr);
         SDL_RenderCopy(r, layer_, nullptr, nullptr);
         paint(f, &inLayer_, 0);
         ++layerFrames_;
+        canvasHolds_ = false;
     } else {
+        canvasHolds_ = false;
         // Around the design box the scene's own colour, where its backdrop does not reach.
         SDL_RenderSetClipRect(r, nullptr);
         setDrawColor(r, f.background);
@@ -592,6 +680,7 @@ bool SdlFrontEnd::show(const DrawList& list) {
 
 void SdlFrontEnd::setStillLayers(bool on) {
     stillLayers_ = on;
+    canvasHolds_ = false;
     if (!on && layer_) {
         SDL_DestroyTexture(layer_);
         layer_ = nullptr;
@@ -699,14 +788,9 @@ SDL_Texture* SdlFrontEnd::gradientBand(const SpriteCommand& cmd, int h) {
 }
 
 void SdlFrontEnd::continueBackdrop(const SpriteCommand& cmd, const Viewport& vp) {
-    // A plain box (a sky, a wall, a floor) that reaches past an edge of the design box runs on
-    // to the window's edge in its edge colour; anything else shows only as far as it reaches.
-    if (!cmd.plain || !cmd.wholeTexture || cmd.clipped || cmd.angle != 0 || cmd.flip != SDL_FLIP_NONE) return;
+    const Runs runs = runsOn(cmd, vp);
+    if (!runs.any()) return;
     const SDL_FRect& d = cmd.dst;
-    const PixelRect& box = vp.box;
-    constexpr float kEdge = 0.5f;  // pixels: rounding of the box and the item
-    const bool acrossBox = d.x <= box.x + kEdge && d.x + d.w >= box.x + box.w - kEdge;
-    const bool upTheBox = d.y <= box.y + kEdge && d.y + d.h >= box.y + box.h - kEdge;
     const float winW = vp.rect.w, winH = vp.rect.h;
     const int texW = cmd.src.w, texH = cmd.src.h;
     // An opaque box's strip reaches a pixel into it, so no seam shows where the two meet.
@@ -716,18 +800,33 @@ void SdlFrontEnd::continueBackdrop(const SpriteCommand& cmd, const Viewport& vp)
         if (software_) paintPlain(cmd, rows, dst);
         else SDL_RenderCopyF(renderer_, cmd.texture, &src, &dst);
     };
-    // Every column of a plain box is the same: sideways it is the whole box, wider. So runs one
-    // up the box's whole height, and one that reaches past that side of it (a floor on a window
-    // wider than the floor).
-    const bool left = d.x > 0 && d.x <= box.x + kEdge && (upTheBox || d.x < box.x - kEdge);
-    const bool right = d.x + d.w < winW && d.x + d.w >= box.x + box.w - kEdge && (upTheBox || d.x + d.w > box.x + box.w + kEdge);
     // Up and down it runs as wide as it runs sideways, so no corner of the window is left bare.
-    const float x0 = left ? 0 : d.x, x1 = right ? winW : d.x + d.w;
-    if (acrossBox && d.y <= box.y + kEdge && d.y > 0) strip({0, 0, texW, 1}, {x0, 0, x1 - x0, d.y + o}, Rows::Top);
-    if (acrossBox && d.y + d.h >= box.y + box.h - kEdge && d.y + d.h < winH)
-        strip({0, texH - 1, texW, 1}, {x0, d.y + d.h - o, x1 - x0, winH - (d.y + d.h) + o}, Rows::Bottom);
-    if (left) strip({0, 0, texW, texH}, {0, d.y, d.x + o, d.h}, Rows::All);
-    if (right) strip({0, 0, texW, texH}, {d.x + d.w - o, d.y, winW - (d.x + d.w) + o, d.h}, Rows::All);
+    const float x0 = runs.left ? 0 : d.x, x1 = runs.right ? winW : d.x + d.w;
+    if (runs.up) strip({0, 0, texW, 1}, {x0, 0, x1 - x0, d.y + o}, Rows::Top);
+    if (runs.down) strip({0, texH - 1, texW, 1}, {x0, d.y + d.h - o, x1 - x0, winH - (d.y + d.h) + o}, Rows::Bottom);
+    // Every column of a plain box is the same: sideways it is the whole box, wider.
+    if (runs.left) strip({0, 0, texW, texH}, {0, d.y, d.x + o, d.h}, Rows::All);
+    if (runs.right) strip({0, 0, texW, texH}, {d.x + d.w - o, d.y, winW - (d.x + d.w) + o, d.h}, Rows::All);
+}
+
+// A plain box (a sky, a wall, a floor) that reaches past an edge of the design box runs on to
+// the window's edge in its edge colour; anything else shows only as far as it reaches.
+SdlFrontEnd::Runs SdlFrontEnd::runsOn(const SpriteCommand& cmd, const Viewport& vp) {
+    Runs runs;
+    if (!cmd.continues || !cmd.plain || !cmd.wholeTexture || cmd.clipped || cmd.angle != 0 || cmd.flip != SDL_FLIP_NONE)
+        return runs;
+    const SDL_FRect& d = cmd.dst;
+    const PixelRect& box = vp.box;
+    constexpr float kEdge = 0.5f;  // pixels: rounding of the box and the item
+    const bool acrossBox = d.x <= box.x + kEdge && d.x + d.w >= box.x + box.w - kEdge;
+    const bool upTheBox = d.y <= box.y + kEdge && d.y + d.h >= box.y + box.h - kEdge;
+    runs.up = acrossBox && d.y <= box.y + kEdge && d.y > 0;
+    runs.down = acrossBox && d.y + d.h >= box.y + box.h - kEdge && d.y + d.h < vp.rect.h;
+    // Sideways: one that runs up the box's whole height, and one that reaches past that side
+    // of it (a floor on a window wider than the floor).
+    runs.left = d.x > 0 && d.x <= box.x + kEdge && (upTheBox || d.x < box.x - kEdge);
+    runs.right = d.x + d.w < vp.rect.w && d.x + d.w >= box.x + box.w - kEdge && (upTheBox || d.x + d.w > box.x + box.w + kEdge);
+    return runs;
 }
 
 bool SdlFrontEnd::turnHintCommand(const Viewport& vp, SpriteCommand& out) {

@@ -162,7 +162,10 @@ private:
     void prepare(const DrawList& list);  // next_ from the list
     void paintPrepared();                // draws next_ (with the layer), then it is shown_
     // Draws the frame's calls, or only those whose mark in `only` is `which`.
-    void paint(const Frame& f, const std::vector<char>* only = nullptr, char which = 0);
+    // With `within`, only the calls that reach into it, and only there.
+    void paint(const Frame& f, const std::vector<char>* only = nullptr, char which = 0, const SDL_Rect* within = nullptr);
+    void dirtyParts(const Frame& now, const Frame& before, std::vector<SDL_Rect>& out) const;
+    bool paintCanvas(const Frame& f);    // over the layer; false: no canvas to be had
     bool layerHolds(const Frame& f) const;
     size_t chooseLayer(std::vector<char>& in) const;
     bool buildLayer(size_t count);       // the calls of next_ marked in choice_
@@ -173,6 +176,16 @@ private:
     void drawAhead(const std::vector<std::pair<PicturePtr, float>>& upcoming, const Viewport& view);
     // A backdrop's plain box runs on from the design box's edge to the window's.
     void continueBackdrop(const SpriteCommand& cmd, const Viewport& view);
+
+public:
+    // Which ways a backdrop's plain box runs on from the design box to the window's edges.
+    struct Runs {
+        bool up = false, down = false, left = false, right = false;
+        bool any() const { return up || down || left || right; }
+    };
+    static Runs runsOn(const SpriteCommand& cmd, const Viewport& view);
+
+private:
     static constexpr int kBandWidth = 256;
     // The "turn the screen" picture in the room above the box of a portrait window.
     bool turnHintCommand(const Viewport& view, SpriteCommand& out);
@@ -200,6 +213,11 @@ private:
     size_t layerCount_ = 0;
     std::vector<int> stillFor_;      // frames each call of the frame on screen has stood still
     std::vector<char> choice_;       // the calls a new layer would hold
+    SDL_Texture* canvas_ = nullptr;  // the whole picture on the screen, over the layer
+    int canvasW_ = 0, canvasH_ = 0;
+    size_t canvasLayer_ = 0;         // the layer (by its build) the canvas was drawn over
+    bool canvasHolds_ = false;       // the canvas holds shown_
+    std::vector<SDL_Rect> dirty_;
     int sinceChoice_ = 0;
     size_t layerBuilds_ = 0, layerFrames_ = 0;
     // Gradients at the heights the software renderer draws them, kBandWidth wide.

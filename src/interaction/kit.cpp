@@ -97,13 +97,18 @@ void downArrow(plat::World& w, float pX, float pY) {
     show(w, "Arrow");
 }
 
+bool inShellScene(const plat::World& w) {
+    const std::string& name = w.sceneName();
+    return name == kMainMenu || name == kLevelSelection || name == kLoading;
+}
+
 void finishLevel(plat::World& w, const std::string& key) {
     if (w.prefs().getInt(key, 0) == 0) {
         // A write that fails keeps the key for the rest of the run; the store says why, once.
         w.prefs().setInt(key, 1);
         w.log().debug("kuch");
     }
-    GameManager::Instance().SelectionJ = kLevelSelection;
+    GameManager::Instance().SelectionJ = w.sceneIndexOf(kLevelSelection);
     w.loadScene(kLoading);
 }
 

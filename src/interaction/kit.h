@@ -47,9 +47,12 @@ void finishLevel(plat::World& w, const std::string& nextLevelKey);
 // Number-suffixed names: "Bag" and 3 give "Bag3".
 inline std::string named(std::string_view prefix, int n) { return std::string(prefix) + std::to_string(n); }
 
-// Scene indices the code fixes.
-constexpr int kMainMenu = 0;
-constexpr int kLevelSelection = 1;
-constexpr int kLoading = 2;
+// The scenes of the shell, opened by name wherever they sit in assets/scenes/index.json.
+inline constexpr std::string_view kMainMenu = "MainMenu";
+inline constexpr std::string_view kLevelSelection = "SelectionS";
+inline constexpr std::string_view kLoading = "Loading";
+// Whether the scene showing is one of the shell's (menu, level selection, loading screen)
+// rather than a level's.
+bool inShellScene(const plat::World& w);
 
 }  // namespace game

@@ -57,7 +57,7 @@ BackPopUp& build(plat::World& w) {
 
 void BackToMap::Update() {
     plat::World& w = world();
-    if (w.sceneIndex() <= kLoading || !w.backReleased() || grownUpGateOpen(w)) return;
+    if (inShellScene(w) || !w.backReleased() || grownUpGateOpen(w)) return;
     BackPopUp* pop = popUp(w);
     if (pop && pop->open) return;  // a second press changes nothing
     (pop ? *pop : build(w)).slideIn();

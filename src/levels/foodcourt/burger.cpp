@@ -15,7 +15,7 @@ namespace Tween = plat::Tween;
 
 namespace {
 
-constexpr int kBurgerDecoration = 7;  // the food court's scenes load each other by fixed index
+constexpr std::string_view kBurgerDecoration = "BurgerDecoration";  // the food court's scenes open each other
 
 // How much of the patty turns each pass of the frying.
 constexpr float kFryStep = 0.005f;

@@ -14,7 +14,7 @@ namespace Tween = plat::Tween;
 
 namespace {
 
-constexpr int kPastaMaking = 8;  // the food court's scenes load each other by fixed index
+constexpr std::string_view kPastaMaking = "PastaMaking";  // the food court's scenes open each other
 
 // The tray stops beside the burger, and waits out of sight.
 constexpr float kTrayInX = -3.19f, kTrayOutX = -6.96f, kTrayY = -1.71f;

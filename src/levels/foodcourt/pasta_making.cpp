@@ -15,7 +15,7 @@ namespace Tween = plat::Tween;
 
 namespace {
 
-constexpr int kSandwichToasting = 9;
+constexpr std::string_view kSandwichToasting = "Sandwich";  // the food court's scenes open each other
 
 struct Piece {
     const char* name;

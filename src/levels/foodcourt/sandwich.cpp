@@ -11,7 +11,7 @@ using plat::Ease;
 namespace Tween = plat::Tween;
 
 namespace {
-constexpr int kSandwichMaking = 10;  // the food court's scenes load each other by fixed index
+constexpr std::string_view kSandwichMaking = "SandwichMaking";  // the food court's scenes open each other
 }
 
 AT_CAST(Sandwich,

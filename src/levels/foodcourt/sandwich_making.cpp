@@ -10,7 +10,7 @@ using plat::Ease;
 namespace Tween = plat::Tween;
 
 namespace {
-constexpr int kSandwichDec = 11;  // the food court's scenes load each other by fixed index
+constexpr std::string_view kSandwichDec = "SandwichDec";  // the food court's scenes open each other
 }
 
 AT_CAST(SandwichMaking,

@@ -606,7 +606,7 @@ void World::prepareScene(int index) {
 }
 
 void World::loadScene(std::string_view name) {
-    int idx = scenes_ ? scenes_->sceneIndex(name) : -1;
+    int idx = sceneIndexOf(name);
     if (idx < 0) {
         log().warning("there is no scene named \"" + std::string(name) + "\"");
         return;

@@ -151,7 +151,10 @@ public:
     // The scene that comes next is known (the loading screen's level, the next kitchen): its
     // pictures are read now and the drawing gets them ready in the frames before it loads.
     void prepareScene(int index);
+    void prepareScene(std::string_view name) { prepareScene(sceneIndexOf(name)); }
     void loadScene(std::string_view name);
+    // The index of the scene of that name; -1 when there is none.
+    int sceneIndexOf(std::string_view name) const { return scenes_ ? scenes_->sceneIndex(name) : -1; }
     // Loads at once (start-up, tests). False with the message on a bad scene.
     bool loadSceneNow(int index, std::string* error = nullptr);
     int sceneIndex() const { return sceneIndex_; }

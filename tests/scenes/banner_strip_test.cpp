@@ -130,7 +130,14 @@ TEST_P(BannerStrip, LevelSelectionLoadingALevelAndTheGateLeaveTheBannerItsStrip)
     ASSERT_TRUE(s.started()) << s.startError();
     ASSERT_EQ(s.run("wait 2\ntap-object play\nwait 0.5\nexpect-scene 1\n"), 0) << s.err();
     expectClear(s, "level selection");
-    ASSERT_EQ(s.run("tap-object L1\nwait 1\nexpect-scene 2\n"), 0) << s.err();
+    // The loading screen asks for a fresh banner: the strip stays while it loads, so the scene
+    // does not jump to the whole window and back.
+    ASSERT_EQ(s.run("tap-object L1\n"), 0) << s.err();
+    for (int i = 0; i < 60; ++i) {
+        ASSERT_EQ(s.run("wait 0.0167\n"), 0) << s.err();
+        ASSERT_TRUE(s.world().camera().top.any()) << "frame " << i << ": the strip went while the fresh banner loaded";
+    }
+    ASSERT_EQ(s.run("expect-scene 2\n"), 0) << s.err();
     expectClear(s, "loading screen");
     // Half-way the interstitial covers everything, the banner as well.
     ASSERT_EQ(s.run("wait 1.3\n"), 0) << s.err();

@@ -168,6 +168,9 @@ public:
     void destroy() override { gone_ = true; }
 
     bool showing() const { return loaded_ && !hidden_ && !gone_; }
+    // A banner keeps its strip from when it is asked for, while it loads as well: a fresh one
+    // that replaces it (every loading screen asks for one) finds the strip still there.
+    bool keepsStrip() const { return strip() && !hidden_ && !gone_; }
     bool strip() const { return size_ != Size::MediumRectangle; }
     // A banner asked for at the centre takes the bottom strip: nothing is shown over the scene.
     bool atTop() const { return at_ == Position::Top || at_ == Position::TopLeft || at_ == Position::TopRight; }
@@ -421,10 +424,10 @@ bool HouseAds::present(Showing s) {
 
 void HouseAds::keepStrips() {
     if (!world_) return;
-    // The window keeps a strip for each edge a banner shows at; none while none shows.
+    // The window keeps a strip for each edge a banner is up at; none while none is.
     Strip top, bottom;
     for (const View* v : views_) {
-        if (!v->showing() || !v->strip()) continue;
+        if (!v->keepsStrip()) continue;
         Strip& s = v->atTop() ? top : bottom;
         if (!s.any()) s = v->wants();
     }

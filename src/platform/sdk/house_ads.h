@@ -2,7 +2,7 @@
 // The house network: the studio's own cards (its other games, "drink some water", "wash your
 // hands"), read from assets/ads/house.json, served on this machine with no tracking and
 // nothing from anyone else. A banner has a strip of the window to itself, at the top or the
-// bottom edge: the window keeps the strip clear of the scene while the banner shows (beside
+// bottom edge: the window keeps the strip clear of the scene while the banner is up (beside
 // the design box where there is room, else the box gives way), and the banner is drawn under
 // every card that shades the scene, so a pop-up, the grown-up gate or a full-screen ad dims
 // it. The medium rectangle sits bottom left; full-screen ads cover the game with a close button ("AdClose") that shows

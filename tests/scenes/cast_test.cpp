@@ -12,6 +12,8 @@
 #include "app/components.h"
 #include "platform/data/registry.h"
 #include "platform/data/scene_file.h"
+#include "platform/scene/cast.h"
+#include "support/player.h"
 #include "../platform/test_world.h"
 
 namespace {
@@ -60,6 +62,38 @@ TEST(SceneCast, AnObjectAControllerUsesMissingFromItsSceneIsALoadError) {
         EXPECT_FALSE(library.buildFromText(tw.world, doc.dump(), c.file, error));
         EXPECT_EQ(error, std::string(c.file) + ": objects > " + c.controller + ": no object \"" + c.removed +
                              "\" in the scene, and the controller's steps use it");
+    }
+}
+
+// A controller whose steps find two counted bags and, where the scene has one, a keeper.
+class BagDesk : public plat::Behaviour<BagDesk> {
+public:
+    static constexpr const char* kType = "BagDesk";
+    const plat::Cast* cast() const override {
+        static const plat::Cast names{plat::counted("Bag", 1, 2), plat::optional("Keeper")};
+        return &names;
+    }
+};
+
+TEST(SceneCast, AnOptionalNameMayBeMissingEveryCountedOneMayNot) {
+    plat::Registry registry;
+    registry.add<BagDesk>(BagDesk::kType);
+    plat::SceneLibrary library(testing_support::fixtures() + "/core/scenes", registry);
+    auto scene = [](const std::string& objects) {
+        return R"({"name": "Desk", "objects": [{"name": "Desk", "components": [{"type": "BagDesk"}]})" + objects + "]}";
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {R"(, {"name": "Bag1"}, {"name": "Bag2"})", ""},
+        {R"(, {"name": "Bag1"}, {"name": "Bag2"}, {"name": "Keeper"})", ""},
+        {R"(, {"name": "Bag1"})", "desk.json: objects > \"Desk\" > components > BagDesk: no object \"Bag2\""},
+    };
+    for (const auto& [objects, message] : cases) {
+        SCOPED_TRACE(objects);
+        testing_support::TestWorld tw;
+        std::string error;
+        library.buildFromText(tw.world, scene(objects), "desk.json", error);
+        if (message.empty()) EXPECT_EQ(error, "");
+        else EXPECT_EQ(error.rfind(message, 0), 0u) << error;
     }
 }
 

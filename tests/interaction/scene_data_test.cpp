@@ -44,6 +44,7 @@ TEST(SceneData, NamesInDropZonesAndProfilesResolveAtLoad) {
     // A row to fill in with its name and zone.
     const std::string bare = R"({"type": "DropZones", "rows": [{"snap": [0, 0], "sortingAfterDrop": 4, "pressArrow": [0, 0], )";
     const std::string ownBare = R"({"type": "DropZones", "drag": "TicketingDrag", "rows": [{"snap": [0, 0], "sortingAfterDrop": 4, "pressArrow": [0, 0], )";
+    const std::string kitchenBare = R"({"type": "DropZones", "drag": "PastaDrag", "rows": [{"snap": [0, 0], "sortingAfterDrop": 4, "pressArrow": [0, 0], "flag": "p1", )";
     const std::string profile = R"({"type": "Arrangement", "member": "WaitingAd", "counter": "itemsCounter22", )";
     const BadData cases[] = {
         {"good zones", (zones + R"(, "controller": "Ctrl", "step": "Next", "extraArrow": "Arrow1"}]})"), ""},
@@ -65,11 +66,14 @@ TEST(SceneData, NamesInDropZonesAndProfilesResolveAtLoad) {
          "components > [1] > rows > [0] \"Bag\": the zone is empty: xMin 3.41 is not below xMax 2.38"},
         {"zone backwards in y, own drag", (ownBare + R"("name": "Bag", "xMin": 2.38, "xMax": 3.41, "yMin": 0.41, "yMax": -1.88, "step": "Next"}]})"),
          "rows > [0] \"Bag\": the zone is empty: yMin 0.41 is not below yMax -1.88"},
+        {"zone backwards in x, kitchen row with a flag", (kitchenBare + R"("name": "Bag", "xMin": 1.79, "xMax": -1.12, "yMin": -0.39, "yMax": 1.88, "step": "Next", "onPress": [{"rotate": "Bag", "to": 80, "time": 0.5}]}]})"),
+         "rows > [0] \"Bag\": the zone is empty: xMin 1.79 is not below xMax -1.12"},
+        {"kitchen row with a flag", (kitchenBare + R"("name": "Bag", "xMin": -1.12, "xMax": 1.79, "yMin": -0.39, "yMax": 1.88, "step": "Next", "onRelease": [{"order": "Bag", "to": 4}]}]})"), ""},
         {"zone flat", (bare + R"("name": "Bag", "xMin": 0, "xMax": 0, "yMin": 0, "yMax": 1, "controller": "Ctrl", "step": "Next"}]})"), "the zone is empty: xMin 0 is not below xMax 0"},
         {"second row for one object", (zones + R"(, "controller": "Ctrl", "step": "Next"}, {)" + row + R"(, "step": "Next"}]})"),
          "rows > [1] \"Bag\": a second row for \"Bag\" (one row per object and flag)"},
         {"drag not registered", R"({"type": "DropZones", "drag": "TicketDrag", "rows": []})",
-         " > drag: \"TicketDrag\" is not one of the drop-zone drags: ItemsThrowDrag, TicketingDrag"},
+         " > drag: \"TicketDrag\" is not one of the drop-zone drags: ItemsThrowDrag, PastaDrag, TicketingDrag"},
         {"drag of another kind", R"({"type": "DropZones", "drag": "PackingDrag", "rows": []})",
          "\"PackingDrag\" is not one of the drop-zone drags"},
         {"act unknown", (zones + R"(, "controller": "Ctrl", "step": "Next", "feedback": [{"dance": "x"}]}]})"),

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "interaction/drop_zones.h"
 #include "interaction/effects.h"
 #include "interaction/offer.h"
 #include "levels/foodcourt/pasta_drags.h"
@@ -152,10 +153,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, PastaRow, ::testing::ValuesIn(kRows), [](const ::
 // The landing places are open rectangles: a point on any edge is outside.
 TEST(PastaRows, EdgesAreOutside) {
     Session s({.scene = kPasta});
-    const game::PastaZones* zones = game::pastaZones(s.world());
+    const game::DropZones* zones = nullptr;
+    for (auto& c : s.world().find("PastaMaking")->components())
+        if (auto* z = dynamic_cast<const game::DropZones*>(c.get()); z && z->drag == "PastaDrag") zones = z;
     ASSERT_NE(zones, nullptr);
     ASSERT_EQ(zones->rows.size(), 14u);
-    for (const game::PastaRow& r : zones->rows) {
+    for (const game::DropRow& r : zones->rows) {
         const float mx = (r.xMin + r.xMax) / 2, my = (r.yMin + r.yMax) / 2;
         EXPECT_TRUE(r.inside({mx, my, -2})) << r.name;
         for (plat::Vec3 p : {plat::Vec3{r.xMin, my, 0}, {r.xMax, my, 0}, {mx, r.yMin, 0}, {mx, r.yMax, 0}})
@@ -226,7 +229,7 @@ TEST(PastaKitchen, SevenPiecesLandAtOnceYetThePotGetsOneDrag) {
     EXPECT_EQ(w.find("PastaL")->parent(), w.find("Pan"));
     // Waiting for the child: the pot is offered over the plate.
     bool offered = false;
-    for (const game::Offer& o : game::offersNow(w)) offered = offered || o.what == "drag Pan onto its place";
+    for (const game::Offer& o : game::offersNow(w)) offered = offered || o.what == "drag Pan into its zone";
     EXPECT_TRUE(offered);
     EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
 }

@@ -41,7 +41,7 @@ std::string with(const std::string& good, const std::string& extra) {
 }
 
 std::string rows(const std::string& extra, const std::string& second = "") {
-    return R"({"type": "PastaZones", "rows": [)" +
+    return R"({"type": "DropZones", "drag": "PastaDrag", "rows": [)" +
            with(R"({"name": "Pan", "flag": "p1", "pressArrow": [0, 0], "xMin": 0, "xMax": 1,
               "yMin": 0, "yMax": 1, "snap": [0, 0], "sortingAfterDrop": 3, "step": "JugCome"})", extra) +
            second + "]}";
@@ -63,7 +63,7 @@ TEST(PastaData, NamesFlagsAndRowsAreCheckedAtLoad) {
         {"good rows, one per flag", rows(R"(, "feedback": [{"rotate": "Pan", "to": 0, "time": 0.4}, {"order": "Pan", "to": 4}])", p2Row), ""},
         {"good stirring", stirring(""), ""},
         {"step unknown", rows(R"(, "step": "Boil")"),
-         "components > PastaZones > rows > [0] \"Pan\": step: no component of \"PastaMaking\" has the step \"Boil\""},
+         "components > DropZones > rows > [0] \"Pan\": controller and step: no component of \"PastaMaking\" has the step \"Boil\""},
         {"flag unknown", rows(R"(, "flag": "p3")"), "rows > [0] \"Pan\" > flag: \"p3\" is not one of p1, p2"},
         {"second row for the same flag", rows("", p2Row.substr(0, p2Row.find("p2")) + "p1" + p2Row.substr(p2Row.find("p2") + 2)),
          "a second row for \"Pan\" with p1"},

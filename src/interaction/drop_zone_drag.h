@@ -45,7 +45,7 @@ public:
     bool offer(Offer& out) const override;
 
 protected:
-    // What the drag hides arrows with: no colour at all, unless a kitchen hides them white.
+    // What the drag hides arrows with: no colour at all, unless a scene's own drag hides them white.
     plat::Color arrowOff_{0, 0, 0, 0};
 
 private:

@@ -83,7 +83,7 @@ class DropZones : public plat::Behaviour<DropZones> {
 public:
     static constexpr const char* kType = "DropZones";
     // The drop-zone drag that takes these rows: the shared one, or any registered drag of
-    // the same kind with a table of its own ("TicketingDrag" in the sandwich kitchen).
+    // the same kind with a table of its own, named by its registered type.
     std::string drag = "ItemsThrowDrag";
     std::vector<DropRow> rows;
 };

@@ -43,14 +43,16 @@ TEST(SceneCast, AnObjectAControllerUsesMissingFromItsSceneIsALoadError) {
     struct Case {
         const char* file;
         const char* removed;
-        const char* controller;  // the object holding it, and its type
+        const char* holder;  // the object holding the component that uses it
+        const char* type;
     };
     const Case cases[] = {
-        {"checkin.json", "Red", "\"CheckIn\" > components > CheckIn"},            // a lamp a step lights
-        {"checkin.json", "task", "\"CheckIn\" > components > CheckIn"},           // a sound
-        {"packing.json", "item5a", "\"Packing\" > components > Packing"},         // counted, with a suffix
-        {"pasta.json", "BL3", "\"PastaMaking\" > components > PastaMaking"},      // counted
-        {"main_menu.json", "PopDim", "\"MainMenu\" > components > MainMenu"},     // a shell screen
+        {"checkin.json", "Red", "CheckIn", "CheckIn"},          // a lamp a step lights
+        {"checkin.json", "task", "CheckIn", "CheckIn"},         // a sound
+        {"packing.json", "item5a", "Packing", "Packing"},       // counted, with a suffix
+        {"pasta.json", "BL3", "PastaMaking", "PastaMaking"},    // counted
+        {"main_menu.json", "PopDim", "MainMenu", "MainMenu"},   // a shell screen
+        {"ticketing.json", "tryAgain", "1", "keyboard"},        // a key of the keyboard
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " without " + c.removed);
@@ -60,8 +62,8 @@ TEST(SceneCast, AnObjectAControllerUsesMissingFromItsSceneIsALoadError) {
         testing_support::TestWorld tw;
         error.clear();
         EXPECT_FALSE(library.buildFromText(tw.world, doc.dump(), c.file, error));
-        EXPECT_EQ(error, std::string(c.file) + ": objects > " + c.controller + ": no object \"" + c.removed +
-                             "\" in the scene, and the controller's steps use it");
+        EXPECT_EQ(error, std::string(c.file) + ": objects > \"" + c.holder + "\" > components > " + c.type +
+                             ": no object \"" + c.removed + "\" in the scene, and " + c.type + "'s steps use it");
     }
 }
 

@@ -3,6 +3,7 @@
 #include "interaction/effects.h"
 #include "interaction/kit.h"
 #include "levels/airport/ticketing.h"
+#include "platform/scene/cast.h"
 #include "platform/services/device.h"
 #include "platform/view/sprite.h"
 #include "shell/idle_hint.h"
@@ -79,6 +80,14 @@ void pointAt(plat::World& w, plat::GameObject& arrow, plat::Vec2 p) {
 }
 
 }  // namespace
+
+// What a key finds by name: the line being typed, the document and its ticket, the desk's
+// controller, and the cues of each finished detail.
+const plat::Cast* keyboard::cast() const {
+    static const plat::Cast names{"NameTxt", "words", "openPassport", "Ticket", "TicketingCounter", "keytap", "tryAgain",
+                                  "task", plat::counted("task", 1, 4), plat::counted("Particle", 1, 4)};
+    return &names;
+}
 
 const plat::StepTableBase* keyboard::steps() const {
     static const plat::StepTable<keyboard> t{{"OnAlphasClick", &keyboard::OnAlphasClick}, {"Pop", &keyboard::Pop}};

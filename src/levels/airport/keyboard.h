@@ -29,6 +29,7 @@ public:
     bool offer(Offer& out) const override;
 
     const plat::StepTableBase* steps() const override;
+    const plat::Cast* cast() const override;
 
 private:
     plat::Sequence alphasClick();

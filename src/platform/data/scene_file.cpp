@@ -299,7 +299,8 @@ void Builder::checkBindings(const json& def, GameObject& obj) {
         for (const CastName& n : cast->names) {
             if (n.optional) continue;
             for (const std::string& name : n.names())
-                if (!object(name)) fail("no object " + quote(name) + " in the scene, and the controller's steps use it");
+                if (!object(name)) fail("no object " + quote(name) + " in the scene, and " +
+                                                 std::string(c->typeName()) + "'s steps use it");
         }
     }
     // The objects and steps a component names in its own data (drop zones, profiles, ...).

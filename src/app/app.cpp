@@ -30,6 +30,7 @@
 #include "platform/sdk/local_ads.h"
 #include "platform/services/stand_in_web_client.h"
 #include "shell/clips.h"
+#include "shell/level_cards.h"
 #include "state/game_manager.h"
 
 namespace app {
@@ -300,6 +301,8 @@ bool Game::start(std::string& error) {
     if (opts_.extraComponents) opts_.extraComponents(registry_);
     scenes_ = std::make_unique<plat::SceneLibrary>(opts_.assetsDir + "/scenes", registry_);
     if (!scenes_->open(error)) return false;
+    if (!game::loadTrip(opts_.assetsDir + "/scenes/levels.json", *scenes_, trip_, error)) return false;
+    game::layLevelSelection(*scenes_, trip_);
 
     world_ = std::make_unique<plat::World>(
         plat::Services{&log_, prefs_.get(), device_.get(), audio_.get(), &queue_, web_.get()});
@@ -308,6 +311,7 @@ bool Game::start(std::string& error) {
     world_->setFlourishes(opts_.flourishes);
     world_->setSceneSource(scenes_.get());
     world_->provide(&deployment_);
+    world_->provide(&trip_);
     if (!startAds(error)) return false;
     launchStartUp(*world_);
     int first = opts_.scene >= 0 ? opts_.scene : 0;

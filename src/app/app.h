@@ -13,6 +13,7 @@
 #include "platform/scene/world.h"
 #include "platform/sdk/ad_network.h"
 #include "state/deployment.h"
+#include "state/trip.h"
 
 namespace plat {
 class DataDirLock;
@@ -116,6 +117,7 @@ private:
     plat::Registry registry_;
     std::unique_ptr<plat::SceneLibrary> scenes_;
     game::Deployment deployment_;  // read once at start; the world's components read it
+    game::Trip trip_;              // the levels, read once at start beside the scene index
     std::unique_ptr<plat::ads::LocalAds> ads_;              // both ad networks, this machine's
     plat::ads::Networks networks_;                          // what the world's AdCalls reaches
     std::string adsName_;                                   // "none" or "house"

@@ -102,12 +102,16 @@ bool inShellScene(const plat::World& w) {
     return name == kMainMenu || name == kLevelSelection || name == kLoading;
 }
 
-void finishLevel(plat::World& w, const std::string& key) {
+void openLevel(plat::World& w, const std::string& key) {
     if (w.prefs().getInt(key, 0) == 0) {
         // A write that fails keeps the key for the rest of the run; the store says why, once.
         w.prefs().setInt(key, 1);
         w.log().debug("kuch");
     }
+}
+
+void finishLevel(plat::World& w, const std::string& key) {
+    openLevel(w, key);
     GameManager::Instance().SelectionJ = w.sceneIndexOf(kLevelSelection);
     w.loadScene(kLoading);
 }

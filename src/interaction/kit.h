@@ -40,6 +40,8 @@ void enableColumnButton(plat::World& w, std::string_view name, bool on);
 // Places the hint arrow "Arrow" at world (pX, pY) and starts it bobbing.
 void downArrow(plat::World& w, float pX, float pY);
 
+// Stores 1 under a level's key once (the level opens on level selection).
+void openLevel(plat::World& w, const std::string& key);
 // The level-end of a level whose "Next" was pressed: stores the next level's key once,
 // then goes back to level selection through the loading screen.
 void finishLevel(plat::World& w, const std::string& nextLevelKey);

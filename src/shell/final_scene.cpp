@@ -4,6 +4,7 @@
 #include "platform/services/device.h"
 #include "platform/view/animator.h"
 #include "state/game_manager.h"
+#include "state/trip.h"
 
 namespace game {
 
@@ -52,6 +53,8 @@ void FinalScene::BtnCome() {
     g.BagsCounter = 0;
     g.itemsCounter2 = 0;
     g.ItemssCount2 = 0;
+    // A level after the gate, if the trip has one, opens as the doors close.
+    if (const Level* next = trip(w).after(w.sceneName())) openLevel(w, next->key);
 }
 
 bool FinalScene::offer(Offer& out) const {

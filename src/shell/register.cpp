@@ -15,21 +15,7 @@ namespace game {
 void registerShellComponents(plat::Registry& r) {
     registerParticleLooks(r);
     r.add<MainMenu>("MainMenu").field("Policy", &MainMenu::Policy).field("CloseBtns", &MainMenu::CloseBtns);
-    {
-        auto t = r.add<SelectionS>("SelectionS");
-        for (int n = 1; n <= 5; ++n) {
-            size_t i = static_cast<size_t>(n - 1);
-            std::string d = std::to_string(n);
-            auto ref = [i](std::array<plat::ObjectHandle, 5> SelectionS::*arr) {
-                return [i, arr](SelectionS& s, const nlohmann::json& v, plat::LoadContext& ctx) {
-                    (s.*arr)[i] = plat::readObject(v, ctx, "level button reference");
-                };
-            };
-            t.custom("Lock" + d, ref(&SelectionS::Lock));
-            t.custom("lock" + d + "Image", ref(&SelectionS::lockImage));
-            t.custom("Lock" + d + d, ref(&SelectionS::overlay));
-        }
-    }
+    r.add<SelectionS>("SelectionS");
     r.add<RewardedVideo>("RewardedVideo")
         .field("nointernet", &RewardedVideo::nointernet)
         .field("Lock", &RewardedVideo::Lock)

@@ -4,14 +4,12 @@
 #include "monetisation/ad_calls.h"
 #include "platform/services/prefs.h"
 #include "platform/view/ui.h"
+#include "state/trip.h"
 
 namespace game {
 
 AT_STEPS(RewardedVideo, HideNotice)
 
-namespace {
-bool isLevelKey(const std::string& k) { return k.size() == 2 && k[0] == 'L' && k[1] >= '2' && k[1] <= '6'; }
-}  // namespace
 
 std::string RewardedVideo::levelKey() const {
     plat::GameObject* parent = gameObject().parent();
@@ -23,7 +21,7 @@ void RewardedVideo::Awake() {
     plat::GameObject* parent = gameObject().parent();
     OrignalButton = parent ? parent->getComponent<plat::UIButton>() : nullptr;
     const std::string key = levelKey();
-    if (isLevelKey(key) && world().prefs().getInt(key, 0) == 1) {
+    if (trip(world()).locksLevel(key) && world().prefs().getInt(key, 0) == 1) {
         if (myButton) myButton->interactable = false;
         open();
     }
@@ -60,7 +58,7 @@ void RewardedVideo::Sucess() {
     const std::string key = levelKey();
     w.log().debug("-----------------------------Video completed - Offer a reward to the player-----------------------");
     w.log().debug("here" + key);
-    if (isLevelKey(key)) w.prefs().setInt(key, 1);
+    if (trip(w).locksLevel(key)) w.prefs().setInt(key, 1);
     if (myButton) myButton->interactable = false;
     open();
 }

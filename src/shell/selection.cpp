@@ -6,24 +6,29 @@
 #include "platform/services/prefs.h"
 #include "platform/view/ui.h"
 #include "state/game_manager.h"
+#include "state/trip.h"
 
 namespace game {
 
-AT_CAST(SelectionS,
-        counted("L", 1, 6), "LockedSound")
-
 AT_STEPS_INT(SelectionS, (), (LoadingScene, LockedCard))
+// The cards are laid out from the trip when the scene is read, so they are always there.
+AT_CAST(SelectionS, "LockedSound")
+
+namespace {
+bool isOpen(plat::World& w, const Level& level, size_t i) { return i == 0 || w.prefs().getInt(level.key, 0) == 1; }
+}  // namespace
 
 void SelectionS::Awake() {
     plat::World& w = world();
     w.camera().aspect = 1.5f;
-    for (int n = 1; n <= 5; ++n) {
-        if (w.prefs().getInt("L" + std::to_string(n + 1), 0) != 1) continue;
-        size_t i = static_cast<size_t>(n - 1);
-        if (auto* b = Lock[i].get())
+    const std::vector<Level>& levels = trip(w).levels;
+    for (size_t i = 1; i < levels.size(); ++i) {
+        if (!isOpen(w, levels[i], i)) continue;
+        const int n = static_cast<int>(i + 1);
+        if (auto* b = w.find(levels[i].key))
             if (auto* ui = b->getComponent<plat::UIButton>()) ui->interactable = true;
-        if (auto* l = lockImage[i].get()) l->setActive(false);
-        if (auto* o = overlay[i].get()) o->setActive(false);
+        if (auto* l = w.find(named("Lock", n) + "Picture")) l->setActive(false);
+        if (auto* o = w.find(named("Shade", n))) o->setActive(false);
     }
 }
 
@@ -31,17 +36,19 @@ void SelectionS::Start() {
     w().prepareScene(kLoading);  // every card opens the loading screen
     plat::World& w = world();
     // "Tap here": the newest open level pulses, not always the first.
-    int newest = 1;
-    for (int n = 2; n <= 6; ++n)
-        if (w.prefs().getInt("L" + std::to_string(n), 0) == 1) newest = n;
-    if (plat::GameObject* card = obj(w, "L" + std::to_string(newest))) card->addComponent<ScaleBtnEffect>();
+    const std::vector<Level>& levels = trip(w).levels;
+    const Level* newest = nullptr;
+    for (size_t i = 0; i < levels.size(); ++i)
+        if (isOpen(w, levels[i], i)) newest = &levels[i];
+    if (!newest) return;
+    if (plat::GameObject* card = obj(w, newest->key)) card->addComponent<ScaleBtnEffect>();
 }
 
 void SelectionS::LockedCard(int level) {
-    if (level < 2 || level > 6) return;
     plat::World& w = world();
+    if (level < 2 || level > static_cast<int>(trip(w).levels.size())) return;
     // One shake at a time, so the padlock always comes back to its place.
-    if (plat::GameObject* lock = lockImage[static_cast<size_t>(level - 2)].get(); lock && w.tweens().tweensOf(*lock).empty())
+    if (plat::GameObject* lock = w.find(named("Lock", level) + "Picture"); lock && w.tweens().tweensOf(*lock).empty())
         w.tween(*lock, plat::Tween::punch().x(0.12f).time(0.5f));
     sound(w, "LockedSound");
 }

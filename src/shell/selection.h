@@ -1,9 +1,8 @@
 #pragma once
-// Scene 1: level selection. Six level buttons; level n + 1 opens when its key "L<n+1>"
-// holds 1. An open button stores its scene index and goes through the loading screen. The
-// newest open level pulses: that is where the child goes on.
-#include <array>
-
+// Scene 1: level selection. One card per level of the trip (assets/scenes/levels.json, laid
+// out by level_cards.h); the first is always open and each further one opens when its key
+// holds 1. An open card stores the index of its level's first scene and goes through the
+// loading screen. The newest open level pulses: that is where the child goes on.
 #include "interaction/controller.h"
 #include "platform/scene/world.h"
 
@@ -12,11 +11,6 @@ namespace game {
 class SelectionS : public Controller<SelectionS> {
 public:
     static constexpr const char* kType = "SelectionS";
-
-    // Level buttons of levels 2..6, their lock pictures and their second overlays.
-    std::array<plat::ObjectHandle, 5> Lock;       // Lock1 .. Lock5
-    std::array<plat::ObjectHandle, 5> lockImage;  // lock1Image .. lock5Image
-    std::array<plat::ObjectHandle, 5> overlay;    // Lock11 .. Lock55
 
     // The open levels show open from the first frame drawn.
     void Awake() override;
@@ -27,7 +21,6 @@ public:
     void LockedCard(int level);
 
     const plat::StepTableBase* steps() const override;
-
     static const plat::Cast& sceneCast();
 };
 

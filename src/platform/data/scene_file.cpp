@@ -416,6 +416,23 @@ const json* SceneLibrary::parsed(int index, std::string text, const std::string&
     return &p.doc;
 }
 
+void SceneLibrary::setCompletion(std::string sceneName, Completion complete) {
+    completions_[std::move(sceneName)] = std::move(complete);
+}
+
+const json* SceneLibrary::completed(int index, const json* doc, json& copy, const std::string& path,
+                                    std::string& error) const {
+    if (!doc) return nullptr;
+    auto c = completions_.find(names_[static_cast<size_t>(index)]);
+    if (c == completions_.end()) return doc;
+    copy = *doc;
+    if (!c->second(copy, error)) {
+        error = path + ": " + error;
+        return nullptr;
+    }
+    return &copy;
+}
+
 bool SceneLibrary::build(World& world, int index, std::string& error) {
     if (index < 0 || index >= sceneCount()) {
         error = "there is no scene with index " + std::to_string(index);
@@ -428,7 +445,8 @@ bool SceneLibrary::build(World& world, int index, std::string& error) {
     preparedIndex_ = -1;
     prepared_.clear();
     if (!loadSharedPictures(error)) return false;
-    const json* doc = parsed(index, std::move(text), path, error);
+    json copy;
+    const json* doc = completed(index, parsed(index, std::move(text), path, error), copy, path, error);
     if (!doc) return false;
     return buildDoc(world, *doc, path, error, reuse.empty() ? nullptr : &reuse);
 }
@@ -438,7 +456,8 @@ bool SceneLibrary::prepare(int index, std::vector<std::pair<PicturePtr, float>>&
     if (index < 0 || index >= sceneCount()) return false;
     std::string path, text, error;
     if (!loadSharedPictures(error) || !readScene(index, path, text, error)) return false;
-    const json* doc = parsed(index, std::move(text), path, error);
+    json copy;
+    const json* doc = completed(index, parsed(index, std::move(text), path, error), copy, path, error);
     if (!doc) return false;
     PictureMap made;
     World scratch(Services{});

@@ -1,6 +1,7 @@
 #pragma once
 // Scene files: one JSON file per scene under assets/scenes/, listed by index in
 // assets/scenes/index.json, with shared pictures in assets/scenes/pictures.json.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,6 +33,12 @@ public:
     bool prepare(int index, std::vector<std::pair<PicturePtr, float>>& out) override;
     const std::string& fileOf(int index) const { return files_.at(static_cast<size_t>(index)); }
 
+    // The game completes a scene's document before it is built or read ahead (level selection
+    // lays out a card per level): `complete` gets a copy of the file's document and answers
+    // false with the place in its message when the file does not fit.
+    using Completion = std::function<bool(nlohmann::json& doc, std::string& error)>;
+    void setCompletion(std::string sceneName, Completion complete);
+
 private:
     using PictureMap = std::map<std::string, PicturePtr, std::less<>>;
     bool loadSharedPictures(std::string& error);
@@ -41,6 +48,9 @@ private:
     // A scene file's text parsed; a text that has not changed since it was last parsed is not
     // parsed again (the trip comes back to the same scenes over and over).
     const nlohmann::json* parsed(int index, std::string text, const std::string& path, std::string& error);
+    // The document a scene is built from: the file's, or its completed copy (kept in `copy`).
+    const nlohmann::json* completed(int index, const nlohmann::json* doc, nlohmann::json& copy, const std::string& path,
+                                    std::string& error) const;
 
     std::string dir_;
     const Registry& registry_;
@@ -55,6 +65,7 @@ private:
         nlohmann::json doc;
     };
     std::map<int, Parsed> parsed_;
+    std::map<std::string, Completion, std::less<>> completions_;
 };
 
 // A picture from its JSON definition; throws nothing, fails through the context. `depth`

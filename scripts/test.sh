@@ -1,20 +1,20 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian machine, builds everything and runs every test: once in a normal
-# build and once with the address and undefined-behaviour sanitizers; then each fuzz target
-# for a short while (AT_FUZZ_SECONDS, 20 by default; scripts/fuzz.sh alone for a long run);
-# last, the tests whose work crosses threads (the ad networks, the main-thread queue, the
-# courier) once more under the thread sanitizer.
+# Sets up a fresh Debian machine, builds everything (a compiler warning fails the build) and
+# runs every test: once in a normal build and once with the address and undefined-behaviour
+# sanitizers; then each fuzz target for a short while (AT_FUZZ_SECONDS, 20 by default;
+# scripts/fuzz.sh alone for a long run); last, the tests whose work crosses threads (the ad
+# networks, the main-thread queue, the courier) once more under the thread sanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --fuzz
 jobs=${AT_JOBS:-$(nproc)}  # AT_JOBS=N for a machine shared with other builds
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAT_WERROR=ON
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
 
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAT_SANITIZE=ON -DAT_BENCH=OFF
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAT_SANITIZE=ON -DAT_BENCH=OFF -DAT_WERROR=ON
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs"
@@ -22,7 +22,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 AT_JOBS=$jobs scripts/fuzz.sh "${AT_FUZZ_SECONDS:-20}"
 
 # The threaded tests under the thread sanitizer: a build of its own, only the test program.
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAT_TSAN=ON -DAT_BENCH=OFF
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAT_TSAN=ON -DAT_BENCH=OFF -DAT_WERROR=ON
 cmake --build build/tsan -j "$jobs" --target airport_tests
 # (The sound device's tests too, but not the one that starts the game's window: the GL driver
 # is not built for the sanitizer and its own threads are all it would report.)

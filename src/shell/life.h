@@ -30,7 +30,9 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+    // The whole frame's pass; the per-object hook of Component stays the default.
     void decorate(std::vector<plat::Drawn>& items) const override;
+    using plat::Component::decorate;
 
     // For tests: what is being shown now.
     bool lifting() const;

@@ -1,8 +1,6 @@
 #include "app/app.h"
 #include "app/autoplay.h"
 
-#include <SDL2/SDL.h>
-
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,7 +13,7 @@
 #include "app/components.h"
 #include "app/frame_stats.h"
 #include "platform/backend/sdl/sdl_audio.h"
-#include "platform/backend/sdl/sdl_frontend.h"
+#include "platform/backend/sdl/sdl_back_end.h"
 #include "platform/backend/sdl/sdl_picture_decoder.h"
 #include "platform/data/json_file.h"
 #include "platform/services/curl_web_client.h"
@@ -29,6 +27,7 @@
 #include "platform/sdk/house_ads.h"
 #include "platform/sdk/local_ads.h"
 #include "platform/services/stand_in_web_client.h"
+#include "platform/view/front_end.h"
 #include "shell/clips.h"
 #include "shell/level_cards.h"
 #include "state/game_manager.h"
@@ -289,7 +288,9 @@ bool Game::start(std::string& error) {
         device_ = std::move(d);
         audio_ = std::make_unique<plat::SilentAudio>();
     } else {
-        device_ = std::make_unique<plat::DesktopDevice>();
+        auto d = std::make_unique<plat::DesktopDevice>();
+        desktopDevice_ = d.get();
+        device_ = std::move(d);
         // No sound device is no fault: the game plays on silently and says so once.
         // The clips are kept rendered in the user's cache folder: the next launch plays at once.
         const std::string cache = plat::userCacheDir("airport-trip");
@@ -387,19 +388,7 @@ void Game::frame(double dt, const plat::InputEvents& in) {
 }
 
 bool Game::screenshot(const std::string& path, std::string& error) {
-    if (!screen_) {
-        screen_ = std::make_unique<plat::SdlFrontEnd>();
-        plat::SdlOptions so;
-        so.headless = true;
-        so.vsync = false;
-        so.width = world_->viewportWidth();
-        so.height = world_->viewportHeight();
-        so.log = &log_;
-        if (!screen_->open(so, error)) {
-            screen_.reset();
-            return false;
-        }
-    }
+    if (!screen_) screen_ = plat::sdl::headless(world_->viewportWidth(), world_->viewportHeight(), &log_);
     plat::DrawList list;
     world_->collectDrawList(list);
     return screen_->screenshot(list, path, &error);
@@ -446,23 +435,31 @@ nlohmann::json Game::dumpState() const {
 }
 
 int Game::runWindow() {
-    plat::SdlFrontEnd screen;
-    plat::SdlOptions so;
-    so.log = &log_;
-    so.width = opts_.windowW;
-    so.height = opts_.windowH;
-    so.offscreenOk = opts_.offscreen;
+    plat::WindowOptions wo;
+    wo.log = &log_;
+    wo.width = opts_.windowW;
+    wo.height = opts_.windowH;
+    wo.offscreenOk = opts_.offscreen;
     std::string error;
     plat::DrawList first;  // its pictures are drawn while the window opens
     world_->collectDrawList(first);
-    if (!screen.open(so, error, &first)) {
+    const std::unique_ptr<plat::FrontEnd> window = plat::sdl::openWindow(wo, error, &first);
+    if (!window) {
         std::cerr << "airport-trip: " << error << "\n";
         return 1;
     }
+    plat::FrontEnd& screen = *window;
     first.items.clear();
-    if (auto* d = dynamic_cast<plat::DesktopDevice*>(device_.get())) {
-        d->onFullScreen = [&screen](bool on) { screen.setFullScreen(on); };
-        d->onCursorVisible = [&screen](bool on) { screen.setCursorVisible(on); };
+    // Full screen and the cursor go to the window while it is open.
+    struct Attached {
+        plat::DesktopDevice* device;
+        ~Attached() {
+            if (device) device->onFullScreen = device->onCursorVisible = nullptr;
+        }
+    } attached{desktopDevice_};
+    if (desktopDevice_) {
+        desktopDevice_->onFullScreen = [&screen](bool on) { screen.setFullScreen(on); };
+        desktopDevice_->onCursorVisible = [&screen](bool on) { screen.setCursorVisible(on); };
     }
     // AIRPORT_TRIP_EXIT_AFTER_FRAMES=N stops after N drawn frames (start-up measurements).
     long exitAfter = 0;
@@ -523,8 +520,8 @@ int Game::runWindow() {
         finished.work = spent;
         finished.shown = shown;
         if (exitAfter > 0 && ++drawn >= exitAfter) break;
-        if (world_->paused()) SDL_Delay(50);  // left alone: a still picture needs no hurry
-        else if (spent < 0.75 * period) SDL_Delay(static_cast<Uint32>((period - spent) * 1000.0));
+        if (world_->paused()) screen.sleep(0.05);  // left alone: a still picture needs no hurry
+        else if (spent < 0.75 * period) screen.sleep(period - spent);
     }
     quit();
     if (measuring) {
@@ -588,7 +585,7 @@ int runFromCommandLine(int argc, char** argv) {
         std::cout << "airport-trip " AT_VERSION "\n";
         return 0;
     }
-    if (o.headless && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (o.headless) plat::sdl::prepareHeadless();
     std::string script;
     if (o.hasScript && o.script != "-") {
         switch (plat::readRegularFile(o.script, kMaxScriptBytes, script, error)) {
@@ -604,7 +601,7 @@ int runFromCommandLine(int argc, char** argv) {
         }
     }
     // A window needs a display: said before anything starts (sound, the data dir).
-    if (!o.headless && !o.offscreen && !plat::SdlFrontEnd::displayAvailable(error)) {
+    if (!o.headless && !o.offscreen && !plat::sdl::displayAvailable(error)) {
         std::cerr << "airport-trip: " << error << "\n";
         return 1;
     }

@@ -17,7 +17,8 @@
 
 namespace plat {
 class DataDirLock;
-class SdlFrontEnd;
+class FrontEnd;
+class DesktopDevice;
 class HeadlessDevice;
 class PictureDecoder;
 class StandInWebClient;
@@ -123,7 +124,9 @@ private:
     std::string adsName_;                                   // "none" or "house"
     std::unique_ptr<plat::JsonLinesAnalytics> analytics_;  // analytics.jsonl in the data dir
     std::unique_ptr<plat::World> world_;
-    std::unique_ptr<plat::SdlFrontEnd> screen_;
+    plat::DesktopDevice* desktopDevice_ = nullptr;  // the window's device, when not headless
+    // The headless player's screen (its screenshots); the window is runWindow()'s own.
+    std::unique_ptr<plat::FrontEnd> screen_;
     std::function<void()> watcher_;
     bool quitDone_ = false;
     bool badOption_ = false;

@@ -69,7 +69,24 @@ foreach(source ${sources})
   endif()
 endforeach()
 
+# The game talks to the screen through plat::FrontEnd: no file of app pulls in an SDL header,
+# not even through a header of the back end's.
+set(app_flags)
+foreach(dir ${INC_app})
+  list(APPEND app_flags -I${dir})
+endforeach()
+file(GLOB_RECURSE app_sources ${SRC}/app/*.h ${SRC}/app/*.cpp)
+foreach(source ${app_sources})
+  execute_process(COMMAND ${CXX} -std=c++20 -M ${app_flags} ${source}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE deps ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    set(failures "${failures}\n  ${source} does not preprocess: ${err}")
+  elseif(deps MATCHES "[/ ](SDL[A-Za-z0-9_]*\\.h)")
+    set(failures "${failures}\n  ${source} includes ${CMAKE_MATCH_1}: the window is the back end's (plat::FrontEnd)")
+  endif()
+endforeach()
+
 if(failures)
   message(FATAL_ERROR "Layer check failed:${failures}")
 endif()
-message(STATUS "Every layer sees only itself and the layers below it")
+message(STATUS "Every layer sees only itself and the layers below it, and app no SDL header")

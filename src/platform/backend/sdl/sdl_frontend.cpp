@@ -229,6 +229,10 @@ int SdlFrontEnd::refreshRate() const {
     return 60;
 }
 
+void SdlFrontEnd::sleep(double seconds) {
+    if (seconds > 0) SDL_Delay(static_cast<Uint32>(seconds * 1000.0));
+}
+
 int SdlFrontEnd::width() const {
     int w = 0, h = 0;
     if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);

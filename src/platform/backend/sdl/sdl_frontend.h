@@ -20,6 +20,7 @@
 #include "platform/backend/sdl/picture_cache.h"
 #include "platform/input/input_event.h"
 #include "platform/view/drawlist.h"
+#include "platform/view/front_end.h"
 #include "platform/view/viewport.h"
 
 #include <SDL_rect.h>
@@ -69,12 +70,12 @@ struct SpriteCommand {
     bool continues = false;     // a backdrop's plain box runs on to the window's edges
 };
 
-class SdlFrontEnd {
+class SdlFrontEnd final : public FrontEnd {
 public:
     SdlFrontEnd() = default;
     SdlFrontEnd(const SdlFrontEnd&) = delete;
     SdlFrontEnd& operator=(const SdlFrontEnd&) = delete;
-    ~SdlFrontEnd();
+    ~SdlFrontEnd() override;
 
     // `first`, if given, is the frame to be drawn first: its pictures are drawn into pixels
     // on a helper thread while the window and the renderer are made.
@@ -90,14 +91,14 @@ public:
     // pixels, the Back key (Escape or the Android back key, on release), Quit on closing,
     // Pause when the window loses its focus, is minimised or the app goes to the background,
     // Resume when it is back.
-    void poll(InputEvents& out);
+    void poll(InputEvents& out) override;
 
     // Draws the list; draw() also presents it. show() draws and presents it unless it is the
     // very picture already on the screen (then it answers false and the display keeps it).
     void render(const DrawList& list);
-    void present();
-    void draw(const DrawList& list);
-    bool show(const DrawList& list);
+    void present() override;
+    void draw(const DrawList& list) override;
+    bool show(const DrawList& list) override;
     // The still layer (on by default): the bottom of the picture that stands still is drawn
     // once into a texture and copied each frame, and only what lies above it is drawn again.
     void setStillLayers(bool on);
@@ -109,19 +110,19 @@ public:
     // present() does it itself.
     void finishFrame();
     // Draws the list and writes the frame to a PNG file.
-    bool screenshot(const DrawList& list, const std::string& pngPath, std::string* error = nullptr);
+    bool screenshot(const DrawList& list, const std::string& pngPath, std::string* error = nullptr) override;
 
     // Size of the drawing area in pixels (the pointer's coordinates are in the same pixels).
-    int width() const;
+    int width() const override;
     // How many textures the picture cache holds, and how many pictures it has drawn so far.
     size_t cacheSize() const { return cache_.size(); }
     size_t rasterisations() const { return cache_.rasterisations(); }
-    int height() const;
+    int height() const override;
     Viewport viewport(const CameraView& camera) const { return computeViewport(camera, width(), height()); }
 
-    void setFullScreen(bool on);
+    void setFullScreen(bool on) override;
     bool fullScreen() const { return fullScreen_; }
-    void setCursorVisible(bool on);
+    void setCursorVisible(bool on) override;
     bool cursorVisible() const { return cursorVisible_; }
     void setOrientationLandscape();
 
@@ -140,7 +141,8 @@ public:
     // Whether present() was asked to wait for the display (it may not, on some drivers).
     bool vsync() const { return vsync_; }
     // The display's frames per second (60 when it does not say).
-    int refreshRate() const;
+    int refreshRate() const override;
+    void sleep(double seconds) override;
 
 private:
     void pointer(InputEvents& out, InputKind kind, float x, float y);

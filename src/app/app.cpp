@@ -64,7 +64,7 @@ constexpr const char* kHelp =
     "                     $XDG_DATA_HOME/airport-trip, else ~/.local/share/airport-trip)\n"
     "  --headless         play without a window, in frames of exactly 1/60 s (tests, QA)\n"
     "  --script FILE|-    play the lines of a script (- reads standard input)\n"
-    "  --scene N          start in scene N instead of the menu\n"
+    "  --scene N|NAME     start in scene N (or the scene of that name) instead of the menu\n"
     "  --autoplay         the game plays itself: a demo in the window, headless to the end\n"
     "                     (after a --script, from where the script stopped)\n"
     "  --dump-state       print the game's state as one JSON line at the end\n"
@@ -163,9 +163,10 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
             if (!next(o.dataDir)) return false;
         } else if (a == "--scene") {
             if (!next(v)) return false;
+            // A number is an index of assets/scenes/index.json; anything else a scene's name.
             if (!parseInt(v, o.scene)) {
-                error = "--scene takes a scene number, not \"" + v + "\"";
-                return false;
+                o.scene = -1;
+                o.sceneName = v;
             }
         } else if (a == "--script") {
             if (!next(o.script)) return false;
@@ -316,6 +317,11 @@ bool Game::start(std::string& error) {
     if (!startAds(error)) return false;
     launchStartUp(*world_);
     int first = opts_.scene >= 0 ? opts_.scene : 0;
+    if (!opts_.sceneName.empty() && (first = scenes_->sceneIndex(opts_.sceneName)) < 0) {
+        error = "there is no scene named " + plat::quote(opts_.sceneName, 40) + " in " + opts_.assetsDir + "/scenes/index.json";
+        badOption_ = true;
+        return false;
+    }
     if (first >= scenes_->sceneCount()) {
         error = "there is no scene " + std::to_string(first) + " (the game has " +
                 std::to_string(scenes_->sceneCount()) + ")";

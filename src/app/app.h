@@ -36,6 +36,7 @@ struct Options {
     bool offscreen = false;    // the window's loop on an offscreen video driver, on purpose
     std::string dataDir;       // empty: the user's data folder (XDG data home)/airport-trip
     int scene = -1;            // start here instead of 0 (the launch start-up still runs)
+    std::string sceneName;     // --scene NAME: start in the scene of that name
     bool hasScript = false;
     std::string script;        // a file, or "-" for standard input
     bool dumpState = false;

@@ -96,7 +96,7 @@ TEST(CommandLine, AWrongOptionIsRefusedBeforeAnythingStarts) {
         {{"--script", "--headless"}, "--script needs a value"},
         {{"--window", "big"}, "--window takes WIDTHxHEIGHT"},
         {{"--window", "0x720"}, "--window takes WIDTHxHEIGHT"},
-        {{"--scene", "two"}, "--scene takes a scene number"},
+        {{"--headless", "--scene", "Nowhere"}, "there is no scene named \"Nowhere\""},
         {{"--headless", "--scene", "999"}, "there is no scene 999"},
     };
     for (const Case& c : cases) {
@@ -114,6 +114,17 @@ TEST(CommandLine, AWrongOptionIsRefusedBeforeAnythingStarts) {
         EXPECT_FALSE(fs::exists(dir + "/home"));
         EXPECT_TRUE(r.out.empty());
     }
+}
+
+// --scene takes a scene's name as well as its index.
+TEST(CommandLine, SceneByNameStartsThere) {
+    const std::string dir = testing_support::freshDir("scene-name");
+    const Ran r = run({"--headless", "--data-dir", dir + "/data", "--scene", "WaitingHall", "--script", script(dir, "wait 0.1\n"),
+                       "--dump-state"},
+                      dir, {"HOME=" + dir});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const size_t last = r.out.rfind('\n', r.out.size() - 2);
+    EXPECT_EQ(nlohmann::json::parse(r.out.substr(last == std::string::npos ? 0 : last + 1))["sceneName"], "WaitingHall");
 }
 
 // Without --data-dir the game keeps its data in the user's data folder, made private.

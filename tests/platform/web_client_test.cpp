@@ -336,7 +336,10 @@ TEST(CurlWebClient, QuitReturnsAtOnceWhateverTheWorkersHold) {
     for (const char* path : {"/silent", "/drip?as=.png", "/scan-bomb.jpg", "/bomb.png"})
         web->fetchPicture(server.url(path), queue.scene(), [](const WebReply&) {});
     for (int i = 0; i < 1000 && server.hits < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_EQ(server.hits.load(), 3) << "three workers, each on its request";
+    // Three workers, each on its request; a worker whose bomb was refused at once may already
+    // have taken the fourth.
+    ASSERT_GE(server.hits.load(), 3);
+    ASSERT_LE(server.hits.load(), 4);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const auto started = std::chrono::steady_clock::now();
     web.reset();

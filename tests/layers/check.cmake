@@ -70,12 +70,12 @@ foreach(source ${sources})
 endforeach()
 
 # The game talks to the screen through plat::FrontEnd: no file of app pulls in an SDL header,
-# not even through a header of the back end's.
+# not even through a header of the back end's (app's own headers come in through its sources).
 set(app_flags)
 foreach(dir ${INC_app})
   list(APPEND app_flags -I${dir})
 endforeach()
-file(GLOB_RECURSE app_sources ${SRC}/app/*.h ${SRC}/app/*.cpp)
+file(GLOB_RECURSE app_sources ${SRC}/app/*.cpp)
 foreach(source ${app_sources})
   execute_process(COMMAND ${CXX} -std=c++20 -M ${app_flags} ${source}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE deps ERROR_VARIABLE err)

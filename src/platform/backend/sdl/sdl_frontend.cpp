@@ -708,7 +708,9 @@ void SdlFrontEnd::drawAhead(const std::vector<std::pair<PicturePtr, float>>& upc
 }
 
 void SdlFrontEnd::copy(const SpriteCommand& cmd) {
-    if (software_ && cmd.plain && cmd.angle == 0 && cmd.flip == SDL_FLIP_NONE) {
+    // A gradient is laid from bands only where it is wide (a sky, a wall): a small one costs
+    // little to stretch, and its many sizes would each want a band.
+    if (software_ && cmd.plain && cmd.angle == 0 && cmd.flip == SDL_FLIP_NONE && (cmd.solid || cmd.dst.w >= kBandWidth)) {
         paintPlain(cmd, Rows::All, cmd.dst);
         return;
     }

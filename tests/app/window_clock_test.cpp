@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
@@ -95,6 +96,22 @@ TEST(WindowLoop, FrameStatsRefuseWhatTheyCannotDo) {
         EXPECT_EQ(WEXITSTATUS(status), c.code) << c.args << "\n" << out;
         EXPECT_NE(out.find(c.said), std::string::npos) << c.args << "\n" << out;
     }
+}
+
+// A family's computer without a sound card: the window starts and plays silent, and the only
+// word of it is the game's own line (ALSA says nothing of its own).
+TEST(WindowLoop, WithoutASoundCardOnlyTheGameSaysSo) {
+    struct stat st{};
+    if (::stat("/dev/snd", &st) == 0) GTEST_SKIP() << "this machine has a sound card";
+    const testing_support::TempDir dir("no-sound-card");
+    int status = -1;
+    const std::string out = run("ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa XDG_CACHE_HOME='" +
+                                    dir.path() + "/cache' AIRPORT_TRIP_EXIT_AFTER_FRAMES=5 '" + std::string(AT_PLAYER_BIN) +
+                                    "' --offscreen --data-dir '" + dir.path() + "/data' 2>&1 >/dev/null",
+                                status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    EXPECT_EQ(out.find("ALSA lib"), std::string::npos) << out;
+    EXPECT_NE(out.find("Sound is off"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "platform/backend/sdl/sdl_audio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <cstring>
 #include <system_error>
 
 #include "platform/services/synth.h"
@@ -24,6 +26,22 @@ struct Closing {
 Closing& closing() {
     static Closing* c = new Closing;  // never destroyed: a close may still be under way as the process ends
     return *c;
+}
+
+// libasound prints its own lines to standard error when it finds no sound card (eight of them
+// as SDL opens "default"); SDL's error says the same in one, and we say that once. SDL has
+// the library in the process already: we only look it up there, and load nothing.
+void quietAlsa(const char* /*file*/, int /*line*/, const char* /*function*/, int /*err*/, const char* /*fmt*/, ...) {}
+
+void silenceAlsaMessages() {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (!driver || std::strcmp(driver, "alsa") != 0) return;
+    void* alsa = ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler"))) set(&quietAlsa);
+    ::dlclose(alsa);  // only lets go of the reference NOLOAD took
 }
 
 }  // namespace
@@ -49,6 +67,7 @@ SdlAudio::SdlAudio(const std::function<void(const std::string&)>& report, const 
         return;
     }
     subsystem_ = true;
+    silenceAlsaMessages();
     // No changes allowed: SDL converts for the device, and our clips can stay 44100 Hz stereo.
     SDL_AudioSpec spec{}, have{};
     spec.freq = 44100;

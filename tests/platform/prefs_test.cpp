@@ -326,36 +326,49 @@ TEST_F(FilePrefsTest, KeyThatIsNotUtf8IsRefused) {
     EXPECT_EQ(again.all(), (std::map<std::string, int>{{"L2", 1}}));
 }
 
+// A child process that writes preferences without end, killed once it has said it is under way
+// and `after` has passed. `write` gets the pipe end to signal on and never returns.
+template <class Write>
+void killWriterAfter(std::chrono::microseconds after, Write write) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(ready[0]);
+        write(ready[1]);
+        ::_exit(4);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    std::this_thread::sleep_for(after);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own with " << WEXITSTATUS(status);
+}
+
+void signalReady(int fd) {
+    char c = 1;
+    if (::write(fd, &c, 1) != 1) ::_exit(3);
+}
+
 // A process killed at any moment of its writes leaves a whole file behind: "a" is set before
 // "b" each round, so the file holds either a == b or a == b + 1.
 TEST_F(FilePrefsTest, KillDuringWritesLeavesAWholeFile) {
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(ready[0]);
+        killWriterAfter(std::chrono::microseconds(500 + 1700 * round), [this](int ready) {
             FilePrefs prefs(dir_.string());
             int start = prefs.getInt("a");
             for (int i = start + 1;; ++i) {
                 if (!prefs.setInt("a", i) || !prefs.setInt("b", i)) ::_exit(2);
-                if (i == start + 1) {
-                    char c = 1;
-                    if (::write(ready[1], &c, 1) != 1) ::_exit(3);
-                }
+                if (i == start + 1) signalReady(ready);
             }
-        }
-        ::close(ready[1]);
-        char c = 0;
-        ASSERT_EQ(::read(ready[0], &c, 1), 1);
-        ::close(ready[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(500 + 1700 * round));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own with " << WEXITSTATUS(status);
+        });
+        if (HasFatalFailure()) return;
 
         FilePrefs prefs(dir_.string());
         ASSERT_EQ(prefs.loadError(), "");
@@ -386,27 +399,13 @@ TEST_F(FilePrefsTest, KillDuringABatchLeavesAllOfItOrNone) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     for (int round = 0; round < 40 && std::chrono::steady_clock::now() < until; ++round) {
         SCOPED_TRACE(round);
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(ready[0]);
+        killWriterAfter(std::chrono::microseconds(100 + 97 * round), [&](int ready) {
             FilePrefs prefs(dir_.string());
-            char c = 1;
-            if (::write(ready[1], &c, 1) != 1) ::_exit(3);
+            signalReady(ready);
             for (int v = prefs.getInt("L2") == 1 ? 0 : 1;; v = 1 - v)
                 if (!prefs.setInts(batch(v))) ::_exit(2);
-        }
-        ::close(ready[1]);
-        char c = 0;
-        ASSERT_EQ(::read(ready[0], &c, 1), 1);
-        ::close(ready[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(100 + 97 * round));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own with " << WEXITSTATUS(status);
+        });
+        if (HasFatalFailure()) return;
 
         FilePrefs prefs(dir_.string());
         ASSERT_EQ(prefs.loadError(), "");

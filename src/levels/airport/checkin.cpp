@@ -1,8 +1,8 @@
 #include "levels/airport/checkin.h"
 
 #include "interaction/kit.h"
+#include "interaction/life.h"
 #include "levels/airport/airport_steps.h"
-#include "shell/life.h"
 #include "state/game_manager.h"
 
 namespace game {

@@ -6,7 +6,7 @@
 #include "platform/scene/cast.h"
 #include "platform/services/device.h"
 #include "platform/view/sprite.h"
-#include "shell/idle_hint.h"
+#include "shell/keepers/idle_hint.h"
 #include "state/game_manager.h"
 
 namespace game {

@@ -3,8 +3,8 @@
 #include "interaction/arrangement_drag.h"
 #include "interaction/effects.h"
 #include "interaction/kit.h"
+#include "interaction/life.h"
 #include "platform/services/device.h"
-#include "shell/life.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #include "levels/airport/ticketing.h"
 
 #include "interaction/kit.h"
+#include "interaction/life.h"
 #include "levels/airport/airport_steps.h"
-#include "shell/life.h"
 
 namespace game {
 

@@ -5,11 +5,11 @@
 #include "interaction/arrangement_drag.h"
 #include "interaction/effects.h"
 #include "interaction/kit.h"
+#include "interaction/life.h"
 #include "levels/airport/mop.h"
 #include "platform/input/collider.h"
 #include "platform/services/device.h"
 #include "platform/view/sprite.h"
-#include "shell/life.h"
 #include "state/game_manager.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 #include "interaction/arrangement_drag.h"
 #include "interaction/effects.h"
 #include "interaction/kit.h"
-#include "shell/life.h"
+#include "interaction/life.h"
 #include "state/game_manager.h"
 
 namespace game {

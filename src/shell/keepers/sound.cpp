@@ -1,4 +1,4 @@
-#include "shell/sound.h"
+#include "shell/keepers/sound.h"
 
 #include "platform/services/audio_source.h"
 

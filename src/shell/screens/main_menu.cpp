@@ -1,6 +1,6 @@
-#include "shell/main_menu.h"
+#include "shell/screens/main_menu.h"
 
-#include "shell/parent_corner.h"
+#include "shell/screens/parent_corner.h"
 
 #include "interaction/grown_up_gate.h"
 #include "interaction/kit.h"

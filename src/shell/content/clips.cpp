@@ -1,4 +1,4 @@
-#include "shell/clips.h"
+#include "shell/content/clips.h"
 
 #include <mutex>
 

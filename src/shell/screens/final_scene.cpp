@@ -1,4 +1,4 @@
-#include "shell/final_scene.h"
+#include "shell/screens/final_scene.h"
 
 #include "interaction/kit.h"
 #include "platform/services/device.h"

@@ -1,4 +1,4 @@
-#include "shell/ambient.h"
+#include "interaction/ambient.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "shell/particle_looks.h"
+#include "shell/content/particle_looks.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "shell/selection.h"
+#include "shell/screens/selection.h"
 
 #include "interaction/effects.h"
 #include "interaction/kit.h"

@@ -1,4 +1,4 @@
-#include "shell/level_cards.h"
+#include "shell/screens/level_cards.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "shell/loading.h"
+#include "shell/screens/loading.h"
 
 #include "interaction/grown_up_gate.h"
 #include "interaction/kit.h"
 #include "monetisation/ad_facade.h"
 #include "platform/services/device.h"
-#include "state/deployment.h"
 #include "platform/view/ui.h"
+#include "state/deployment.h"
 #include "state/deployment.h"
 #include "state/game_manager.h"
 

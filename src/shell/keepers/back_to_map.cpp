@@ -1,4 +1,4 @@
-#include "shell/back_to_map.h"
+#include "shell/keepers/back_to_map.h"
 
 #include "interaction/card_pieces.h"
 #include "interaction/grown_up_gate.h"

@@ -1,11 +1,11 @@
-#include "shell/idle_hint.h"
+#include "shell/keepers/idle_hint.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "interaction/grown_up_gate.h"
-#include "shell/back_to_map.h"
+#include "shell/keepers/back_to_map.h"
 
 namespace game {
 

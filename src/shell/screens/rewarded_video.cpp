@@ -1,4 +1,4 @@
-#include "shell/rewarded_video.h"
+#include "shell/screens/rewarded_video.h"
 
 #include "interaction/controller.h"
 #include "monetisation/ad_calls.h"

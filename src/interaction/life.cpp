@@ -1,4 +1,4 @@
-#include "shell/life.h"
+#include "interaction/life.h"
 
 #include <algorithm>
 #include <cmath>

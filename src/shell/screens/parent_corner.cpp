@@ -1,4 +1,4 @@
-#include "shell/parent_corner.h"
+#include "shell/screens/parent_corner.h"
 
 #include <string>
 #include <utility>

@@ -13,7 +13,7 @@
 
 #include "platform/services/clip_cache.h"
 #include "platform/services/synth.h"
-#include "shell/clips.h"
+#include "shell/content/clips.h"
 #include "support/temp_dir.h"
 
 namespace {

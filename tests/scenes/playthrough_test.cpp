@@ -14,7 +14,7 @@
 #include "app/app.h"
 #include "platform/scene/world.h"
 #include "platform/services/prefs.h"
-#include "shell/back_to_map.h"
+#include "shell/keepers/back_to_map.h"
 #include "support/levels.h"
 #include "support/player.h"
 

@@ -11,7 +11,7 @@
 #include "platform/services/prefs.h"
 #include "platform/services/silent_audio.h"
 #include "platform/view/sprite.h"
-#include "shell/idle_hint.h"
+#include "shell/keepers/idle_hint.h"
 #include "state/game_manager.h"
 #include "support/levels.h"
 #include "support/player.h"

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "interaction/effects.h"
+#include "interaction/life.h"
 #include "interaction/offer.h"
 #include "platform/input/collider.h"
 #include "platform/sdk/house_ads.h"
 #include "platform/view/particles.h"
 #include "platform/view/sprite.h"
-#include "shell/idle_hint.h"
-#include "shell/life.h"
+#include "shell/keepers/idle_hint.h"
 #include "support/levels.h"
 #include "support/player.h"
 

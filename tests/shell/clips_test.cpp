@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/services/synth.h"
-#include "shell/clips.h"
+#include "shell/content/clips.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // a touch stops it at once; it never writes a log line or changes the scene.
 #include <gtest/gtest.h>
 
-#include "shell/idle_hint.h"
+#include "shell/keepers/idle_hint.h"
 #include "support/player.h"
 
 namespace {

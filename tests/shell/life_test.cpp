@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "interaction/life.h"
 #include "platform/services/silent_audio.h"
 #include "platform/view/particles.h"
 #include "platform/view/sprite.h"
-#include "shell/life.h"
 #include "support/levels.h"
 #include "support/player.h"
 

@@ -4,7 +4,7 @@
 
 #include "platform/data/registry.h"
 #include "platform/view/particles.h"
-#include "shell/particle_looks.h"
+#include "shell/content/particle_looks.h"
 
 TEST(ParticleLooks, TheGameBringsThemTheRuntimeHasNone) {
     plat::Registry runtime;

@@ -4,6 +4,7 @@
 // the grown-up gate, the parent corner, a full-screen ad) shades the banner too.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "platform/input/collider.h"
@@ -97,6 +98,23 @@ protected:
             EXPECT_FALSE(overlaps(clipped(f.vp.worldRectToScreen(box->worldRect()), f.vp.box), b)) << o.name();
         });
     }
+    // The medium rectangle on the loading screen sits in a corner of its own: the traveller,
+    // the globe and the caption stay in full view beside it.
+    void expectBesideTheSquare(Session& s, const std::set<std::string>& pictures) {
+        const Frame f(s, GetParam());
+        const plat::DrawItem* square = nullptr;
+        for (const plat::DrawItem& it : f.list.items)
+            if (it.picture && it.picture->name.rfind("house-ad-square:", 0) == 0) square = &it;
+        ASSERT_NE(square, nullptr) << "the medium rectangle shows";
+        const plat::PixelRect q = f.rectOf(*square);
+        int seen = 0;
+        for (const plat::DrawItem& it : f.list.items) {
+            if (!it.picture || !pictures.count(it.picture->name) || it.tint.a <= 0) continue;
+            ++seen;
+            EXPECT_FALSE(overlaps(f.rectOf(it), q)) << it.picture->name << " lies under the medium rectangle";
+        }
+        EXPECT_GE(seen, 3) << "the traveller, the globe and a caption are drawn";
+    }
     void expectShaded(Session& s, const std::string& where) {
         SCOPED_TRACE(where);
         const Frame f(s, GetParam());
@@ -139,6 +157,7 @@ TEST_P(BannerStrip, LevelSelectionLoadingALevelAndTheGateLeaveTheBannerItsStrip)
     }
     ASSERT_EQ(s.run("expect-scene 2\n"), 0) << s.err();
     expectClear(s, "loading screen");
+    expectBesideTheSquare(s, {"traveller", "suitcase", "globe", "captionAd", "captionPlain"});
     // Half-way the interstitial covers everything, the banner as well.
     ASSERT_EQ(s.run("wait 1.3\n"), 0) << s.err();
     expectShaded(s, "interstitial");

@@ -3,7 +3,8 @@
 # SDL2 with its font part and its image part for the tests (sound is mixed by the game itself),
 # libpng and libjpeg (pictures from the web are decoded with them directly, screenshots
 # written with libpng), JSON, curl, the test
-# and benchmark libraries (and a small web server for the web client's tests), the fonts the pictures are drawn with, and the packaging tools (the
+# and benchmark libraries (and a small web server for the web client's tests), gettext's msgfmt
+# (it makes the catalogues of the words in po/), the fonts the pictures are drawn with, and the packaging tools (the
 # metainfo check, the .deb), and a virtual X server (xvfb-run) for the benchmark of a calm
 # screen in a real window. Only what is missing is installed.
 # With --fuzz also clang and its libFuzzer runtime for scripts/fuzz.sh; should those not install,
@@ -16,6 +17,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libpng-dev libjpeg-dev
   nlohmann-json3-dev libcurl4-openssl-dev libfontconfig-dev
   libgtest-dev libbenchmark-dev libcpp-httplib-dev
+  gettext
   fonts-noto-color-emoji fonts-quicksand fonts-dejavu-core
   xvfb xauth
 )

@@ -31,6 +31,7 @@
 #include "shell/content/clips.h"
 #include "shell/screens/level_cards.h"
 #include "state/game_manager.h"
+#include "state/language.h"
 
 namespace app {
 
@@ -76,6 +77,8 @@ constexpr const char* kHelp =
     "  --frame-stats FILE a window run writes frames per second and the median, 99th percentile and\n"
     "                     worst frame of each scene to FILE (JSON) as it ends\n"
     "  --live-web         headless with the real web client (tests serve it from this machine)\n"
+    "  --language CODE    show the words of this language (fr, pt_BR, ...) for this run, over the\n"
+    "                     parent's choice and the desktop's (LANGUAGE, LC_ALL, LC_MESSAGES, LANG)\n"
     "  --help, -h         this text\n"
     "  --version          the version\n"
     "\n"
@@ -100,6 +103,16 @@ std::string defaultAssets() {
         if (std::ifstream(installed + "/scenes/index.json")) return installed;
     }
     return AT_ASSETS_DIR;
+}
+
+// The catalogues: the installed game's in the desktop's locale folder beside its share
+// folder (bin/../share/locale), a build tree's in the build tree.
+std::string defaultLocaleDir() {
+    if (const char* env = std::getenv("AIRPORT_TRIP_LOCALE"); env && *env) return env;
+    if (const std::string bin = plat::programDir(); !bin.empty()) {
+        if (std::ifstream(bin + "/../share/airport-trip/scenes/index.json")) return bin + "/../share/locale";
+    }
+    return AT_LOCALE_DIR;
 }
 
 nlohmann::json gameStateJson() {
@@ -185,6 +198,13 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
             if (!next(o.frameStats)) return false;
         } else if (a == "--live-web") {
             o.liveWeb = true;
+        } else if (a == "--language") {
+            if (!next(v)) return false;
+            o.language = plat::normalizedLanguage(v);
+            if (o.language.empty()) {
+                error = "--language takes a language code such as fr or pt_BR, not " + plat::quote(v, 40);
+                return false;
+            }
         } else if (a == "--window") {
             if (!next(v)) return false;
             if (!parseSize(v, o.windowW, o.windowH)) {
@@ -256,6 +276,13 @@ bool Game::start(std::string& error) {
     } else {
         prefs_ = std::make_unique<plat::MemoryPrefs>();
     }
+
+    // The words: chosen before anything is built, so the first scene already shows them.
+    const std::string locales = defaultLocaleDir();
+    const std::string language = game::chosenLanguage(opts_.language, *prefs_, locales);
+    if (!plat::setLanguage(language, locales, why)) log_.warning("the words stay English: " + why);
+    if (!opts_.language.empty() && plat::language() != opts_.language && plat::language() == "en")
+        log_.debug("language: there are no words for " + opts_.language + "; they stay English");
 
     // The settings come first: the web client is made by them.
     const std::string settings =

@@ -53,6 +53,8 @@ struct Options {
     bool flourishes = true;
     // Where a window run writes its frame statistics as it ends (--frame-stats FILE); empty: none.
     std::string frameStats;
+    // The language of the words for this run (--language CODE); empty: the parent's or the desktop's.
+    std::string language;
     bool help = false;         // --help: the flags and the script lines, then exit 0
     bool version = false;      // --version
     // More component types for scene files (tests add their stand-ins here).

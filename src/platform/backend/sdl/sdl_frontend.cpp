@@ -677,6 +677,9 @@ bool SdlFrontEnd::show(const DrawList& list) {
     if (list.upcoming) drawAhead(*list.upcoming, viewport(list.camera));
     if (cache_.rasterisations() != drawnBefore) cache_.purgeUnused();
     cache_.dropPrerendered();
+    // What went was unused: every texture of the picture on the screen is still alive, so the
+    // same list next frame is still the same picture.
+    shown_.releases = cache_.releases();
     if (unchanged) return false;
     present();
     return true;

@@ -25,7 +25,7 @@ void launchStartUp(plat::World& world) {
     game::TamskAdHandler::RunOnStart(world);
     game::startIdleHint(world);
     game::startBackToMap(world);
-    game::applySoundChoices(world);
+    game::applyCornerChoices(world);
     game::startTouchFeedback(world);
 }
 

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 
+#include "platform/input/collider.h"
 #include "platform/scene/world.h"
 #include "platform/services/audio_source.h"
 #include "platform/services/file_prefs.h"
 #include "platform/services/prefs.h"
 #include "platform/services/silent_audio.h"
+#include "platform/view/sprite.h"
 #include "platform/view/ui.h"
+#include "shell/screens/parent_corner.h"
 #include "support/grown_up.h"
 #include "support/levels.h"
 #include "support/player.h"
@@ -37,6 +40,47 @@ int starts(Session& s, const std::string& clip) {
 }
 
 }  // namespace
+
+// Every choice: a tap steps to the next value, keeps it, shows it and round again; a stored
+// value the row does not know shows as its first. The card has room for all of them: every
+// button is big, inside a finger's reach and clear of the others.
+TEST(ParentCorner, EveryChoiceStepsThroughItsValuesAndEveryButtonHasItsRoom) {
+    const auto& rows = game::cornerRows();
+    ASSERT_LE(rows.size(), game::kCornerRowsMost) << "the card has no room for more rows";
+    std::vector<std::pair<std::string, int>> unknown;
+    for (const auto& row : rows) unknown.emplace_back(row.key, 7777);
+    Session s({.dataDir = testing_support::dataDirWith("rows", unknown)});
+    ASSERT_EQ(s.run("wait 0.5\n"), 0);
+    ASSERT_EQ(openCorner(s), "");
+    std::vector<plat::Rect> areas;
+    for (const char* name : {"CornerReset", "CornerClose"}) areas.push_back(s.world().find(name)->getComponent<plat::BoxCollider2D>()->worldRect());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.button);
+        plat::GameObject* b = s.world().find(row.button);
+        ASSERT_NE(b, nullptr);
+        areas.push_back(b->getComponent<plat::BoxCollider2D>()->worldRect());
+        auto frame = [&] { return b->getComponent<plat::SpriteRenderer>()->frameName(); };
+        EXPECT_EQ(frame(), row.values[0].shown) << "an unknown value shows as the first";
+        for (size_t k = 1; k <= row.values.size(); ++k) {
+            const auto& v = row.values[k % row.values.size()];
+            ASSERT_EQ(s.run("tap-object " + std::string(row.button) + "\nwait 0.1\nexpect-pref " + row.key + " " +
+                            std::to_string(v.stored) + "\n"),
+                      0)
+                << s.err();
+            EXPECT_EQ(frame(), v.shown);
+        }
+    }
+    const plat::Vec3 c = s.world().find("ParentCorner")->position();
+    for (size_t i = 0; i < areas.size(); ++i) {
+        const plat::Rect& a = areas[i];
+        EXPECT_GE(a.w, 1.1f);
+        EXPECT_GE(a.h, 1.1f);
+        EXPECT_TRUE(a.x >= c.x - 5.25f && a.x + a.w <= c.x + 5.25f && a.y >= c.y - 2.9f && a.y + a.h <= c.y + 2.9f) << i;
+        for (size_t j = 0; j < i; ++j) {
+            EXPECT_FALSE(a.overlaps(areas[j])) << i << " over " << j;
+        }
+    }
+}
 
 // Only a grown-up gets in; while the card is open the menu behind does nothing.
 TEST(ParentCorner, OnlyBehindTheGateAndNothingOfTheMenuReactsUnderIt) {

@@ -1,5 +1,6 @@
 #include "shell/screens/parent_corner.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,10 +21,18 @@ constexpr const char* kLevelKeys[] = {"L2", "L3", "L4", "L5", "L6"};
 
 const plat::Color kCocoa = rgb(0x5A3A22), kWhite = rgb(0xFFFFFF);
 
-// A big pill that says on or off, in two frames.
-plat::PicturePtr pill(bool on) {
-    return card::group({{card::shape(PictureKind::RoundRect, 2.4f, 1.15f, on ? rgb(0x2EC27E) : rgb(0x8C94AD), 0.5f, kWhite, 0.08f)},
-                        {card::words(on ? "On" : "Off", 0.5f, kWhite)}});
+// The card's plan, world units from the centre of the view: the title bar (start again, the
+// title, close), then the rows down two columns, every touch area inside the reach of a finger.
+constexpr float kCardW = 10.5f, kCardH = 5.9f;
+constexpr float kBarY = 2.3f;
+constexpr float kColumnX = 2.62f;
+constexpr float kFirstRowY = 1.14f, kRowPitch = 1.16f;
+constexpr plat::Vec2 kPill{1.75f, 1.0f}, kPillTouch{1.85f, 1.12f};
+
+// The row's button, one frame per value.
+plat::PicturePtr pill(const CornerValue& v) {
+    return card::group({{card::shape(PictureKind::RoundRect, kPill.x, kPill.y, v.on ? rgb(0x2EC27E) : rgb(0x8C94AD), 0.45f, kWhite, 0.08f)},
+                        {card::words(v.shown, 0.38f, kWhite)}});
 }
 
 ParentCorner* corner(const plat::World& w) {
@@ -33,20 +42,9 @@ ParentCorner* corner(const plat::World& w) {
 
 bool off(plat::World& w, const char* key) { return w.prefs().getInt(key, 0) == 1; }
 
-void showSwitch(plat::World& w, const char* name, bool on) {
-    if (GameObject* o = w.find(name))
-        if (auto* s = o->getComponent<plat::SpriteRenderer>()) s->setFrame(on ? "on" : "off", false);
-}
-
-GameObject& toggle(plat::World& w, GameObject& root, const char* name, plat::Vec2 at, bool on) {
-    GameObject& o = w.create(name, &root);
-    o.setLocalPosition({at.x, at.y, 0});
-    auto* s = o.addComponent<plat::SpriteRenderer>();
-    s->frames.emplace_back("on", pill(true));
-    s->frames.emplace_back("off", pill(false));
-    s->sortingOrder = kOrder + 3;
-    s->setFrame(on ? "on" : "off", false);
-    return o;
+void showChoice(plat::World& w, const CornerRow& row) {
+    if (GameObject* o = w.find(row.button))
+        if (auto* s = o->getComponent<plat::SpriteRenderer>()) s->setFrame(row.values[cornerChoice(w, row)].shown, false);
 }
 
 // Runs a step of the corner on the card, if it is still there when the button is tapped.
@@ -57,27 +55,65 @@ std::function<void()> call(plat::ObjectHandle self, void (ParentCorner::*step)()
     };
 }
 
+// One row: the icon and the label at the left of its column, the button at the right.
+void addRow(plat::World& w, GameObject& root, plat::ObjectHandle self, size_t i, size_t perColumn) {
+    const CornerRow& row = cornerRows()[i];
+    const float x = i < perColumn ? -kColumnX : kColumnX;
+    const float y = kFirstRowY - kRowPitch * float(i % perColumn);
+    const std::string name = row.button;
+    card::piece(w, root, name + "Icon", {x - 2.2f, y}, card::glyph(row.icon, 0.55f), kOrder + 2);
+    card::piece(w, root, name + "Label", {x - 0.6f, y}, card::words(row.label, 0.36f, kCocoa), kOrder + 2);
+    GameObject& b = w.create(row.button, &root);
+    b.setLocalPosition({x + 1.5f, y, 0});
+    auto* s = b.addComponent<plat::SpriteRenderer>();
+    for (const CornerValue& v : row.values) s->frames.emplace_back(v.shown, pill(v));
+    s->sortingOrder = kOrder + 3;
+    s->setFrame(row.values[cornerChoice(w, row)].shown, false);
+    card::button(b, kPillTouch, [self, i] {
+        if (GameObject* o = self.get())
+            if (auto* c = o->getComponent<ParentCorner>()) c->step(i);
+    });
+}
+
 }  // namespace
+
+// A choice is one row here.
+const std::vector<CornerRow>& cornerRows() {
+    static const std::vector<CornerRow> rows = {
+        {"CornerMusic", "\xF0\x9F\x8E\xB5", "Music", kMusicOff, {{0, "On", true}, {1, "Off"}}, applySoundChoices},
+        {"CornerSounds", "\xF0\x9F\x94\x8A", "Sounds", kSoundsOff, {{0, "On", true}, {1, "Off"}}, applySoundChoices},
+    };
+    return rows;
+}
+
+size_t cornerChoice(const plat::World& w, const CornerRow& row) {
+    const int stored = w.prefs().getInt(row.key, 0);
+    for (size_t i = 0; i < row.values.size(); ++i)
+        if (row.values[i].stored == stored) return i;
+    return 0;
+}
 
 void applySoundChoices(plat::World& w) {
     w.setSoundOn(plat::SoundGroup::Music, !off(w, kMusicOff));
     w.setSoundOn(plat::SoundGroup::Sounds, !off(w, kSoundsOff));
 }
 
-void ParentCorner::toggleMusic() {
-    plat::World& w = world();
-    const bool nowOff = !off(w, kMusicOff);
-    w.prefs().setInt(kMusicOff, nowOff ? 1 : 0);
-    applySoundChoices(w);
-    showSwitch(w, "CornerMusic", !nowOff);
+void applyCornerChoices(plat::World& w) {
+    std::vector<void (*)(plat::World&)> done;
+    for (const CornerRow& row : cornerRows())
+        if (row.apply && std::find(done.begin(), done.end(), row.apply) == done.end()) {
+            row.apply(w);
+            done.push_back(row.apply);
+        }
 }
 
-void ParentCorner::toggleSounds() {
+void ParentCorner::step(size_t i) {
     plat::World& w = world();
-    const bool nowOff = !off(w, kSoundsOff);
-    w.prefs().setInt(kSoundsOff, nowOff ? 1 : 0);
-    applySoundChoices(w);
-    showSwitch(w, "CornerSounds", !nowOff);
+    const CornerRow& row = cornerRows().at(i);
+    const CornerValue& next = row.values[(cornerChoice(w, row) + 1) % row.values.size()];
+    w.prefs().setInt(row.key, next.stored);
+    if (row.apply) row.apply(w);
+    showChoice(w, row);
 }
 
 void ParentCorner::askReset() {
@@ -127,26 +163,20 @@ bool openParentCorner(plat::World& w) {
     card::button(card::piece(w, root, "CornerShade", {0, 0}, card::shape(PictureKind::Rect, 40, 24, rgb(0x1B263B, 0.55f)), kOrder),
                  {40, 24}, [] {});
     card::piece(w, root, "CornerCard", {0, 0},
-                card::shape(PictureKind::RoundRect, 8.4f, 5.6f, rgb(0xFFF6E5), 0.45f, rgb(0xF2A65A), 0.08f), kOrder + 1);
-    card::piece(w, root, "CornerTitle", {0, 2.15f}, card::words("For grown-ups", 0.5f, kCocoa), kOrder + 2);
-
-    card::piece(w, root, "CornerMusicIcon", {-3.0f, 1.0f}, card::glyph("\xF0\x9F\x8E\xB5", 0.7f), kOrder + 2);
-    card::piece(w, root, "CornerMusicLabel", {-1.35f, 1.0f}, card::words("Music", 0.48f, kCocoa), kOrder + 2);
-    card::button(toggle(w, root, "CornerMusic", {1.9f, 1.0f}, !off(w, kMusicOff)), {2.5f, 1.25f},
-                 call(self, &ParentCorner::toggleMusic));
-    card::piece(w, root, "CornerSoundsIcon", {-3.0f, -0.4f}, card::glyph("\xF0\x9F\x94\x8A", 0.7f), kOrder + 2);
-    card::piece(w, root, "CornerSoundsLabel", {-1.35f, -0.4f}, card::words("Sounds", 0.48f, kCocoa), kOrder + 2);
-    card::button(toggle(w, root, "CornerSounds", {1.9f, -0.4f}, !off(w, kSoundsOff)), {2.5f, 1.25f},
-                 call(self, &ParentCorner::toggleSounds));
-
-    card::button(card::piece(w, root, "CornerReset", {0, -1.85f},
-                             card::group({{card::shape(PictureKind::RoundRect, 5.0f, 1.1f, rgb(0xFF9F1C), 0.45f, kWhite, 0.08f)},
-                                          {card::glyph("\xF0\x9F\x94\x81", 0.6f), {-1.95f, 0}},
-                                          {card::words("Start the trip again", 0.4f, kWhite), {0.35f, 0}}}),
+                card::shape(PictureKind::RoundRect, kCardW, kCardH, rgb(0xFFF6E5), 0.45f, rgb(0xF2A65A), 0.08f), kOrder + 1);
+    card::piece(w, root, "CornerTitle", {0.7f, kBarY}, card::words("For grown-ups", 0.42f, kCocoa), kOrder + 2);
+    card::button(card::piece(w, root, "CornerReset", {-3.2f, kBarY},
+                             card::group({{card::shape(PictureKind::RoundRect, 3.6f, 1.0f, rgb(0xFF9F1C), 0.45f, kWhite, 0.08f)},
+                                          {card::glyph("\xF0\x9F\x94\x81", 0.5f), {-1.35f, 0}},
+                                          {card::words("Start the trip again", 0.3f, kWhite), {0.3f, 0}}}),
                              kOrder + 3),
-                 {5.1f, 1.2f}, call(self, &ParentCorner::askReset));
-    card::button(card::piece(w, root, "CornerClose", {3.75f, 2.35f}, card::noButton(1.1f), kOrder + 3), {1.25f, 1.25f},
+                 {3.7f, 1.15f}, call(self, &ParentCorner::askReset));
+    card::button(card::piece(w, root, "CornerClose", {4.6f, kBarY}, card::noButton(1.05f), kOrder + 3), {1.15f, 1.15f},
                  call(self, &ParentCorner::close));
+
+    const size_t rows = std::min(cornerRows().size(), kCornerRowsMost);
+    const size_t perColumn = (rows + 1) / 2;
+    for (size_t i = 0; i < rows; ++i) addRow(w, root, self, i, perColumn);
     return true;
 }
 

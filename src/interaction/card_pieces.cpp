@@ -9,59 +9,28 @@
 
 namespace game::card {
 
-using plat::Picture;
 using plat::PictureKind;
 using plat::PicturePtr;
 
 PicturePtr shape(PictureKind kind, float w, float h, plat::Color fill, float radius, plat::Color outline, float outlineWidth) {
-    auto p = std::make_shared<Picture>();
-    p->kind = kind;
+    auto p = plat::shapePicture("", kind, w, h, fill, radius, {outline, outlineWidth});
     p->backdrop = kind == PictureKind::Rect;
-    p->w = w;
-    p->h = h;
-    p->radius = radius;
-    p->color = fill;
-    p->outline = {outline, outlineWidth};
     return p;
 }
 
-PicturePtr words(const std::string& text, float size, plat::Color color) {
-    auto p = std::make_shared<Picture>();
-    p->kind = PictureKind::Text;
-    p->text = text;
-    p->name = "card:" + text;
-    p->h = size;
-    p->w = 0;
-    p->color = color;
-    return p;
-}
+PicturePtr words(const std::string& text, float size, plat::Color color) { return plat::textPicture("card:" + text, text, size, color); }
 
-PicturePtr glyph(const std::string& emoji, float size) {
-    auto p = std::make_shared<Picture>();
-    p->kind = PictureKind::Glyph;
-    p->text = emoji;
-    p->name = "card:" + emoji;
-    p->h = size;
-    p->w = 0;
-    return p;
-}
+PicturePtr glyph(const std::string& emoji, float size) { return plat::glyphPicture("card:" + emoji, emoji, size); }
 
-PicturePtr group(std::vector<plat::PicturePart> parts) {
-    auto p = std::make_shared<Picture>();
-    p->kind = PictureKind::Group;
-    p->parts = std::move(parts);
-    return p;
-}
+PicturePtr group(std::vector<plat::PicturePart> parts) { return plat::groupPicture("", std::move(parts)); }
 
 PicturePtr yesButton(float size) {
     const float k = size / 1.25f;
-    auto tick = std::make_shared<Picture>();
-    tick->kind = PictureKind::Polygon;
+    std::vector<plat::Vec2> tick;
     for (plat::Vec2 v : {plat::Vec2{-0.32f, 0.02f}, {-0.12f, -0.2f}, {0.32f, 0.26f}, {0.22f, 0.34f}, {-0.12f, 0.0f}, {-0.24f, 0.12f}})
-        tick->points.push_back({v.x * k, v.y * k});
-    tick->color = rgb(0xFFFFFF);
+        tick.push_back({v.x * k, v.y * k});
     return group({{shape(PictureKind::Ellipse, size, size, rgb(0x2EC27E), 0, rgb(0xFFFFFF), 0.08f)},
-                  {tick, {0, -0.03f * k}}});
+                  {plat::polygonPicture("", std::move(tick), rgb(0xFFFFFF)), {0, -0.03f * k}}});
 }
 
 PicturePtr noButton(float size) {

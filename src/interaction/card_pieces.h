@@ -11,9 +11,7 @@
 
 namespace game::card {
 
-constexpr plat::Color rgb(unsigned hex, float a = 1) {
-    return {float((hex >> 16) & 0xff) / 255.0f, float((hex >> 8) & 0xff) / 255.0f, float(hex & 0xff) / 255.0f, a};
-}
+using plat::rgb;
 
 // A flat shape; a plain Rect is backdrop (a shade that covers the whole window).
 plat::PicturePtr shape(plat::PictureKind kind, float w, float h, plat::Color fill, float radius = 0,

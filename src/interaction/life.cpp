@@ -21,41 +21,19 @@ float smooth(float f) {
 
 // A soft blot: a few see-through ellipses, the smaller the denser, so its edge fades.
 plat::PicturePtr softBlot(const char* name, plat::Color c, float w, float h) {
-    auto g = std::make_shared<plat::Picture>();
-    g->kind = plat::PictureKind::Group;
-    g->name = name;
-    g->w = w;
-    g->h = h;
-    for (float k : {1.0f, 0.86f, 0.72f, 0.58f, 0.44f, 0.3f}) {
-        auto e = std::make_shared<plat::Picture>();
-        e->kind = plat::PictureKind::Ellipse;
-        e->name = std::string(name) + "-part";
-        e->w = w * k;
-        e->h = h * k;
-        e->color = c;
-        g->parts.push_back({e, {0, 0}, 0, {1, 1}});
-    }
-    return g;
+    std::vector<plat::PicturePart> parts;
+    for (float k : {1.0f, 0.86f, 0.72f, 0.58f, 0.44f, 0.3f})
+        parts.push_back({plat::shapePicture(std::string(name) + "-part", plat::PictureKind::Ellipse, w * k, h * k, c)});
+    return plat::groupPicture(name, std::move(parts), w, h);
 }
 
 // A ring of light: an ellipse drawn only as its outline, with a fainter halo outside.
 plat::PicturePtr ringOf(const char* name, float size, float width, plat::Color c) {
-    auto g = std::make_shared<plat::Picture>();
-    g->kind = plat::PictureKind::Group;
-    g->name = name;
-    g->w = g->h = size;
-    auto part = [&](float s, float wd, float a) {
-        auto e = std::make_shared<plat::Picture>();
-        e->kind = plat::PictureKind::Ellipse;
-        e->name = std::string(name) + "-part";
-        e->w = e->h = s;
-        e->color = {1, 1, 1, 0};
-        e->outline = {{c.r, c.g, c.b, a}, wd};
-        g->parts.push_back({e, {0, 0}, 0, {1, 1}});
-    };
-    part(size, width * 1.8f, 0.35f);
-    part(size - width * 0.6f, width, 1.0f);
-    return g;
+    const std::string part = std::string(name) + "-part";
+    return plat::groupPicture(name,
+                              {{plat::ringPicture(part, size, {{c.r, c.g, c.b, 0.35f}, width * 1.8f})},
+                               {plat::ringPicture(part, size - width * 0.6f, {{c.r, c.g, c.b, 1.0f}, width})}},
+                              size, size);
 }
 
 bool within(const plat::GameObject* o, const plat::GameObject* root) {

@@ -46,34 +46,12 @@ private:
 };
 
 PicturePtr shape(PictureKind kind, float w, float h, Color c, float radius = 0) {
-    auto p = std::make_shared<Picture>();
-    p->kind = kind;
-    p->name = "house-ad-shape";
-    p->w = w;
-    p->h = h;
-    p->color = c;
-    p->radius = radius;
-    return p;
+    return shapePicture("house-ad-shape", kind, w, h, c, radius);
 }
 
-PicturePtr words(const std::string& text, float h, Color c) {
-    auto p = std::make_shared<Picture>();
-    p->kind = PictureKind::Text;
-    p->name = "house-ad-text:" + text;
-    p->text = text;
-    p->h = h;
-    p->w = 0;
-    p->color = c;
-    return p;
-}
+PicturePtr words(const std::string& text, float h, Color c) { return textPicture("house-ad-text:" + text, text, h, c); }
 
-PicturePart part(PicturePtr pic, Vec2 at, float scale = 1) {
-    PicturePart pp;
-    pp.picture = std::move(pic);
-    pp.at = at;
-    pp.scale = {scale, scale};
-    return pp;
-}
+PicturePart part(PicturePtr pic, Vec2 at, float scale = 1) { return {std::move(pic), at, 0, {scale, scale}}; }
 
 // The card's picture scaled to fit a box of `box` units.
 PicturePart fitted(const PicturePtr& pic, Vec2 at, float box) {
@@ -82,12 +60,7 @@ PicturePart fitted(const PicturePtr& pic, Vec2 at, float box) {
 }
 
 PicturePtr group(std::string name, float w, float h, std::vector<PicturePart> parts, bool backdrop = false) {
-    auto p = std::make_shared<Picture>();
-    p->kind = PictureKind::Group;
-    p->name = std::move(name);
-    p->w = w;
-    p->h = h;
-    p->parts = std::move(parts);
+    auto p = groupPicture(std::move(name), std::move(parts), w, h);
     p->backdrop = backdrop;
     return p;
 }
@@ -280,7 +253,7 @@ HouseAds::HouseAds(bool settle, double delay) : LocalAds(settle, delay) {
     closeButton_ = group("house-ad-close", 0.8f, 0.8f,
                          {part(shape(PictureKind::Ellipse, 0.8f, 0.8f, kWhite), {0, 0}), part(words("X", 0.42f, kInk), {0, 0})});
     adTag_ = adTag(0.34f);
-    auto curtain = std::make_shared<Picture>(*shape(PictureKind::Rect, 40, 40, kCurtain));
+    auto curtain = shapePicture("house-ad-shape", PictureKind::Rect, 40, 40, kCurtain);
     curtain->backdrop = true;  // to the window's edges, whatever its shape
     curtain_ = curtain;
     for (int i = 1; i <= 5; ++i)

@@ -57,4 +57,27 @@ struct Picture {
 
 using PicturePtr = std::shared_ptr<const Picture>;
 
+// A colour from its hex code: rgb(0xFFF6E5).
+constexpr Color rgb(unsigned hex, float a = 1) {
+    return {float((hex >> 16) & 0xff) / 255.0f, float((hex >> 8) & 0xff) / 255.0f, float(hex & 0xff) / 255.0f, a};
+}
+
+// Pictures made in code (cards, hints, particle looks, rings of light) in one call each. The
+// name is for messages. Each comes back still open to changes (a backdrop flag, an outline)
+// until it is shared.
+
+// A rect, rounded rect or ellipse: w x h, the corner radius, the fill and the outline.
+std::shared_ptr<Picture> shapePicture(std::string name, PictureKind kind, float w, float h, Color fill,
+                                      float radius = 0, Outline outline = {});
+// An emoji glyph h tall; its width follows the glyph.
+std::shared_ptr<Picture> glyphPicture(std::string name, std::string emoji, float h);
+// Words h tall in that colour; their width follows the words.
+std::shared_ptr<Picture> textPicture(std::string name, std::string words, float h, Color color);
+// Corners around the centre; the 1 x 1 box is the caller's to change.
+std::shared_ptr<Picture> polygonPicture(std::string name, std::vector<Vec2> points, Color fill, Outline outline = {});
+// Parts drawn in order, in a w x h box.
+std::shared_ptr<Picture> groupPicture(std::string name, std::vector<PicturePart> parts, float w = 1, float h = 1);
+// A ring: an ellipse `size` across drawn only as its outline.
+std::shared_ptr<Picture> ringPicture(std::string name, float size, Outline line);
+
 }  // namespace plat

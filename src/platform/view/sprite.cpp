@@ -78,16 +78,7 @@ void TextMesh::setText(std::string t) {
 
 void TextMesh::emit(std::vector<Drawn>& out) const {
     if (text_.empty()) return;
-    if (!picture_) {
-        auto p = std::make_shared<Picture>();
-        p->kind = PictureKind::Text;
-        p->name = "text:" + text_;
-        p->text = text_;
-        p->h = size;
-        p->w = 0;
-        p->color = fillColor;
-        picture_ = p;
-    }
+    if (!picture_) picture_ = textPicture("text:" + text_, text_, size, fillColor);
     out.push_back(drawnFor(gameObject(), picture_, color, sortingOrder, serial()));
 }
 

@@ -6,50 +6,15 @@
 namespace plat {
 namespace {
 
-Color hex(unsigned rgb) {
-    return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
-            static_cast<float>(rgb & 0xFF) / 255.0f, 1};
-}
-
-std::shared_ptr<Picture> shape(PictureKind kind, float w, float h, float radius, unsigned fill) {
-    auto p = std::make_shared<Picture>();
-    p->kind = kind;
-    p->name = "turn the screen";
-    p->w = w;
-    p->h = h;
-    p->radius = radius;
-    p->color = hex(fill);
-    return p;
-}
-
-PicturePart part(PicturePtr picture, Vec2 at, float rotation = 0) {
-    PicturePart q;
-    q.picture = std::move(picture);
-    q.at = at;
-    q.rotation = rotation;
-    return q;
-}
+constexpr const char* kName = "turn the screen";
 
 PicturePtr phone(bool star) {
-    auto g = std::make_shared<Picture>();
-    g->kind = PictureKind::Group;
-    g->name = "turn the screen";
-    auto body = shape(PictureKind::RoundRect, 0.78f, 1.4f, 0.16f, 0x9B7BFF);
-    body->outline = {hex(0xFFFFFF), 0.06f};
-    g->parts.push_back(part(body, {0, 0}));
-    g->parts.push_back(part(shape(PictureKind::RoundRect, 0.56f, 1.04f, 0.08f, 0xD6F1FF), {0, 0}));
-    if (star) {
-        auto glyph = std::make_shared<Picture>();
-        glyph->kind = PictureKind::Glyph;
-        glyph->name = "turn the screen";
-        glyph->text = "⭐";
-        glyph->w = 0;
-        glyph->h = 0.42f;
-        g->parts.push_back(part(glyph, {0, 0}, -90));  // upright once the phone lies on its side
-    }
-    g->w = 0.78f;
-    g->h = 1.4f;
-    return g;
+    std::vector<PicturePart> parts{
+        {shapePicture(kName, PictureKind::RoundRect, 0.78f, 1.4f, rgb(0x9B7BFF), 0.16f, {rgb(0xFFFFFF), 0.06f})},
+        {shapePicture(kName, PictureKind::RoundRect, 0.56f, 1.04f, rgb(0xD6F1FF), 0.08f)}};
+    // The star stands upright once the phone lies on its side.
+    if (star) parts.push_back({glyphPicture(kName, "⭐", 0.42f), {0, 0}, -90});
+    return groupPicture(kName, std::move(parts), 0.78f, 1.4f);
 }
 
 // A band along an arc, clockwise from `from` to `to` degrees, ending in an arrow head.
@@ -73,12 +38,7 @@ PicturePtr arcArrow(float radius, float thickness, float from, float to, Vec2& c
     }
     centreOut = {(minX + maxX) * 0.5f, (minY + maxY) * 0.5f};
     for (Vec2& p : pts) p = {p.x - centreOut.x, p.y - centreOut.y};
-    auto a = std::make_shared<Picture>();
-    a->kind = PictureKind::Polygon;
-    a->name = "turn the screen";
-    a->color = hex(0xFF3D7F);
-    a->outline = {hex(0xFFFFFF), 0.05f};
-    a->points = std::move(pts);
+    auto a = polygonPicture(kName, std::move(pts), rgb(0xFF3D7F), {rgb(0xFFFFFF), 0.05f});
     a->w = maxX - minX;
     a->h = maxY - minY;
     return a;
@@ -87,20 +47,15 @@ PicturePtr arcArrow(float radius, float thickness, float from, float to, Vec2& c
 }  // namespace
 
 PicturePtr turnScreenPicture() {
-    auto g = std::make_shared<Picture>();
-    g->kind = PictureKind::Group;
-    g->name = "turn the screen";
-    g->backdrop = true;  // drawn beside the box
-    auto card = shape(PictureKind::RoundRect, 4.6f, 2.3f, 0.45f, 0xFFF6E5);
-    card->outline = {hex(0xF2A65A), 0.07f};
-    g->parts.push_back(part(card, {0, 0}));
-    g->parts.push_back(part(phone(false), {-1.45f, -0.15f}));
-    g->parts.push_back(part(phone(true), {1.4f, -0.35f}, 90));
     Vec2 c{};
     PicturePtr arrow = arcArrow(1.15f, 0.2f, 150, 35, c);
-    g->parts.push_back(part(arrow, {c.x, c.y - 0.55f}));
-    g->w = 4.6f;
-    g->h = 2.3f;
+    auto g = groupPicture(kName,
+                          {{shapePicture(kName, PictureKind::RoundRect, 4.6f, 2.3f, rgb(0xFFF6E5), 0.45f, {rgb(0xF2A65A), 0.07f})},
+                           {phone(false), {-1.45f, -0.15f}},
+                           {phone(true), {1.4f, -0.35f}, 90},
+                           {arrow, {c.x, c.y - 0.55f}}},
+                          4.6f, 2.3f);
+    g->backdrop = true;  // drawn beside the box
     return g;
 }
 

@@ -12,25 +12,9 @@ using plat::ParticleSettings;
 using plat::PictureKind;
 using plat::PicturePtr;
 
-PicturePtr glyph(const char* utf8, float size) {
-    auto p = std::make_shared<plat::Picture>();
-    p->kind = PictureKind::Glyph;
-    p->name = utf8;
-    p->text = utf8;
-    p->w = 0;
-    p->h = size;
-    return p;
-}
+PicturePtr glyph(const char* utf8, float size) { return plat::glyphPicture(utf8, utf8, size); }
 
-PicturePtr shape(PictureKind k, float w, float h, Color c) {
-    auto p = std::make_shared<plat::Picture>();
-    p->kind = k;
-    p->name = "particle";
-    p->w = w;
-    p->h = h;
-    p->color = c;
-    return p;
-}
+PicturePtr shape(PictureKind k, float w, float h, Color c) { return plat::shapePicture("particle", k, w, h, c); }
 
 // Water and oil pour alike, in their own colours.
 auto pouring(Color c) {

@@ -20,13 +20,7 @@ float smooth(float f) { return f * f * (3 - 2 * f); }
 }  // namespace
 
 void IdleHint::Start() {
-    auto p = std::make_shared<plat::Picture>();
-    p->kind = plat::PictureKind::Glyph;
-    p->name = "idle-hint-hand";
-    p->text = "\xF0\x9F\x91\x86";  // a hand pointing up
-    p->h = kHandSize;
-    p->w = 0;
-    hand_ = p;
+    hand_ = plat::glyphPicture("idle-hint-hand", "\xF0\x9F\x91\x86", kHandSize);  // a hand pointing up
 }
 
 void IdleHint::quiet() {

@@ -48,6 +48,11 @@ public:
         if (o) w().tween(*o, std::move(cmd));
         return o != nullptr;
     }
+    // The named object gets a drag and its effect: attach<ItemsThrowDrag, ButtonEffect>("knife").
+    template <class... Parts>
+    void attach(std::string_view name) {
+        game::attach<Parts...>(w(), name);
+    }
     // Runs one of this controller's steps after `seconds` of scene time.
     void after(double seconds, std::string step) { w().runAfter(this->gameObject(), std::move(step), seconds); }
 

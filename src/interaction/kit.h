@@ -31,6 +31,15 @@ void stopTweens(plat::World& w, std::string_view name);
 void pauseTweens(plat::World& w, std::string_view name);
 void resumeTweens(plat::World& w, std::string_view name);
 
+// The named object gets these components in this order: its drag first, then the effect that
+// says "take me" (a wobble or a pulse). The object, or null.
+template <class... Parts>
+plat::GameObject* attach(plat::World& w, std::string_view name) {
+    plat::GameObject* o = obj(w, name);
+    if (o) (o->addComponent<Parts>(), ...);
+    return o;
+}
+
 // Enable or disable the sprite-toolkit button of a named object.
 void enableButton(plat::World& w, std::string_view name, bool on);
 // A button of a column where one is pressable at a time, packed closer than a finger: its

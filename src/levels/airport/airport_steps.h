@@ -31,10 +31,8 @@ inline void stopAnimation(plat::World& w, std::string_view name) {
 
 // The named object may now be carried to its drop zone; with a wobble that says "take me".
 inline void offerToCarry(plat::World& w, std::string_view name, bool wobble) {
-    if (plat::GameObject* o = obj(w, name)) {
-        o->addComponent<ItemsThrowDrag>();
-        if (wobble) o->addComponent<ButtonEffect>();
-    }
+    if (wobble) attach<ItemsThrowDrag, ButtonEffect>(w, name);
+    else attach<ItemsThrowDrag>(w, name);
 }
 
 }  // namespace game

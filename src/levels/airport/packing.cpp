@@ -54,13 +54,7 @@ void Packing::DragOn() {
 }
 
 void Packing::AddDragItems() {
-    plat::World& w = world();
-    for (int i = 1; i <= kItems; ++i) {
-        plat::GameObject* item = obj(w, named("item", i));
-        if (!item) continue;
-        item->addComponent<PackingDrag>();
-        item->addComponent<ScaleBtnEffect>();
-    }
+    for (int i = 1; i <= kItems; ++i) attach<PackingDrag, ScaleBtnEffect>(named("item", i));
 }
 
 void Packing::BagClose() {

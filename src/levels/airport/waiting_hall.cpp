@@ -82,25 +82,14 @@ void WaitingHall::onUpdate() {
 }
 
 void WaitingHall::T111() {
-    plat::World& w = world();
-    for (std::string_view name : kLitter) {
-        plat::GameObject* litter = obj(w, name);
-        if (!litter) continue;
-        litter->addComponent<WaitingDrag>();
-        litter->addComponent<ScaleBtnEffect>();
-    }
+    for (std::string_view name : kLitter) attach<WaitingDrag, ScaleBtnEffect>(name);
 }
 
 void WaitingHall::MopCome() {
     tweenNamed("Mop", Tween::move().x(-3.63f).y(0.54f).local().time(1).ease(Ease::linear).then("AddDragMop", gameObject().handle()));
 }
 
-void WaitingHall::AddDragMop() {
-    plat::GameObject* mop = obj(world(), "Mop");
-    if (!mop) return;
-    mop->addComponent<MopDrag>();
-    mop->addComponent<ScaleBtnEffect>();
-}
+void WaitingHall::AddDragMop() { attach<MopDrag, ScaleBtnEffect>("Mop"); }
 
 void WaitingHall::Adjust() {
     counter += 1;
@@ -108,10 +97,7 @@ void WaitingHall::Adjust() {
         world().log().debug("done");
         return;
     }
-    plat::GameObject* item = obj(world(), named("item", counter));
-    if (!item) return;
-    item->addComponent<WaitingAd>();
-    item->addComponent<ScaleBtnEffect>();
+    attach<WaitingAd, ScaleBtnEffect>(named("item", counter));
 }
 
 // Items 3 and 4 come in from the right to where the first two lay.

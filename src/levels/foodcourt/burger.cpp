@@ -5,6 +5,7 @@
 #include "interaction/drop_zone_drag.h"
 #include "interaction/effects.h"
 #include "interaction/kit.h"
+#include "levels/foodcourt/kitchen.h"
 #include "platform/view/animator.h"
 #include "platform/view/sprite.h"
 
@@ -19,11 +20,6 @@ constexpr std::string_view kBurgerDecoration = "BurgerDecoration";  // the food 
 
 // How much of the patty turns each pass of the frying.
 constexpr float kFryStep = 0.005f;
-
-template <class... Parts>
-void attach(plat::World& w, const char* name) {
-    if (plat::GameObject* o = obj(w, name)) (o->addComponent<Parts>(), ...);
-}
 
 void playClip(plat::World& w, const char* name, const char* clip) {
     plat::GameObject* o = obj(w, name);
@@ -73,7 +69,7 @@ void Burger::onUpdate() {
     }
 }
 
-void Burger::AddDragKnife() { attach<ItemsThrowDrag, ButtonEffect>(w(), "knife"); }
+void Burger::AddDragKnife() { attach<ItemsThrowDrag, ButtonEffect>("knife"); }
 
 // The cutting stroke, right through the bun.
 void Burger::KnifeCut1() {
@@ -96,7 +92,7 @@ void Burger::BgTwoOn() {
     after(2.5, "AddDragLighter");
 }
 
-void Burger::AddDragLighter() { attach<ItemsThrowDrag, ButtonEffect>(w(), "Lighter"); }
+void Burger::AddDragLighter() { attach<ItemsThrowDrag, ButtonEffect>("Lighter"); }
 
 // The fire burns; the lighter goes back where it came from.
 void Burger::LighterBack() {
@@ -107,28 +103,17 @@ void Burger::LighterBack() {
     particles(w(), "Particle3");
 }
 
-void Burger::AddDragPan() { attach<ItemsThrowDrag, ButtonEffect>(w(), "Pan"); }
+void Burger::AddDragPan() { attach<ItemsThrowDrag, ButtonEffect>("Pan"); }
 
-void Burger::AddDragOil() { attach<ItemsThrowDrag, ScaleBtnEffect>(w(), "Oil"); }
+void Burger::AddDragOil() { attach<ItemsThrowDrag, ScaleBtnEffect>("Oil"); }
 
 // The bottle tips over the pan.
-void Burger::AddOil() {
-    tweenNamed("Oil", Tween::rotate().z(-70).time(1).delay(0.7f).ease(Ease::linear).then("StartOil", gameObject().handle()));
-}
+void Burger::AddOil() { kitchen::tipOil(*this, -70, 0.7f, "StartOil"); }
 
 // The oil runs; the pool in the pan keeps growing a while after the bottle stops pouring.
-void Burger::StartOil() {
-    particles(w(), "OilParticle");
-    sound(w(), "PouringSound");
-    tweenNamed("OilL", Tween::scale().x(1).y(1).time(2).delay(1).ease(Ease::linear));
-    after(1.8, "OilBack");
-}
+void Burger::StartOil() { kitchen::pourOil(*this); }
 
-void Burger::OilBack() {
-    stopParticles(w(), "OilParticle");
-    stopSound(w(), "PouringSound");
-    tweenNamed("Oil", Tween::rotate().z(0).time(1).delay(1).ease(Ease::linear).then("OilOut", gameObject().handle()));
-}
+void Burger::OilBack() { kitchen::standOilUp(*this); }
 
 // The bottle leaves and the plate for the cooked patty slides in.
 void Burger::OilOut() {
@@ -138,7 +123,7 @@ void Burger::OilOut() {
 }
 
 void Burger::AddDragMeat() {
-    attach<ItemsThrowDrag>(w(), "Meat");
+    attach<ItemsThrowDrag>("Meat");
     show(w(), "Arrow1");
 }
 
@@ -162,7 +147,7 @@ plat::Sequence Burger::frying() {
 }
 
 void Burger::AddDragMeat2() {
-    attach<ItemsThrowDrag>(w(), "Meat2");
+    attach<ItemsThrowDrag>("Meat2");
     show(w(), "Arrow2");
 }
 
@@ -175,7 +160,7 @@ void Burger::Bg2Off() {
 }
 
 void Burger::AddDragMeat3() {
-    attach<ItemsThrowDrag>(w(), "Meat3");
+    attach<ItemsThrowDrag>("Meat3");
     show(w(), "Arrow3");
 }
 

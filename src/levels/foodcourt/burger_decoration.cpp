@@ -21,10 +21,8 @@ constexpr float kTrayInX = -3.19f, kTrayOutX = -6.96f, kTrayY = -1.71f;
 
 // The toppings of a group get their drag first, then their wobble.
 void offerToppings(plat::World& w, std::initializer_list<const char*> names) {
-    for (const char* n : names)
-        if (plat::GameObject* o = obj(w, n)) o->addComponent<ItemOfBurger>();
-    for (const char* n : names)
-        if (plat::GameObject* o = obj(w, n)) o->addComponent<ButtonEffect>();
+    for (const char* n : names) attach<ItemOfBurger>(w, n);
+    for (const char* n : names) attach<ButtonEffect>(w, n);
 }
 
 }  // namespace
@@ -80,12 +78,7 @@ void BurgerDecoration::AddDragitems2() { offerToppings(w(), {"item3", "item4", "
 void BurgerDecoration::AddDragitems3() { offerToppings(w(), {"item5", "item6", "item7"}); }
 void BurgerDecoration::AddDragitems4() { offerToppings(w(), {"item8"}); }
 
-void BurgerDecoration::AddDragitems5() {
-    if (plat::GameObject* bottle = obj(w(), "item9")) {
-        bottle->addComponent<ItemsThrowDrag>();
-        bottle->addComponent<ButtonEffect>();
-    }
-}
+void BurgerDecoration::AddDragitems5() { attach<ItemsThrowDrag, ButtonEffect>("item9"); }
 
 // The cover lifts off the top bun, which may now go on.
 void BurgerDecoration::AddDragitems6() {

@@ -3,6 +3,7 @@
 #include "interaction/drop_zone_drag.h"
 #include "interaction/effects.h"
 #include "interaction/kit.h"
+#include "levels/foodcourt/kitchen.h"
 #include "levels/foodcourt/pasta_drags.h"
 #include "monetisation/ad_facade.h"
 #include "platform/view/animator.h"
@@ -98,11 +99,6 @@ void PastaMaking::tweenLinear(std::string_view name, plat::TweenCommand cmd, con
     tweenNamed(name, std::move(cmd));
 }
 
-template <class T>
-void PastaMaking::attach(std::string_view name) {
-    if (plat::GameObject* o = obj(w(), name)) o->addComponent<T>();
-}
-
 void PastaMaking::Start() {
     // The next kitchen's pictures are drawn ahead while this one plays.
     w().prepareScene(kSandwichToasting);
@@ -114,10 +110,7 @@ void PastaMaking::Start() {
 
 // --- boiling -----------------------------------------------------------------------------
 
-void PastaMaking::AddDragLighter() {
-    attach<PastaDrag>("Lighter");
-    attach<ButtonEffect>("Lighter");
-}
+void PastaMaking::AddDragLighter() { attach<PastaDrag, ButtonEffect>("Lighter"); }
 
 void PastaMaking::PanCome() {
     tweenLinear("Pan", Tween::move().x(2.15f).y(-1.36f).time(1), "AddDragPan");
@@ -129,16 +122,12 @@ void PastaMaking::PanCome() {
 
 void PastaMaking::AddDragPan() {
     GameManager::Instance().p1 = true;
-    attach<PastaDrag>("Pan");
-    attach<ScaleBtnEffect>("Pan");
+    attach<PastaDrag, ScaleBtnEffect>("Pan");
 }
 
 void PastaMaking::JugCome() { tweenLinear("Jug", Tween::move().x(2.91f).y(-1.76f).time(1), "AddDragJug"); }
 
-void PastaMaking::AddDragJug() {
-    attach<PastaDrag>("Jug");
-    attach<ScaleBtnEffect>("Jug");
-}
+void PastaMaking::AddDragJug() { attach<PastaDrag, ScaleBtnEffect>("Jug"); }
 
 void PastaMaking::JugRotate() { tweenLinear("Jug", Tween::rotate().z(80).time(1), "pouring"); }
 
@@ -202,8 +191,7 @@ void PastaMaking::plateCome() {
 
 void PastaMaking::AddDragPan2() {
     GameManager::Instance().p2 = true;
-    attach<PastaDrag>("Pan");
-    attach<ScaleBtnEffect>("Pan");
+    attach<PastaDrag, ScaleBtnEffect>("Pan");
 }
 
 void PastaMaking::PRotate() { tweenLinear("Pan", Tween::rotate().z(-86.9f).time(1), "PMove2"); }
@@ -244,32 +232,15 @@ void PastaMaking::CookingStart() {
 
 void PastaMaking::FryPanCome() { tweenLinear("FryPan", Tween::move().x(3.02f).y(0.748f).time(1), "AddDragFry1"); }
 
-void PastaMaking::AddDragFry1() {
-    attach<PastaDrag>("FryPan");
-    attach<ButtonEffect>("FryPan");
-}
+void PastaMaking::AddDragFry1() { attach<PastaDrag, ButtonEffect>("FryPan"); }
 
 void PastaMaking::OilCome() { tweenLinear("Oil", Tween::move().x(3.88f).y(0.55f).time(1), "AddDragOil"); }
 
-void PastaMaking::AddDragOil() {
-    attach<PastaDrag>("Oil");
-    attach<ScaleBtnEffect>("Oil");
-}
+void PastaMaking::AddDragOil() { attach<PastaDrag, ScaleBtnEffect>("Oil"); }
 
-void PastaMaking::OilRotate() { tweenLinear("Oil", Tween::rotate().z(60).time(1), "OilStart"); }
-
-void PastaMaking::OilStart() {
-    particles(w(), "OilParticle");
-    sound(w(), "PouringSound");
-    tweenLinear("OilL", Tween::scale().x(1).y(1).time(2).delay(1));
-    after(1.8, "OilBack");
-}
-
-void PastaMaking::OilBack() {
-    stopParticles(w(), "OilParticle");
-    stopSound(w(), "PouringSound");
-    tweenLinear("Oil", Tween::rotate().z(0).time(1).delay(1), "OilOut");
-}
+void PastaMaking::OilRotate() { kitchen::tipOil(*this, 60, 0, "OilStart"); }
+void PastaMaking::OilStart() { kitchen::pourOil(*this); }
+void PastaMaking::OilBack() { kitchen::standOilUp(*this); }
 
 void PastaMaking::OilOut() {
     tweenLinear("Oil", Tween::move().x(6.2f).time(1).delay(0.3f), "AddDragOnIngre");
@@ -355,10 +326,7 @@ void PastaMaking::M5BackRotate() { bowlBack(kB4); }
 
 void PastaMaking::KatupCome() { tweenLinear("Katchup", Tween::move().x(3.19f).y(0).time(1), "AddDragOnIngre6"); }
 
-void PastaMaking::AddDragOnIngre6() {
-    attach<PastaDrag>("Katchup");
-    attach<ScaleBtnEffect>("Katchup");
-}
+void PastaMaking::AddDragOnIngre6() { attach<PastaDrag, ScaleBtnEffect>("Katchup"); }
 
 void PastaMaking::KRotate() { tweenLinear("Katchup", Tween::rotate().z(110).time(1), "StartKatchup"); }
 
@@ -392,10 +360,7 @@ void PastaMaking::SpoonOut() {
     particles(w(), "Particle3");
 }
 
-void PastaMaking::AddDragLast() {
-    attach<ItemsThrowDrag>("FryPan");
-    attach<ScaleBtnEffect>("FryPan");
-}
+void PastaMaking::AddDragLast() { attach<ItemsThrowDrag, ScaleBtnEffect>("FryPan"); }
 
 void PastaMaking::LastRotate() {
     tweenLinear("FryPan", Tween::rotate().z(-34.77f).time(0.5f));

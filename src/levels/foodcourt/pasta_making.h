@@ -95,8 +95,6 @@ public:
 
 private:
     void tweenLinear(std::string_view name, plat::TweenCommand cmd, const char* step = nullptr);
-    template <class T>
-    void attach(std::string_view name);
     void bowlAttach(const Bowl& b);
     void bowlTilt(const Bowl& b);
     void bowlColour(const Bowl& b);

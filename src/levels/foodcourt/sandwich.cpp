@@ -29,12 +29,7 @@ void Sandwich::Start() {
 }
 
 // The first loose slice may go into the toaster; it pulses to say so.
-void Sandwich::AddDragB1() {
-    if (plat::GameObject* bread = obj(w(), "bread")) {
-        bread->addComponent<ItemsThrowDrag>();
-        bread->addComponent<ScaleBtnEffect>();
-    }
-}
+void Sandwich::AddDragB1() { attach<ItemsThrowDrag, ScaleBtnEffect>("bread"); }
 
 // The slice sinks into the toaster.
 void Sandwich::Move1() {
@@ -44,12 +39,7 @@ void Sandwich::Move1() {
     particles(w(), "Particle2");
 }
 
-void Sandwich::AddDragB2() {
-    if (plat::GameObject* bread = obj(w(), "bread2")) {
-        bread->addComponent<ItemsThrowDrag>();
-        bread->addComponent<ScaleBtnEffect>();
-    }
-}
+void Sandwich::AddDragB2() { attach<ItemsThrowDrag, ScaleBtnEffect>("bread2"); }
 
 void Sandwich::Move2() {
     sound(w(), "task1");
@@ -85,12 +75,12 @@ void Sandwich::OffBtn() {
 // The first toasted slice may be taken out while it is still on its way up: its home is
 // wherever it is at this moment.
 void Sandwich::AddDragB11() {
-    if (plat::GameObject* slice = obj(w(), "bread1a")) slice->addComponent<ItemsThrowDrag>();
+    attach<ItemsThrowDrag>("bread1a");
     show(w(), "Arrow2");
 }
 
 void Sandwich::AddDragB22() {
-    if (plat::GameObject* slice = obj(w(), "bread2a")) slice->addComponent<ItemsThrowDrag>();
+    attach<ItemsThrowDrag>("bread2a");
     show(w(), "Arrow2");
 }
 

@@ -49,8 +49,7 @@ void SandwichDec::AddDragitems() {
         w().log().debug("Decoration Completet Yaho");
         return;
     }
-    if (plat::GameObject* item = obj(w(), named("item", GameManager::Instance().ItemssCount)))
-        item->addComponent<ItemsOfSandwich>();
+    attach<ItemsOfSandwich>(named("item", GameManager::Instance().ItemssCount));
     show(w(), "Arrow1");
 }
 

@@ -2,6 +2,7 @@
 
 #include "interaction/effects.h"
 #include "interaction/kit.h"
+#include "levels/foodcourt/kitchen.h"
 #include "platform/input/collider.h"
 
 namespace game {
@@ -20,23 +21,13 @@ AT_CAST(SandwichMaking,
 AT_STEPS(SandwichMaking, AddDragLighter, PanCome, AddDragPan, AddDragOil, OilRotate, OilStart, OilBack, OilOut, PlateCome,
          AddDragkbab, Salt1, SaltR, AddS, SaltRB, Paper1, PaperR, AddS2, PaperRB, KbabDrag, NextCome, clickNext)
 
-// The kitchen's drag (or the shared one) and an attention effect: a wobble or a pulse.
-void SandwichMaking::attach(std::string_view name, bool wobble, bool shared) {
-    plat::GameObject* o = obj(w(), name);
-    if (!o) return;
-    if (shared) o->addComponent<ItemsThrowDrag>();
-    else o->addComponent<TicketingDrag>();
-    if (wobble) o->addComponent<ButtonEffect>();
-    else o->addComponent<ScaleBtnEffect>();
-}
-
 void SandwichMaking::Start() {
     // The next kitchen's pictures are drawn ahead while this one plays.
     w().prepareScene(kSandwichDec);
     after(0.3, "AddDragLighter");
 }
 
-void SandwichMaking::AddDragLighter() { attach("Lighter", true); }
+void SandwichMaking::AddDragLighter() { attach<TicketingDrag, ButtonEffect>("Lighter"); }
 
 // The fire is lit: the lighter goes away and the pan may come.
 void SandwichMaking::PanCome() {
@@ -46,27 +37,18 @@ void SandwichMaking::PanCome() {
     particles(w(), "Particle1");
 }
 
-void SandwichMaking::AddDragPan() { attach("Pan", false); }
+void SandwichMaking::AddDragPan() { attach<TicketingDrag, ScaleBtnEffect>("Pan"); }
 
-void SandwichMaking::AddDragOil() { attach("Oil", false); }
+void SandwichMaking::AddDragOil() { attach<TicketingDrag, ScaleBtnEffect>("Oil"); }
 
 // The bottle tips over the pan.
-void SandwichMaking::OilRotate() {
-    tweenNamed("Oil", Tween::rotate().z(-52.9f).time(1).ease(Ease::linear).then("OilStart", gameObject().handle()));
-}
+void SandwichMaking::OilRotate() { kitchen::tipOil(*this, -52.9f, 0, "OilStart"); }
 
 // The oil pours; the layer in the pan goes on growing a little after the pouring stops.
-void SandwichMaking::OilStart() {
-    particles(w(), "OilParticle");
-    sound(w(), "PouringSound");
-    tweenNamed("OilL", Tween::scale().x(1).y(1).time(2).delay(1).ease(Ease::linear));
-    after(1.8, "OilBack");
-}
+void SandwichMaking::OilStart() { kitchen::pourOil(*this); }
 
 void SandwichMaking::OilBack() {
-    stopParticles(w(), "OilParticle");
-    stopSound(w(), "PouringSound");
-    tweenNamed("Oil", Tween::rotate().z(0).time(1).delay(1).ease(Ease::linear).then("OilOut", gameObject().handle()));
+    kitchen::standOilUp(*this);
     sound(w(), "task3");
     sound(w(), "task");
     particles(w(), "Particle3");
@@ -81,9 +63,9 @@ void SandwichMaking::PlateCome() {
     tweenNamed("plate", Tween::move().x(-1.86f).y(-1.81f).time(1).ease(Ease::linear).then("AddDragkbab", gameObject().handle()));
 }
 
-void SandwichMaking::AddDragkbab() { attach("kbab1", false); }
+void SandwichMaking::AddDragkbab() { attach<TicketingDrag, ScaleBtnEffect>("kbab1"); }
 
-void SandwichMaking::Salt1() { attach("salt", false); }
+void SandwichMaking::Salt1() { attach<TicketingDrag, ScaleBtnEffect>("salt"); }
 
 // A shaker lies down over the pan, shakes once, stands up again and, 2 s later, goes to its
 // resting place.
@@ -113,7 +95,7 @@ void SandwichMaking::SaltRB() {
     particles(w(), "Particle4");
 }
 
-void SandwichMaking::Paper1() { attach("paper", false); }
+void SandwichMaking::Paper1() { attach<TicketingDrag, ScaleBtnEffect>("paper"); }
 
 void SandwichMaking::PaperR() { lieDown("paper", "AddS2"); }
 void SandwichMaking::AddS2() { shake("paper", "blackP", "PaperRB"); }
@@ -133,7 +115,7 @@ void SandwichMaking::KbabDrag() {
         if (auto* touch = kebab->getComponent<plat::BoxCollider2D>()) touch->setEnabled(true);
         else w().log().warning("\"kbab1\" has no second touch area for the plate");
     }
-    attach("kbab1", false, true);
+    attach<ItemsThrowDrag, ScaleBtnEffect>("kbab1");
 }
 
 void SandwichMaking::NextCome() { tweenNamed("Next", Tween::move().x(3.5f).y(-2.33f).time(5).ease(Ease::linear)); }

@@ -41,7 +41,6 @@ public:
     static const plat::Cast& sceneCast();
 
 private:
-    void attach(std::string_view name, bool wobble, bool shared = false);
     void lieDown(std::string_view shaker, const char* then);
     void shake(std::string_view shaker, std::string_view grains, const char* then);
     void standUp(std::string_view shaker, std::string_view grains, plat::Vec2 rest, const char* then);

@@ -1,12 +1,12 @@
 #include "app/components.h"
 
-#include "interaction/life.h"
 #include "interaction/register.h"
 #include "levels/airport/register.h"
 #include "levels/foodcourt/register.h"
 #include "monetisation/ad_facade.h"
 #include "shell/keepers/back_to_map.h"
 #include "shell/keepers/idle_hint.h"
+#include "shell/keepers/touch_feedback.h"
 #include "shell/register.h"
 #include "shell/screens/parent_corner.h"
 

@@ -3,68 +3,21 @@
 // scale, colour or sorting order, a step, a counter, a log line or a preference: they change
 // the drawn copies of what the scene shows, or draw things of their own that nothing in the
 // scene can see or touch. With the world's flourishes off (--no-flourishes) they draw nothing.
+// The touch feedback, the game's own, is one of the shell's keepers.
 //
-// - TouchFeedback, one for the game: a held item lifts (a soft shadow under it, a glow), a
-//   snap squashes and settles the picture with a ring of light, a tap shows a ripple.
 // - Breathe, on a traveller: a slight stretch while standing, a bob while walking, a soft
 //   shadow at the feet.
 // - Drift, Spin, FlyBy, on backdrop objects: a cloud sways, a fan turns, a plane passes a
 //   window now and then (clipped to the window's picture).
 // - Celebration, in a level's last scene: when the level ends (the step that brings its
 //   closing "Next"), the traveller pops up and jumps for joy and a bright chord sounds.
-#include <array>
+#include <string>
 
 #include "platform/core/math.h"
 #include "platform/scene/world.h"
 #include "platform/view/picture.h"
 
 namespace game {
-
-class TouchFeedback : public plat::Behaviour<TouchFeedback>, public plat::DrawPass {
-public:
-    static constexpr const char* kType = "TouchFeedback";
-    static constexpr double kLiftIn = 0.10, kLiftOut = 0.14;  // seconds
-    static constexpr double kSnap = 0.45;                      // squash, settle and ring
-    static constexpr double kRipple = 0.38;
-
-    void Start() override;
-    void Update() override;
-    void OnDestroy() override;
-    // The whole frame's pass; the per-object hook of Component stays the default.
-    void decorate(std::vector<plat::Drawn>& items) const override;
-    using plat::Component::decorate;
-
-    // For tests: what is being shown now.
-    bool lifting() const;
-    bool snapping() const;
-    int ripples() const;
-
-private:
-    struct Ripple {
-        plat::Vec3 at{};
-        double start = -1;
-    };
-    void ripple(plat::Vec3 at, double now);
-    void snapped(plat::Vec3 at, const plat::GameObject* self, double now);
-    float liftAmount(double now) const;
-
-    plat::PicturePtr shadow_, glow_, ring_, rippleRing_;
-    plat::ObjectHandle pressed_;    // what the finger pressed (none: nothing, or not held)
-    bool held_ = false;
-    int dragsAtPress_ = 0;          // drag behaviours on it at the press
-    plat::Vec3 pressedAt_{}, lastAt_{};
-    bool moved_ = false;            // carried away from where it was pressed
-    plat::ObjectHandle lifted_;     // lifted, or settling back after the release
-    double liftStart_ = -1, liftEnd_ = -1;
-    plat::ObjectHandle squashed_;   // what shows the snap (the item, or the place it filled)
-    plat::Vec3 ringAt_{};
-    double snapStart_ = -1;
-    std::array<Ripple, 4> ripples_{};
-    size_t nextRipple_ = 0;
-};
-
-// The game's one touch feedback, kept across scene loads.
-void startTouchFeedback(plat::World& w);
 
 class Breathe : public plat::Behaviour<Breathe> {
 public:

@@ -9,6 +9,7 @@
 #include "platform/services/silent_audio.h"
 #include "platform/view/particles.h"
 #include "platform/view/sprite.h"
+#include "shell/keepers/touch_feedback.h"
 #include "support/levels.h"
 #include "support/player.h"
 

@@ -4,7 +4,9 @@
 # libpng and libjpeg (pictures from the web are decoded with them directly, screenshots
 # written with libpng), JSON, curl, the test
 # and benchmark libraries (and a small web server for the web client's tests), gettext's msgfmt
-# (it makes the catalogues of the words in po/), the fonts the pictures are drawn with, and the packaging tools (the
+# (it makes the catalogues of the words in po/), the fonts the pictures are drawn with,
+# eSpeak NG (libespeak-ng-dev for its header, espeak-ng-data for its voices: the ticket desk speaks the letters
+# the child taps, loaded only when first used), and the packaging tools (the
 # metainfo check, the .deb), and a virtual X server (xvfb-run) for the benchmark of a calm
 # screen in a real window. Only what is missing is installed.
 # With --fuzz also clang and its libFuzzer runtime for scripts/fuzz.sh; should those not install,
@@ -19,6 +21,7 @@ packages=(
   libgtest-dev libbenchmark-dev libcpp-httplib-dev
   gettext
   fonts-noto-color-emoji fonts-quicksand fonts-dejavu-core
+  libespeak-ng-dev espeak-ng-data
   xvfb xauth
 )
 

@@ -22,10 +22,12 @@
 #include "platform/services/curl_web_client.h"
 #include "platform/services/data_dir_lock.h"
 #include "platform/services/desktop_device.h"
+#include "platform/services/espeak_speech.h"
 #include "platform/services/file_prefs.h"
 #include "platform/services/headless_device.h"
 #include "platform/services/paths.h"
 #include "platform/services/silent_audio.h"
+#include "platform/services/speech_clips.h"
 #include "platform/services/stand_in_web_client.h"
 #include "platform/view/front_end.h"
 #include "shell/content/clips.h"
@@ -325,6 +327,18 @@ bool Game::start(std::string& error) {
         audio_ = std::make_unique<plat::SdlAudio>([](const std::string& line) { std::cerr << "airport-trip: " << line << "\n"; },
                                                   cache.empty() ? cache : cache + "/clips");
     }
+    // The voice: nothing is loaded or spoken until the ticket desk asks for its words.
+    auto voiceSays = [this](const std::string& line) {
+        queue_.post(plat::MainQueue::kLasting, [this, line] { log_.debug(line); });
+    };
+    if (opts_.headless && opts_.speechEngine) {
+        speech_ = std::make_unique<plat::SpeechClips>(opts_.speechEngine(), usable ? opts_.dataDir + "/speech" : "",
+                                                      audio_->outputRate(), audio_->outputChannels(), voiceSays);
+    } else if (!opts_.headless) {
+        const std::string cache = plat::userCacheDir("airport-trip");
+        speech_ = std::make_unique<plat::SpeechClips>(std::make_unique<plat::EspeakSpeech>(), cache.empty() ? cache : cache + "/speech",
+                                                      audio_->outputRate(), audio_->outputChannels(), voiceSays);
+    }
 
     registerAllComponents(registry_);
     if (opts_.extraComponents) opts_.extraComponents(registry_);
@@ -334,7 +348,7 @@ bool Game::start(std::string& error) {
     game::layLevelSelection(*scenes_, trip_);
 
     world_ = std::make_unique<plat::World>(
-        plat::Services{&log_, prefs_.get(), device_.get(), audio_.get(), &queue_, web_.get()});
+        plat::Services{&log_, prefs_.get(), device_.get(), audio_.get(), &queue_, web_.get(), speech_.get()});
     world_->random().seed(opts_.seed);
     world_->setViewportSize(opts_.windowW, opts_.windowH);
     world_->setFlourishes(opts_.flourishes);

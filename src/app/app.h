@@ -24,6 +24,8 @@ class PictureDecoder;
 class StandInWebClient;
 class FilePrefs;
 class JsonLinesAnalytics;
+class SpeechClips;
+class SpeechEngine;
 namespace ads {
 class LocalAds;
 }
@@ -59,6 +61,10 @@ struct Options {
     bool version = false;      // --version
     // More component types for scene files (tests add their stand-ins here).
     std::function<void(plat::Registry&)> extraComponents;
+    // The headless player's voice (tests give it one of their own; its clips are kept in the
+    // data dir's "speech" folder). None: the headless player is mute. A window speaks with
+    // eSpeak NG and keeps the clips in the user's cache folder.
+    std::function<std::unique_ptr<plat::SpeechEngine>()> speechEngine;
 };
 
 // Parses the command line; false with a message (and exit code 2) when it is wrong.
@@ -114,6 +120,7 @@ private:
     std::unique_ptr<plat::Device> device_;
     std::unique_ptr<plat::AudioOutput> audio_;
     plat::MainQueue queue_;                // outlives the web client that posts to it
+    std::unique_ptr<plat::SpeechClips> speech_;  // the ticket desk's words; posts to queue_
     std::unique_ptr<plat::PictureDecoder> decoder_;  // pictures from the web, on its workers
     std::unique_ptr<plat::WebClient> web_;
     plat::StandInWebClient* standInWeb_ = nullptr;

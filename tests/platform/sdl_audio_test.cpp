@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/backend/sdl/sdl_audio.h"
+#include "platform/services/clip_cache.h"
 #include "platform/services/mixer.h"
 #include "platform/services/synth.h"
 #include "support/temp_dir.h"
@@ -97,6 +98,25 @@ TEST(SdlAudio, PlaysAskedForBeforeTheirClipIsReadyStartOnceItIs) {
     EXPECT_FALSE(audio.isPlaying(3));
     audio.play(3, "keytap", false, 1.0f);  // ready now: sounds at once
     EXPECT_TRUE(audio.isPlaying(3));
+}
+
+TEST(SdlAudio, SamplesMadeWhileTheGameRunsPlayOnTheirSourcesChannelAndAreHeldWhileTheyPlay) {
+    AudioDriver driver("dummy");
+    plat::SdlAudio audio;
+    ASSERT_TRUE(audio.hasDevice());
+    EXPECT_EQ(audio.outputRate(), 44100);
+    EXPECT_EQ(audio.outputChannels(), 2);
+    auto word = std::make_shared<const plat::ClipSamples>(std::vector<int16_t>(44100 * 2 * 5, 1000));  // five seconds
+    const std::weak_ptr<const plat::ClipSamples> heldBy = word;
+    audio.playSamples(7, std::move(word), "speech:en:E", 1.0f);
+    EXPECT_TRUE(audio.isPlaying(7));
+    EXPECT_FALSE(heldBy.expired()) << "the voice reads them while they play";
+    const int channel = audio.channelOf(7);
+    audio.play(7, "click", false, 1.0f);  // the source moves on: the samples are let go
+    EXPECT_EQ(audio.channelOf(7), channel);
+    EXPECT_TRUE(heldBy.expired());
+    audio.playSamples(8, std::make_shared<const plat::ClipSamples>(), "speech:en:nothing", 1.0f);
+    EXPECT_FALSE(audio.isPlaying(8)) << "no samples: nothing plays";
 }
 
 TEST(SdlAudio, WhatTheDeviceGetsIsTheClipSampleForSample) {

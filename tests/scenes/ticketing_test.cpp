@@ -10,11 +10,13 @@
 #include "platform/services/headless_device.h"
 #include "platform/services/prefs.h"
 #include "platform/services/silent_audio.h"
+#include "platform/services/speech_clips.h"
 #include "platform/view/sprite.h"
 #include "shell/keepers/idle_hint.h"
 #include "state/game_manager.h"
 #include "support/levels.h"
 #include "support/player.h"
+#include "support/test_voice.h"
 
 using testing_support::Session;
 using game::GameManager;
@@ -251,4 +253,91 @@ TEST(TravelDocumentKeyboard, AWrongEnterShakesTheLineSoundsSoftlyAndTheHandSoonS
             EXPECT_EQ(hint->move().what, "type E");
         }
     }
+}
+
+namespace {
+
+// What the desk said since the calls were last cleared, as "speech:LANG:TEXT".
+std::vector<std::string> said(plat::World& w) {
+    std::vector<std::string> out;
+    for (const auto& c : dynamic_cast<plat::SilentAudio&>(w.audio()).calls())
+        if (c.kind == plat::SilentAudio::Call::Play && c.clip.rfind("speech:", 0) == 0) out.push_back(c.clip);
+    return out;
+}
+
+void forget(plat::World& w) { dynamic_cast<plat::SilentAudio&>(w.audio()).clearCalls(); }
+
+testing_support::PlayOptions withVoice(const std::shared_ptr<testing_support::VoiceLog>& log, std::string dataDir = {}) {
+    testing_support::PlayOptions o{.dataDir = std::move(dataDir), .scene = 5};
+    o.speechEngine = [log] { return std::make_unique<testing_support::TestVoice>(log); };
+    return o;
+}
+
+}  // namespace
+
+TEST(DeskVoice, EachKeySaysItsLetterAndEachLineItsWordAfterThePraise) {
+    auto log = std::make_shared<testing_support::VoiceLog>();
+    Session s(withVoice(log));
+    ASSERT_TRUE(s.started()) << s.startError();
+    plat::World& w = s.world();
+    // The desk's words are spoken ahead as it opens, the first line's word first.
+    ASSERT_EQ(s.run("wait 0.1\n"), 0);
+    w.speech()->waitUntilDone();
+    ASSERT_FALSE(log->texts.empty());
+    EXPECT_EQ(log->texts.front(), "en:name");
+    ASSERT_EQ(s.run(toTheKeyboard()), 0) << s.err();
+    EXPECT_EQ(said(w), (std::vector<std::string>{"speech:en:name"})) << "the keyboard comes up asking for the name";
+
+    forget(w);
+    ASSERT_EQ(s.run(taps("ED") + "tap-object Space\ntap-object Backspace\nwait 0.1\n"), 0);
+    EXPECT_EQ(said(w), (std::vector<std::string>{"speech:en:E", "speech:en:D"})) << "only letters and digits speak";
+
+    // A right answer: praise, and then the next line's word once the praise is over.
+    forget(w);
+    ASSERT_EQ(s.run(taps("<<EDIE!") + "wait 3\n"), 0);
+    EXPECT_EQ(said(w), (std::vector<std::string>{"speech:en:E", "speech:en:D", "speech:en:I", "speech:en:E",
+                                                 "speech:en:Well done!", "speech:en:passport number"}));
+    // A key cuts short what is being said, and what waited is not said after it.
+    forget(w);
+    ASSERT_EQ(s.run(taps("123456!") + "tap-object 1\nwait 3\n"), 0);
+    const std::vector<std::string> cut = said(w);
+    ASSERT_FALSE(cut.empty());
+    EXPECT_EQ(cut.back(), "speech:en:1");
+    EXPECT_EQ(std::count(cut.begin(), cut.end(), "speech:en:seat number"), 0);
+    EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
+}
+
+TEST(DeskVoice, TheVoiceSwitchAndTheSoundsSwitchEachSilenceIt) {
+    for (const char* off : {"voiceOff", "soundsOff"}) {
+        SCOPED_TRACE(off);
+        auto log = std::make_shared<testing_support::VoiceLog>();
+        Session s(withVoice(log, testing_support::dataDirWith(std::string("voice-") + off, {{off, 1}})));
+        ASSERT_EQ(s.run("wait 0.1\n"), 0);
+        s.world().speech()->waitUntilDone();
+        ASSERT_EQ(s.run(toTheKeyboard() + taps("EDIE!")), 0) << s.err();
+        EXPECT_TRUE(said(s.world()).empty());
+    }
+}
+
+TEST(DeskVoice, AWordNotSpokenYetIsLeftOutAndTheNextLaunchSpeaksNothing) {
+    auto log = std::make_shared<testing_support::VoiceLog>();
+    const std::string data = testing_support::dataDirWith("voice-cache", {});
+    {
+        log->held = true;  // the voice is slow: nothing is ready when the keys are tapped
+        Session s(withVoice(log, data));
+        ASSERT_EQ(s.run(toTheKeyboard() + taps("EDIE!")), 0) << s.err();
+        EXPECT_TRUE(said(s.world()).empty());
+        EXPECT_EQ(GameManager::Instance().solvep, 2) << "the typing went on without the voice";
+        log->letGo();
+        s.world().speech()->waitUntilDone();
+        ASSERT_EQ(s.run(taps("1")), 0);
+        EXPECT_EQ(said(s.world()), (std::vector<std::string>{"speech:en:1"}));
+    }
+    const int spoken = log->spoken;
+    ASSERT_GT(spoken, 20);
+    Session again(withVoice(log, data));
+    ASSERT_EQ(again.run("wait 0.1\n"), 0);
+    again.world().speech()->waitUntilDone();
+    EXPECT_EQ(log->spoken, spoken);
+    EXPECT_EQ(again.world().speech()->counts().read, spoken);
 }

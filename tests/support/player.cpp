@@ -44,6 +44,7 @@ Session::Session(const PlayOptions& o) {
     opts.windowW = o.windowW;
     opts.windowH = o.windowH;
     opts.flourishes = o.flourishes;
+    opts.speechEngine = o.speechEngine;
     opts.extraComponents = [recorder = o.withRecorder, extra = o.extraComponents](plat::Registry& reg) {
         if (recorder) registerRecorder(reg);
         if (extra) extra(reg);

@@ -25,6 +25,7 @@ struct PlayOptions {
     bool flourishes = true;  // the drawn-only flourishes (off: --no-flourishes)
     bool withRecorder = true;  // adds the "StepRecorder" stand-in controller to the registry
     std::function<void(plat::Registry&)> extraComponents;  // a test's own components, after the recorder
+    std::function<std::unique_ptr<plat::SpeechEngine>()> speechEngine;  // a voice for the ticket desk
 };
 
 struct PlayResult {

@@ -2,6 +2,7 @@
 
 #include "interaction/effects.h"
 #include "interaction/kit.h"
+#include "levels/airport/desk_voice.h"
 #include "levels/airport/ticketing.h"
 #include "platform/scene/cast.h"
 #include "platform/services/device.h"
@@ -85,7 +86,8 @@ void pointAt(plat::World& w, plat::GameObject& arrow, plat::Vec2 p) {
 // controller, and the cues of each finished detail.
 const plat::Cast* keyboard::cast() const {
     static const plat::Cast names{"NameTxt", "words", "openPassport", "Ticket", "TicketingCounter", "keytap", "tryAgain",
-                                  "task", plat::counted("task", 1, 4), plat::counted("Particle", 1, 4)};
+                                  "task", plat::counted("task", 1, 4), plat::counted("Particle", 1, 4),
+                                  plat::optional("DeskVoice")};
     return &names;
 }
 
@@ -169,6 +171,7 @@ void keyboard::handle() {
     } else if (key == "Space") {
         // The document has no spaces in it: the bar types nothing.
     } else {
+        if (DeskVoice* voice = DeskVoice::of(w)) voice->sayKey(key);
         if (g.concatName.size() >= kLineLength) return;
         name = key;
         g.concatName += key;
@@ -191,11 +194,14 @@ void keyboard::enter() {
         hintSoon(w);
         return;
     }
-    // Right: the line stays on show until the next key.
+    // Right: the line stays on show until the next key, and the voice says so.
     TicketingCounter* desk = TicketingCounter::instance;
+    DeskVoice* voice = DeskVoice::of(w);
+    if (voice) voice->praiseAnswer();
     if (g.solvep == 1) {
         cue(w, "task2", "Particle3");
         advancePrompt(w, g);
+        if (voice) voice->sayPrompt(g.CounterK);
         if (desk)
             if (plat::GameObject* r = desk->RightArrow.get()) r->setActive(false);
         if (plat::GameObject* l = leftArrow()) {
@@ -211,6 +217,7 @@ void keyboard::enter() {
             show(w, "Ticket");
         }
         advancePrompt(w, g);
+        if (voice) voice->sayPrompt(g.CounterK);
         if (plat::GameObject* l = leftArrow()) pointAt(w, *l, d.pointer);
     } else {
         w.log().debug(" Price done, the ticket is typed");

@@ -1,11 +1,14 @@
 #include "levels/airport/register.h"
 
 #include "levels/airport/checkin.h"
+#include "levels/airport/desk_voice.h"
 #include "levels/airport/keyboard.h"
 #include "levels/airport/mop.h"
 #include "levels/airport/packing.h"
 #include "levels/airport/ticketing.h"
 #include "levels/airport/waiting_hall.h"
+
+#include <nlohmann/json.hpp>
 
 namespace game {
 
@@ -24,6 +27,22 @@ void registerAirportComponents(plat::Registry& r) {
         .field("RightArrow", &TicketingCounter::RightArrow)
         .field("LeftArrow", &TicketingCounter::LeftArrow);
     r.add<keyboard>("keyboard");
+    auto words = [](const nlohmann::json& v, plat::LoadContext& ctx, const char* what) {
+        if (!v.is_array() || v.empty()) ctx.fail(std::string(what) + ": expected a list of words");
+        std::vector<std::string> out;
+        for (const auto& w : v) out.push_back(plat::readString(w, ctx, what));
+        return out;
+    };
+    r.add<DeskVoice>(DeskVoice::kType)
+        .custom("prompts", [words](DeskVoice& d, const nlohmann::json& v, plat::LoadContext& ctx) { d.prompts = words(v, ctx, "prompts"); })
+        .custom("praise", [words](DeskVoice& d, const nlohmann::json& v, plat::LoadContext& ctx) { d.praise = words(v, ctx, "praise"); })
+        .check([](DeskVoice& d, plat::LoadContext& ctx) {
+            // One word for each line of the document.
+            const plat::GameObject* lines = ctx.object("words");
+            if (lines && int(d.prompts.size()) != lines->childCount())
+                ctx.fail("prompts: " + std::to_string(d.prompts.size()) + " words for the " +
+                         std::to_string(lines->childCount()) + " lines of \"words\"");
+        });
 
     // Waiting hall.
     r.add<WaitingHall>(WaitingHall::kType);

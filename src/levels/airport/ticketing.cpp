@@ -3,6 +3,7 @@
 #include "interaction/kit.h"
 #include "interaction/life.h"
 #include "levels/airport/airport_steps.h"
+#include "levels/airport/desk_voice.h"
 
 namespace game {
 
@@ -20,7 +21,8 @@ plat::TweenCommand scaleTo(float s, float time) { return Tween::scale().x(s).y(s
 }  // namespace
 
 AT_CAST(TicketingCounter,
-        "chracter4", "Passport", "voilet", "Cash1", "Ticket2", "Arrow", "Arrow1", "Next", "task", "task2", "Particle2")
+        "chracter4", "Passport", "voilet", "Cash1", "Ticket2", "Arrow", "Arrow1", "Next", "task", "task2", "Particle2",
+        plat::optional("DeskVoice"))
 
 AT_STEPS(TicketingCounter, FrontCahrOn, PassportShow, DragPassport, VoiletCome, VoiletOn, clickVoilet, CashRecv,
          VoiletBack, EnteringStart, TicketOn, TicketIssue, ChracterOut, clickNext)
@@ -82,6 +84,7 @@ void TicketingCounter::EnteringStart() {
     setActive(Word, true);
     setActive(Keyboard, true);
     sound(w(), "task");
+    if (DeskVoice* voice = DeskVoice::of(w())) voice->sayPrompt(0);  // "name"
 }
 
 // The last detail is typed: the ticket comes out of the printer.

@@ -31,6 +31,7 @@ enum class SoundGroup { Music, Sounds };
 class BoxCollider2D;
 class AudioOutput;
 class WebClient;
+class SpeechClips;
 
 struct Services {
     Log* log = nullptr;
@@ -41,6 +42,8 @@ struct Services {
     MainQueue* queue = nullptr;
     // Answers through `queue`; none: a stand-in without a network.
     WebClient* web = nullptr;
+    // Spoken words made ahead; none: the game has no voice (the headless player).
+    SpeechClips* speech = nullptr;
 };
 
 // Where scenes come from: the data layer builds a scene's objects into the world.
@@ -202,6 +205,7 @@ public:
     // Other threads post here; the frame runs it after the pointer events (step 2 above).
     MainQueue& mainQueue() const { return services_.queue ? *services_.queue : ownQueue_; }
     WebClient& web() const { return *services_.web; }
+    SpeechClips* speech() const { return services_.speech; }
     // The game's own data that its components read through the world (the deployment
     // settings): one object per type, owned by whoever provides it and outliving the world.
     template <class T>

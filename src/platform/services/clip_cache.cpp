@@ -56,7 +56,8 @@ int buildIdOfMain(dl_phdr_info* info, size_t, void* out) {
     return 1;  // the first object is the program itself: no further
 }
 
-// Clip names are the game's own; anything but letters, digits, '-' and '_' becomes '_'.
+}  // namespace
+
 std::string fileSafe(const std::string& name) {
     std::string out = name;
     for (char& c : out)
@@ -64,7 +65,42 @@ std::string fileSafe(const std::string& name) {
     return out;
 }
 
-}  // namespace
+bool keepWhole(const std::string& path, const std::vector<std::pair<const void*, size_t>>& pieces) {
+    std::string why;
+    if (!makePrivateDirs(std::filesystem::path(path).parent_path().string(), why)) return false;
+    const std::string part = path + ".part" + std::to_string(::getpid());
+    const int fd = openRegularFileForWriting(part, O_WRONLY | O_CREAT | O_TRUNC, why);
+    if (fd < 0) return false;
+    auto put = [fd](const void* p, size_t n) {
+        const char* c = static_cast<const char*>(p);
+        while (n > 0) {
+            const ssize_t w = ::write(fd, c, n);
+            if (w <= 0) return false;
+            c += w;
+            n -= size_t(w);
+        }
+        return true;
+    };
+    bool ok = true;
+    for (const auto& [p, n] : pieces) ok = ok && put(p, n);
+    if (::close(fd) != 0 || !ok || ::rename(part.c_str(), path.c_str()) != 0) {
+        ::unlink(part.c_str());
+        return false;
+    }
+    return true;
+}
+
+void* mapRegularFile(const std::string& path, size_t& bytes, size_t most) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (regular && bytes == 0 && size_t(st.st_size) <= most) bytes = size_t(st.st_size);
+    const bool fits = regular && size_t(st.st_size) == bytes && bytes > 0;
+    void* map = fits ? ::mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+    ::close(fd);
+    return map == MAP_FAILED ? nullptr : map;
+}
 
 ClipSamples::ClipSamples(std::vector<int16_t> pcm) : owned_(std::move(pcm)) {
     data_ = owned_.data();
@@ -136,51 +172,29 @@ ClipSamples ClipCache::get(const std::string& name, int rate, int channels) {
 }
 
 ClipSamples ClipCache::read(const std::string& path, size_t frames, int rate, int channels) const {
-    // Never through a link, never waiting on a FIFO: only a regular file is a kept clip.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return {};
-    struct stat st {};
     const size_t samples = frames * size_t(channels);
-    const size_t bytes = sizeof(Header) + samples * sizeof(int16_t);
+    size_t bytes = sizeof(Header) + samples * sizeof(int16_t);
+    void* map = mapRegularFile(path, bytes);
+    if (!map) return {};
     Header h{};
-    const bool fits = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) == bytes &&
-                      ::pread(fd, &h, sizeof h, 0) == ssize_t(sizeof h) && std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 &&
-                      h.rate == uint32_t(rate) && h.channels == uint32_t(channels) && h.frames == frames;
-    void* map = fits ? ::mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
-    ::close(fd);
-    if (map == MAP_FAILED) return {};
+    std::memcpy(&h, map, sizeof h);
+    if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.rate != uint32_t(rate) || h.channels != uint32_t(channels) ||
+        h.frames != frames) {
+        ::munmap(map, bytes);
+        return {};
+    }
     ::madvise(map, bytes, MADV_WILLNEED);  // read ahead now, not in the middle of the music
     return ClipSamples::fromMapping(map, bytes, sizeof(Header), samples);
 }
 
 void ClipCache::keep(const std::string& name, int rate, int channels, const std::vector<int16_t>& pcm) const {
-    std::string why;
-    if (!makePrivateDirs(dir_, why)) return;  // nowhere to keep it: rendered again next time
     const std::string path = fileOf(name, rate, channels);
-    const std::string part = path + ".part" + std::to_string(::getpid());
-    std::string refused;
-    const int fd = openRegularFileForWriting(part, O_WRONLY | O_CREAT | O_TRUNC, refused);
-    if (fd < 0) return;
     Header h{};
     std::memcpy(h.magic, kMagic, sizeof kMagic);
     h.rate = uint32_t(rate);
     h.channels = uint32_t(channels);
     h.frames = pcm.size() / size_t(channels);
-    auto put = [fd](const void* p, size_t n) {
-        const char* c = static_cast<const char*>(p);
-        while (n > 0) {
-            const ssize_t w = ::write(fd, c, n);
-            if (w <= 0) return false;
-            c += w;
-            n -= size_t(w);
-        }
-        return true;
-    };
-    const bool ok = put(&h, sizeof h) && put(pcm.data(), pcm.size() * sizeof(int16_t));
-    if (::close(fd) != 0 || !ok || ::rename(part.c_str(), path.c_str()) != 0) {
-        ::unlink(part.c_str());
-        return;
-    }
+    if (!keepWhole(path, {{&h, sizeof h}, {pcm.data(), pcm.size() * sizeof(int16_t)}})) return;  // rendered again next time
     // The same clip of other builds is of no more use.
     const std::string stem = fileSafe(name) + "-" + std::to_string(rate) + "-" + std::to_string(channels) + "-";
     const std::string mine = std::filesystem::path(path).filename().string();

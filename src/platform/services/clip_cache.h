@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -46,6 +47,19 @@ private:
     const int16_t* data_ = nullptr;
     size_t size_ = 0;
 };
+
+// Writes the pieces one after another under a name of its own beside `path`, then renames it
+// into place: a reader never sees half a file. Makes the folder (private) when it is missing.
+// False when it cannot, and then nothing is left behind.
+bool keepWhole(const std::string& path, const std::vector<std::pair<const void*, size_t>>& pieces);
+
+// A name fit for a file: anything but letters, digits, '-' and '_' becomes '_'.
+std::string fileSafe(const std::string& name);
+
+// Maps a regular file (never through a link, never waiting on a FIFO) of exactly `bytes`
+// bytes, or of any size up to `most` when `bytes` is 0 (its size then in `bytes`); nullptr
+// when there is none such. Unmapped by the ClipSamples made from it, or by munmap.
+void* mapRegularFile(const std::string& path, size_t& bytes, size_t most = 0);
 
 class ClipCache {
 public:

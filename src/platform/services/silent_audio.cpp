@@ -17,6 +17,10 @@ void SilentAudio::play(uint64_t source, const std::string& clip, bool loop, floa
     keep({Call::Play, source, clip, loop, volume});
 }
 
+void SilentAudio::playSamples(uint64_t source, std::shared_ptr<const ClipSamples>, const std::string& label, float volume) {
+    keep({Call::Play, source, label, false, volume});
+}
+
 void SilentAudio::stop(uint64_t source) { keep({Call::Stop, source, {}, false, 0.0f}); }
 
 void SilentAudio::keep(Call call) {

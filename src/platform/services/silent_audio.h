@@ -13,7 +13,7 @@ public:
     struct Call {
         enum Kind { Play, Stop } kind;
         uint64_t source;
-        std::string clip;  // empty for Stop
+        std::string clip;  // empty for Stop; the label of samples played
         bool loop;
         float volume;
     };
@@ -22,6 +22,9 @@ public:
     bool hasClip(const std::string& clip) const override;
     void play(uint64_t source, const std::string& clip, bool loop, float volume) override;
     void stop(uint64_t source) override;
+    // Kept as a play of a clip named `label`.
+    void playSamples(uint64_t source, std::shared_ptr<const ClipSamples> pcm, const std::string& label,
+                     float volume) override;
     void setPaused(bool paused) override { paused_ = paused; }
     bool paused() const { return paused_; }
 

@@ -189,20 +189,20 @@ void SdlAudio::install(int k, ClipSamples pcm) {
         c.waiting = -1;
         if (frames == 0) continue;
         if (c.loop) {  // a loop starts from its beginning
-            start(int(i), clip, true, c.volume);
+            start(int(i), clip.pcm, true, c.volume);
             continue;
         }
         // A one-shot picks up where it would be by now.
         const size_t skip = size_t(std::chrono::duration<double>(now - c.asked).count() * rate_);
-        if (skip < frames) start(int(i), clip, false, c.volume, skip);  // else it would have ended
+        if (skip < frames) start(int(i), clip.pcm, false, c.volume, skip);  // else it would have ended
     }
     clipDone_.notify_all();
 }
 
-void SdlAudio::start(int channel, const Clip& clip, bool loop, float volume, size_t fromFrame) {
+void SdlAudio::start(int channel, const ClipSamples& pcm, bool loop, float volume, size_t fromFrame) {
     Mixer::Voice v;
-    v.samples = clip.pcm.data();
-    v.frames = clip.pcm.size() / size_t(deviceChannels_);
+    v.samples = pcm.data();
+    v.frames = pcm.size() / size_t(deviceChannels_);
     v.at = fromFrame;
     v.loop = loop;
     v.on = v.at < v.frames;
@@ -218,6 +218,7 @@ void SdlAudio::halt(int channel) {
     mixer_->voices()[size_t(channel)].on = false;
     SDL_UnlockAudioDevice(device_);
     channels_[size_t(channel)].waiting = -1;
+    channels_[size_t(channel)].held.reset();  // the voice reads them no more
 }
 
 bool SdlAudio::sounding(int channel) const {
@@ -268,12 +269,25 @@ void SdlAudio::play(uint64_t source, const std::string& name, bool loop, float v
     c.started = ++starts_;
     c.loop = loop;
     if (clip.ready) {
-        start(ch, clip, loop, volume);
+        start(ch, clip.pcm, loop, volume);
         return;
     }
     c.waiting = k;
     c.volume = volume;
     c.asked = Clock::now();
+}
+
+void SdlAudio::playSamples(uint64_t source, std::shared_ptr<const ClipSamples> pcm, const std::string&, float volume) {
+    if (!open_ || !pcm || pcm->empty()) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int ch = channelFor(source);
+    if (ch < 0) return;
+    halt(ch);
+    Channel& c = channels_[size_t(ch)];
+    c.started = ++starts_;
+    c.loop = false;
+    c.held = std::move(pcm);
+    start(ch, *c.held, false, volume);
 }
 
 void SdlAudio::stop(uint64_t source) {

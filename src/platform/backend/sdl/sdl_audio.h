@@ -49,6 +49,12 @@ public:
     bool hasClip(const std::string& clip) const override;
     void play(uint64_t source, const std::string& clip, bool loop, float volume) override;
     void stop(uint64_t source) override;
+    // At the device's rate and channels (outputRate, outputChannels); the samples are held
+    // until their channel plays something else or stops.
+    void playSamples(uint64_t source, std::shared_ptr<const ClipSamples> pcm, const std::string& label,
+                     float volume) override;
+    int outputRate() const override { return rate_; }
+    int outputChannels() const override { return deviceChannels_; }
     // The device itself pauses: every voice stays where it is.
     void setPaused(bool paused) override;
 
@@ -88,12 +94,13 @@ private:
         int waiting = -1;
         float volume = 1.0f;
         Clock::time_point asked{};
+        std::shared_ptr<const ClipSamples> held;  // samples of the game's own that the voice plays
     };
     static void mix(void* self, uint8_t* stream, int bytes);
     void work();
     void want(int clip);  // under the lock: the worker renders it next
     void install(int clip, ClipSamples pcm);
-    void start(int channel, const Clip& clip, bool loop, float volume, size_t fromFrame = 0);
+    void start(int channel, const ClipSamples& pcm, bool loop, float volume, size_t fromFrame = 0);
     void halt(int channel);
     bool sounding(int channel) const;
     int channelFor(uint64_t source);

@@ -307,6 +307,18 @@ TEST(DeskVoice, EachKeySaysItsLetterAndEachLineItsWordAfterThePraise) {
     EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
 }
 
+TEST(DeskVoice, SpeaksTheGamesLanguage) {
+    auto log = std::make_shared<testing_support::VoiceLog>();
+    auto o = withVoice(log);
+    o.language = "fr";
+    Session s(o);
+    ASSERT_EQ(s.run("wait 0.1\n"), 0);
+    s.world().speech()->waitUntilDone();
+    ASSERT_EQ(s.run(toTheKeyboard() + taps("EDIE!") + "wait 3\n"), 0) << s.err();
+    EXPECT_EQ(said(s.world()), (std::vector<std::string>{"speech:fr:nom", "speech:fr:E", "speech:fr:D", "speech:fr:I",
+                                                         "speech:fr:E", "speech:fr:Bravo !", "speech:fr:numéro de passeport"}));
+}
+
 TEST(DeskVoice, TheVoiceSwitchAndTheSoundsSwitchEachSilenceIt) {
     for (const char* off : {"voiceOff", "soundsOff"}) {
         SCOPED_TRACE(off);

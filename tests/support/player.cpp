@@ -45,6 +45,7 @@ Session::Session(const PlayOptions& o) {
     opts.windowH = o.windowH;
     opts.flourishes = o.flourishes;
     opts.speechEngine = o.speechEngine;
+    opts.language = o.language;
     opts.extraComponents = [recorder = o.withRecorder, extra = o.extraComponents](plat::Registry& reg) {
         if (recorder) registerRecorder(reg);
         if (extra) extra(reg);

@@ -26,6 +26,7 @@ struct PlayOptions {
     bool withRecorder = true;  // adds the "StepRecorder" stand-in controller to the registry
     std::function<void(plat::Registry&)> extraComponents;  // a test's own components, after the recorder
     std::function<std::unique_ptr<plat::SpeechEngine>()> speechEngine;  // a voice for the ticket desk
+    std::string language;  // --language: empty, the environment's
 };
 
 struct PlayResult {

@@ -3,6 +3,7 @@
 #include "levels/airport/keyboard.h"
 #include "platform/services/audio.h"
 #include "platform/services/clip_cache.h"
+#include "platform/services/language.h"
 #include "platform/services/prefs.h"
 #include "platform/services/speech_clips.h"
 
@@ -18,7 +19,10 @@ bool DeskVoice::allowed(const plat::World& w) {
     return w.speech() && w.soundOn(plat::SoundGroup::Sounds) && w.prefs().getInt(kVoiceOff, 0) != 1;
 }
 
-std::string DeskVoice::language(const plat::World&) { return "en"; }
+std::string DeskVoice::language(const plat::World&) { return plat::language(); }
+
+// What the voice says for one of the scene's words: in the game's language, as spoken.
+std::string DeskVoice::spoken(const std::string& words) { return plat::tr("spoken", words); }
 
 DeskVoice* DeskVoice::of(plat::World& w) {
     plat::GameObject* o = w.find("DeskVoice");
@@ -31,12 +35,12 @@ void DeskVoice::Start() {
     plat::World& w = world();
     if (!w.speech()) return;
     std::vector<std::string> texts;
-    if (!prompts.empty()) texts.push_back(prompts.front());
+    if (!prompts.empty()) texts.push_back(spoken(prompts.front()));
     w.forEachObject([&](plat::GameObject& o) {
         if (o.getComponent<keyboard>() && o.name().size() == 1) texts.push_back(o.name());
     });
-    texts.insert(texts.end(), praise.begin(), praise.end());
-    texts.insert(texts.end(), prompts.begin(), prompts.end());
+    for (const std::string& p : praise) texts.push_back(spoken(p));
+    for (const std::string& p : prompts) texts.push_back(spoken(p));
     w.speech()->prepare(language(w), texts);
 }
 
@@ -53,12 +57,12 @@ void DeskVoice::sayKey(const std::string& key) {
 }
 
 void DeskVoice::sayPrompt(int line) {
-    if (line >= 0 && size_t(line) < prompts.size()) say(prompts[size_t(line)], false);
+    if (line >= 0 && size_t(line) < prompts.size()) say(spoken(prompts[size_t(line)]), false);
 }
 
 void DeskVoice::praiseAnswer() {
     if (praise.empty()) return;
-    say(praise[nextPraise_++ % praise.size()], false);
+    say(spoken(praise[nextPraise_++ % praise.size()]), false);
 }
 
 void DeskVoice::say(const std::string& text, bool now) {

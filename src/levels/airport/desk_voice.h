@@ -11,7 +11,8 @@
 // and when the game has no voice at all (the headless player).
 //
 // Scene data, on the object "DeskVoice": "prompts", the word of each line of the document in
-// the order of "words"; "praise", what a right answer may hear (one after the other).
+// the order of "words"; "praise", what a right answer may hear (one after the other). Both
+// in English, translated by the catalogues under the context "spoken".
 #include <deque>
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ public:
     static bool allowed(const plat::World& w);
     // The language the desk speaks.
     static std::string language(const plat::World& w);
+    // A word of the scene's, as the voice says it in the game's language.
+    static std::string spoken(const std::string& words);
     // The voice of the running scene, or null.
     static DeskVoice* of(plat::World& w);
 

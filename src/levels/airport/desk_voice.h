@@ -7,7 +7,7 @@
 // ready when its moment comes is left out, never waited for. A key's letter cuts short what
 // is being said; praise and the next line's word follow one another.
 //
-// Quiet when the grown-ups switched the voice off (preference "voiceOff") or the sounds off,
+// Quiet when the grown-ups switched the voice off (kVoiceOff, in the parent corner) or the sounds off,
 // and when the game has no voice at all (the headless player).
 //
 // Scene data, on the object "DeskVoice": "prompts", the word of each line of the document in
@@ -18,10 +18,9 @@
 #include <vector>
 
 #include "platform/scene/world.h"
+#include "shell/screens/parent_corner.h"
 
 namespace game {
-
-inline constexpr const char* kVoiceOff = "voiceOff";
 
 class DeskVoice : public plat::Behaviour<DeskVoice> {
 public:

@@ -82,6 +82,8 @@ const std::vector<CornerRow>& cornerRows() {
     static const std::vector<CornerRow> rows = {
         {"CornerMusic", "\xF0\x9F\x8E\xB5", "Music", kMusicOff, {{0, "On", true}, {1, "Off"}}, applySoundChoices},
         {"CornerSounds", "\xF0\x9F\x94\x8A", "Sounds", kSoundsOff, {{0, "On", true}, {1, "Off"}}, applySoundChoices},
+        // The ticket desk reads the key tapped aloud; it asks again each time it speaks.
+        {"CornerVoice", "\xF0\x9F\x97\xA3\xEF\xB8\x8F", "Voice", kVoiceOff, {{0, "On", true}, {1, "Off"}}},
     };
     return rows;
 }

@@ -8,7 +8,8 @@
 // and the values a tap on its button steps through. The card lays out up to eight rows in two
 // columns on every window shape.
 //
-// Preferences: "musicOff" and "soundsOff" (1: off; absent or 0: on).
+// Preferences: "musicOff", "soundsOff" and "voiceOff" (the ticket desk's voice) (1: off;
+// absent or 0: on).
 // Its objects: "ParentCorner" (the card's root), one button per row (named by the row:
 // "CornerMusic", "CornerSounds", ...), "CornerReset", "CornerClose", and while the second
 // question is asked "CornerConfirm" with "CornerConfirmYes" and "CornerConfirmNo".
@@ -20,6 +21,7 @@ namespace game {
 
 inline constexpr const char* kMusicOff = "musicOff";
 inline constexpr const char* kSoundsOff = "soundsOff";
+inline constexpr const char* kVoiceOff = "voiceOff";
 
 // One value of a choice: what is stored, what the button says, and whether it shows as on
 // (green) or off (grey).

@@ -3,8 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <tuple>
 
 #include "app/app.h"
+#include "app/components.h"
+#include "platform/data/registry.h"
+#include "platform/data/scene_file.h"
 #include "interaction/offer.h"
 #include "platform/scene/world.h"
 #include "platform/services/headless_device.h"
@@ -17,6 +22,7 @@
 #include "support/levels.h"
 #include "support/player.h"
 #include "support/test_voice.h"
+#include "../platform/test_world.h"
 
 using testing_support::Session;
 using game::GameManager;
@@ -352,4 +358,33 @@ TEST(DeskVoice, AWordNotSpokenYetIsLeftOutAndTheNextLaunchSpeaksNothing) {
     again.world().speech()->waitUntilDone();
     EXPECT_EQ(log->spoken, spoken);
     EXPECT_EQ(again.world().speech()->counts().read, spoken);
+}
+
+TEST(DeskVoice, ItsWordsAreCheckedAsTheSceneLoads) {
+    plat::Registry registry;
+    app::registerAllComponents(registry);
+    const std::string dir = std::string(AT_ASSETS_DIR) + "/scenes";
+    plat::SceneLibrary library(dir, registry);
+    std::string error;
+    ASSERT_TRUE(library.open(error)) << error;
+    std::ifstream in(dir + "/ticketing.json");
+    const nlohmann::json scene = nlohmann::json::parse(in);
+    const std::vector<std::tuple<const char*, nlohmann::json, std::string>> cases = {
+        {"prompts", {"name", "seat number"}, "prompts: 2 words for the 7 lines of \"words\""},
+        {"prompts", "name", "prompts: expected a list of words"},
+        {"praise", nlohmann::json::array(), "praise: expected a list of words"},
+        {"praise", {"Yes!", 7}, "praise: [1] is not a word"},
+        {"praise", {"Yes!", ""}, "praise: [1] is not a word"},
+    };
+    for (const auto& [field, value, why] : cases) {
+        SCOPED_TRACE(why);
+        nlohmann::json doc = scene;
+        for (auto& o : doc["objects"])
+            if (o["name"] == "DeskVoice") o["components"][0][field] = value;
+        testing_support::TestWorld tw;
+        error.clear();
+        EXPECT_FALSE(library.buildFromText(tw.world, doc.dump(), "ticketing.json", error));
+        EXPECT_EQ(error.rfind("ticketing.json: objects > \"DeskVoice\" > components", 0), 0u) << error;
+        EXPECT_NE(error.find(why), std::string::npos) << error;
+    }
 }

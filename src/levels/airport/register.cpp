@@ -27,15 +27,19 @@ void registerAirportComponents(plat::Registry& r) {
         .field("RightArrow", &TicketingCounter::RightArrow)
         .field("LeftArrow", &TicketingCounter::LeftArrow);
     r.add<keyboard>("keyboard");
-    auto words = [](const nlohmann::json& v, plat::LoadContext& ctx, const char* what) {
-        if (!v.is_array() || v.empty()) ctx.fail(std::string(what) + ": expected a list of words");
+    // A list of words; the place in the message names the field.
+    auto words = [](const nlohmann::json& v, plat::LoadContext& ctx) {
+        if (!v.is_array() || v.empty()) ctx.fail("expected a list of words");
         std::vector<std::string> out;
-        for (const auto& w : v) out.push_back(plat::readString(w, ctx, what));
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (!v[i].is_string() || v[i].get<std::string>().empty()) ctx.fail("[" + std::to_string(i) + "] is not a word");
+            out.push_back(v[i].get<std::string>());
+        }
         return out;
     };
     r.add<DeskVoice>(DeskVoice::kType)
-        .custom("prompts", [words](DeskVoice& d, const nlohmann::json& v, plat::LoadContext& ctx) { d.prompts = words(v, ctx, "prompts"); })
-        .custom("praise", [words](DeskVoice& d, const nlohmann::json& v, plat::LoadContext& ctx) { d.praise = words(v, ctx, "praise"); })
+        .custom("prompts", [words](DeskVoice& d, const nlohmann::json& v, plat::LoadContext& ctx) { d.prompts = words(v, ctx); })
+        .custom("praise", [words](DeskVoice& d, const nlohmann::json& v, plat::LoadContext& ctx) { d.praise = words(v, ctx); })
         .check([](DeskVoice& d, plat::LoadContext& ctx) {
             // One word for each line of the document.
             const plat::GameObject* lines = ctx.object("words");

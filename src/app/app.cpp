@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "app/autoplay.h"
+#include "app/back_end.h"
 
 #include <unistd.h>
 
@@ -12,9 +13,6 @@
 
 #include "app/components.h"
 #include "app/frame_stats.h"
-#include "platform/backend/sdl/sdl_audio.h"
-#include "platform/backend/sdl/sdl_back_end.h"
-#include "platform/backend/sdl/sdl_picture_decoder.h"
 #include "platform/data/json_file.h"
 #include "platform/sdk/analytics.h"
 #include "platform/sdk/house_ads.h"
@@ -30,6 +28,7 @@
 #include "platform/services/speech_clips.h"
 #include "platform/services/stand_in_web_client.h"
 #include "platform/view/front_end.h"
+#include "platform/view/headless_front_end.h"
 #include "shell/content/clips.h"
 #include "shell/screens/level_cards.h"
 #include "state/game_manager.h"
@@ -299,7 +298,7 @@ bool Game::start(std::string& error) {
 
     // What the picture libraries warn of is the log's, handed over on the main thread (the
     // decoder runs on the web client's workers).
-    decoder_ = std::make_unique<plat::sdl::SdlPictureDecoder>([this](const std::string& line) {
+    decoder_ = std::make_unique<BackEndPictureDecoder>([this](const std::string& line) {
         queue_.post(plat::MainQueue::kLasting, [this, line] { log_.debug("picture: " + line); });
     });
     if (opts_.headless && !opts_.liveWeb) {
@@ -324,8 +323,10 @@ bool Game::start(std::string& error) {
         // No sound device is no fault: the game plays on silently and says so once.
         // The clips are kept rendered in the user's cache folder: the next launch plays at once.
         const std::string cache = plat::userCacheDir("airport-trip");
-        audio_ = std::make_unique<plat::SdlAudio>([](const std::string& line) { std::cerr << "airport-trip: " << line << "\n"; },
-                                                  cache.empty() ? cache : cache + "/clips");
+        const plat::sdl::BackEnd* backEnd = sdlBackEnd(error);
+        if (!backEnd) return false;
+        audio_ = backEnd->openAudio([](const std::string& line) { std::cerr << "airport-trip: " << line << "\n"; },
+                                    cache.empty() ? cache : cache + "/clips");
     }
     // The voice: nothing is loaded or spoken until the ticket desk asks for its words.
     auto voiceSays = [this](const std::string& line) {
@@ -435,7 +436,13 @@ void Game::frame(double dt, const plat::InputEvents& in) {
 }
 
 bool Game::screenshot(const std::string& path, std::string& error) {
-    if (!screen_) screen_ = plat::sdl::headless(world_->viewportWidth(), world_->viewportHeight(), &log_);
+    if (!screen_)
+        screen_ = std::make_unique<plat::HeadlessFrontEnd>(
+            world_->viewportWidth(), world_->viewportHeight(),
+            [this](int w, int h, std::string& why) -> std::unique_ptr<plat::FrontEnd> {
+                const plat::sdl::BackEnd* backEnd = sdlBackEnd(why);
+                return backEnd ? backEnd->openOffscreen(w, h, &log_, why) : nullptr;
+            });
     plat::DrawList list;
     world_->collectDrawList(list);
     return screen_->screenshot(list, path, &error);
@@ -490,7 +497,8 @@ int Game::runWindow() {
     std::string error;
     plat::DrawList first;  // its pictures are drawn while the window opens
     world_->collectDrawList(first);
-    const std::unique_ptr<plat::FrontEnd> window = plat::sdl::openWindow(wo, error, &first);
+    const plat::sdl::BackEnd* backEnd = sdlBackEnd(error);
+    const std::unique_ptr<plat::FrontEnd> window = backEnd ? backEnd->openWindow(wo, error, &first) : nullptr;
     if (!window) {
         std::cerr << "airport-trip: " << error << "\n";
         return 1;
@@ -632,7 +640,6 @@ int runFromCommandLine(int argc, char** argv) {
         std::cout << "airport-trip " AT_VERSION "\n";
         return 0;
     }
-    if (o.headless) plat::sdl::prepareHeadless();
     std::string script;
     if (o.hasScript && o.script != "-") {
         switch (plat::readRegularFile(o.script, kMaxScriptBytes, script, error)) {
@@ -648,9 +655,12 @@ int runFromCommandLine(int argc, char** argv) {
         }
     }
     // A window needs a display: said before anything starts (sound, the data dir).
-    if (!o.headless && !o.offscreen && !plat::sdl::displayAvailable(error)) {
-        std::cerr << "airport-trip: " << error << "\n";
-        return 1;
+    if (!o.headless && !o.offscreen) {
+        const plat::sdl::BackEnd* backEnd = sdlBackEnd(error);
+        if (!backEnd || !backEnd->displayAvailable(error)) {
+            std::cerr << "airport-trip: " << error << "\n";
+            return 1;
+        }
     }
     Game game(o);
     game.log().echo = [](const std::string& kind, const std::string& line) {

@@ -1,6 +1,7 @@
 # Installs the build into a fresh prefix, checks that everything a desktop needs is there,
 # validates the menu entry's metainfo when appstreamcli is at hand, and plays the packing level
-# with the installed program (its assets found beside it, not in the source tree).
+# with the installed program (its assets found beside it, not in the source tree, and its SDL
+# back end where it was installed).
 file(REMOVE_RECURSE ${WORK})
 set(prefix ${WORK}/prefix)
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix}
@@ -66,11 +67,15 @@ if(DPKG_DEB AND CPACK)
   if(NOT contents MATCHES "./usr/share/doc/airport-trip/copyright\n")
     message(FATAL_ERROR "the package has no copyright file:\n${contents}")
   endif()
+  if(NOT contents MATCHES "/airport-trip/libairport-trip-sdl.so\n")
+    message(FATAL_ERROR "the package has no SDL back end:\n${contents}")
+  endif()
 endif()
 
 # The installed program, away from the build tree: no source assets to fall back on.
 file(READ ${SCRIPT} play)
-file(WRITE ${WORK}/play.script "${play}\nexpect-scene 1\nexpect-pref L2 1\n")
+# Its screenshot draws with the SDL back end, which the program loads from where it was installed.
+file(WRITE ${WORK}/play.script "${play}\nexpect-scene 1\nexpect-pref L2 1\nscreenshot ${WORK}/shot.png\n")
 execute_process(COMMAND ${prefix}/bin/airport-trip --headless --data-dir ${WORK}/data --script ${WORK}/play.script
   --dump-state
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -79,6 +84,9 @@ if(NOT rc EQUAL 0)
 endif()
 if(NOT EXISTS ${WORK}/data/prefs.json)
   message(FATAL_ERROR "the installed game kept nothing in its data dir")
+endif()
+if(NOT EXISTS ${WORK}/shot.png)
+  message(FATAL_ERROR "the installed game took no screenshot:\n${err}")
 endif()
 # And those were the installed assets: with the installed scene list spoilt it cannot start.
 file(WRITE ${prefix}/share/airport-trip/scenes/index.json "{")

@@ -1,9 +1,8 @@
 #include "platform/backend/sdl/sdl_back_end.h"
 
-#include <cstdlib>
-
+#include "platform/backend/sdl/sdl_audio.h"
 #include "platform/backend/sdl/sdl_frontend.h"
-#include "platform/view/headless_front_end.h"
+#include "platform/backend/sdl/sdl_picture_decoder.h"
 
 namespace plat::sdl {
 
@@ -20,22 +19,36 @@ std::unique_ptr<FrontEnd> openWindow(const WindowOptions& options, std::string& 
     return window;
 }
 
-std::unique_ptr<FrontEnd> headless(int width, int height, Log* log) {
-    return std::make_unique<HeadlessFrontEnd>(width, height, [log](int w, int h, std::string& error) -> std::unique_ptr<FrontEnd> {
-        auto screen = std::make_unique<SdlFrontEnd>();
-        SdlOptions so;
-        so.headless = true;
-        so.vsync = false;
-        so.width = w;
-        so.height = h;
-        so.log = log;
-        if (!screen->open(so, error)) return nullptr;
-        return screen;
-    });
+std::unique_ptr<FrontEnd> openOffscreen(int width, int height, Log* log, std::string& error) {
+    auto screen = std::make_unique<SdlFrontEnd>();
+    SdlOptions so;
+    so.headless = true;
+    so.vsync = false;
+    so.width = width;
+    so.height = height;
+    so.log = log;
+    if (!screen->open(so, error)) return nullptr;
+    return screen;
 }
 
-void prepareHeadless() {
-    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+namespace {
+
+std::unique_ptr<FrontEnd> openWindowEntry(const WindowOptions& options, std::string& error, const DrawList* first) {
+    return openWindow(options, error, first);
 }
+
+std::unique_ptr<AudioOutput> openAudio(const Report& report, const std::string& clipCacheDir) {
+    return std::make_unique<SdlAudio>(report, clipCacheDir);
+}
+
+std::unique_ptr<PictureDecoder> pictureDecoder(Report note) { return std::make_unique<SdlPictureDecoder>(std::move(note)); }
+
+constexpr BackEnd kBackEnd{&displayAvailable, &openWindowEntry, &openOffscreen, &openAudio, &pictureDecoder};
+
+}  // namespace
+
+const BackEnd& linkedBackEnd() { return kBackEnd; }
 
 }  // namespace plat::sdl
+
+extern "C" const plat::sdl::BackEnd* airport_trip_sdl_back_end() { return &plat::sdl::linkedBackEnd(); }

@@ -29,6 +29,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bare_present.h"
+
 extern char** environ;
 
 namespace {
@@ -69,7 +71,7 @@ int bareMain(double seconds) {
         while (SDL_PollEvent(&e))
             if (e.type == SDL_QUIT) running = false;
         SDL_RenderCopy(r, picture, nullptr, nullptr);
-        SDL_RenderPresent(r);
+        barePresent(r);
         const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (spent < 0.75 * period) SDL_Delay(static_cast<Uint32>((period - spent) * 1000.0));
     }

@@ -1,8 +1,8 @@
 // Start-up against a bare SDL program: wall time from spawning to exit after the first drawn
 // menu frame, the CPU time it took (user and system, every thread) and peak memory, of the game (airport-trip next to this program, run with
 // AIRPORT_TRIP_EXIT_AFTER_FRAMES=1) and of a bare program that opens the same 1280x720 window
-// and renderer and the emoji font, draws one glyph, presents once and exits (this program
-// again, started with --bare). Both are real child processes with the same environment
+// and renderer and the emoji font, draws one glyph, presents once (waited for as the game waits,
+// bare_present.h) and exits (this program again, started with --bare). Both are real child processes with the same environment
 // (offscreen video, dummy audio, a fresh data folder each run), run in pairs that take turns
 // at going first. Prints the medians and the two ratios at the end.
 //
@@ -28,6 +28,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "bare_present.h"
 
 extern char** environ;
 
@@ -80,7 +82,7 @@ int bareMain() {
     SDL_RenderClear(renderer);
     const SDL_Rect dst{540, 260, 200, 200};
     SDL_RenderCopy(renderer, texture, nullptr, &dst);
-    SDL_RenderPresent(renderer);
+    barePresent(renderer);
 
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);

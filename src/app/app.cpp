@@ -456,6 +456,10 @@ void Game::quit() {
         if (f) f();
 }
 
+void Game::leaveToProcessEnd() {
+    if (scenes_) scenes_->leaveToProcessEnd();
+}
+
 bool Game::quitRequested() const { return device_ && device_->quitRequested(); }
 
 nlohmann::json Game::analyticsJson() const {
@@ -695,6 +699,7 @@ int runFromCommandLine(int argc, char** argv) {
     }
     if (o.dumpState)
         std::cout << game.dumpState().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+    game.leaveToProcessEnd();
     return code;
 }
 

@@ -106,6 +106,8 @@ public:
     plat::ads::LocalAds* ads() { return ads_.get(); }
     // The window's loop until the game quits; the exit code.
     int runWindow();
+    // The program ends with this game: what only memory holds is left to the process's end.
+    void leaveToProcessEnd();
 
 private:
     bool startAds(std::string& error);

@@ -315,6 +315,16 @@ void Builder::checkBindings(const json& def, GameObject& obj) {
 
 }  // namespace
 
+void SceneLibrary::leaveToProcessEnd() {
+    struct Left {
+        std::map<int, Parsed> parsed;
+        const void* next;
+    };
+    static const void* left = nullptr;  // what was left, reachable until the process ends
+    left = new Left{std::move(parsed_), left};
+    parsed_.clear();
+}
+
 SceneLibrary::SceneLibrary(std::string scenesDir, const Registry& registry)
     : dir_(std::move(scenesDir)), registry_(registry) {}
 
@@ -418,19 +428,26 @@ const json* SceneLibrary::parsed(int index, std::string text, const std::string&
 
 void SceneLibrary::setCompletion(std::string sceneName, Completion complete) {
     completions_[std::move(sceneName)] = std::move(complete);
+    for (auto& [index, p] : parsed_) {
+        p.isCompleted = false;
+        p.completed = json();
+    }
 }
 
-const json* SceneLibrary::completed(int index, const json* doc, json& copy, const std::string& path,
-                                    std::string& error) const {
+const json* SceneLibrary::completed(int index, const json* doc, const std::string& path, std::string& error) {
     if (!doc) return nullptr;
     auto c = completions_.find(names_[static_cast<size_t>(index)]);
     if (c == completions_.end()) return doc;
-    copy = *doc;
+    Parsed& p = parsed_.at(index);  // doc is its document
+    if (p.isCompleted) return &p.completed;
+    json copy = *doc;
     if (!c->second(copy, error)) {
         error = path + ": " + error;
         return nullptr;
     }
-    return &copy;
+    p.completed = std::move(copy);
+    p.isCompleted = true;
+    return &p.completed;
 }
 
 bool SceneLibrary::build(World& world, int index, std::string& error) {
@@ -445,8 +462,7 @@ bool SceneLibrary::build(World& world, int index, std::string& error) {
     preparedIndex_ = -1;
     prepared_.clear();
     if (!loadSharedPictures(error)) return false;
-    json copy;
-    const json* doc = completed(index, parsed(index, std::move(text), path, error), copy, path, error);
+    const json* doc = completed(index, parsed(index, std::move(text), path, error), path, error);
     if (!doc) return false;
     return buildDoc(world, *doc, path, error, reuse.empty() ? nullptr : &reuse);
 }
@@ -456,8 +472,7 @@ bool SceneLibrary::prepare(int index, std::vector<std::pair<PicturePtr, float>>&
     if (index < 0 || index >= sceneCount()) return false;
     std::string path, text, error;
     if (!loadSharedPictures(error) || !readScene(index, path, text, error)) return false;
-    json copy;
-    const json* doc = completed(index, parsed(index, std::move(text), path, error), copy, path, error);
+    const json* doc = completed(index, parsed(index, std::move(text), path, error), path, error);
     if (!doc) return false;
     PictureMap made;
     World scratch(Services{});

@@ -35,9 +35,14 @@ public:
 
     // The game completes a scene's document before it is built or read ahead (level selection
     // lays out a card per level): `complete` gets a copy of the file's document and answers
-    // false with the place in its message when the file does not fit.
+    // false with the place in its message when the file does not fit. It runs once for each
+    // text of the file: what it made is kept beside the parsed file.
     using Completion = std::function<bool(nlohmann::json& doc, std::string& error)>;
     void setCompletion(std::string sceneName, Completion complete);
+
+    // The process is about to end: the parsed files are left to it whole instead of being
+    // freed a node at a time (some milliseconds at the end of a trip). The library stays usable.
+    void leaveToProcessEnd();
 
 private:
     using PictureMap = std::map<std::string, PicturePtr, std::less<>>;
@@ -49,8 +54,7 @@ private:
     // parsed again (the trip comes back to the same scenes over and over).
     const nlohmann::json* parsed(int index, std::string text, const std::string& path, std::string& error);
     // The document a scene is built from: the file's, or its completed copy (kept in `copy`).
-    const nlohmann::json* completed(int index, const nlohmann::json* doc, nlohmann::json& copy, const std::string& path,
-                                    std::string& error) const;
+    const nlohmann::json* completed(int index, const nlohmann::json* doc, const std::string& path, std::string& error);
 
     std::string dir_;
     const Registry& registry_;
@@ -63,6 +67,9 @@ private:
     struct Parsed {
         std::string text;
         nlohmann::json doc;
+        // The document as its completion made it, kept until the file changes.
+        bool isCompleted = false;
+        nlohmann::json completed;
     };
     std::map<int, Parsed> parsed_;
     std::map<std::string, Completion, std::less<>> completions_;

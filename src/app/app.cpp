@@ -30,6 +30,7 @@
 #include "platform/view/front_end.h"
 #include "platform/view/headless_front_end.h"
 #include "shell/content/clips.h"
+#include "shell/keepers/switch_play.h"
 #include "shell/screens/level_cards.h"
 #include "state/game_manager.h"
 #include "state/language.h"
@@ -69,6 +70,8 @@ constexpr const char* kHelp =
     "  --scene N|NAME     start in scene N (or the scene of that name) instead of the menu\n"
     "  --autoplay         the game plays itself: a demo in the window, headless to the end\n"
     "                     (after a --script, from where the script stopped)\n"
+    "  --one-switch       one-switch play (kept for the next start): a light goes round the moves,\n"
+    "                     space, Enter, a mouse button, a tap or a controller's A carries out the lit one\n"
     "  --dump-state       print the game's state as one JSON line at the end\n"
     "  --offscreen        run the window's loop off screen (start-up measurements)\n"
     "  --assets DIR       play another assets folder\n"
@@ -86,8 +89,8 @@ constexpr const char* kHelp =
     "Script lines (# starts a comment; X, Y in world units, y from -3 at the bottom to 3 at the top):\n"
     "  wait SECONDS | wait-scene N [TIMEOUT]\n"
     "  tap X Y | press X Y | move X Y [SECONDS] | release | drag X1 Y1 X2 Y2 [SECONDS]\n"
-    "  tap-object NAME | drag-object NAME X Y [SECONDS] | key back|backspace|enter | type TEXT\n"
-    "  pause | resume\n"
+    "  tap-object NAME | drag-object NAME X Y [SECONDS] | key back|backspace|enter|switch | type TEXT\n"
+    "  pad a|up|down|left|right | pause | resume\n"
     "  expect-scene N | expect-pref KEY VALUE | expect-log TEXT\n"
     "  print NAME | screenshot FILE\n"
     "\n"
@@ -167,6 +170,8 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
             o.headless = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--one-switch") {
+            o.oneSwitch = true;
         } else if (a == "--no-flourishes") {
             o.flourishes = false;
         } else if (a == "--offscreen") {
@@ -357,6 +362,7 @@ bool Game::start(std::string& error) {
     world_->provide(&deployment_);
     world_->provide(&trip_);
     if (!startAds(error)) return false;
+    if (opts_.oneSwitch) game::setOneSwitch(*world_, true);
     launchStartUp(*world_);
     int first = opts_.scene >= 0 ? opts_.scene : 0;
     if (!opts_.sceneName.empty() && (first = scenes_->sceneIndex(opts_.sceneName)) < 0) {
@@ -478,6 +484,16 @@ nlohmann::json Game::adsJson() const {
     return j;
 }
 
+// The move the switch's light is on: what it is, the thing's place and where it goes.
+nlohmann::json Game::litJson() const {
+    const game::Offer* o = game::litMove(*world_);
+    if (!o) return nullptr;
+    auto at = [](plat::Vec3 p) { return nlohmann::json::array({p.x, p.y}); };
+    nlohmann::json j{{"what", o->what}, {"from", at(o->from)}};
+    if (o->kind == game::Offer::Drag) j["to"] = at(o->to);
+    return j;
+}
+
 nlohmann::json Game::dumpState() const {
     nlohmann::json prefs = nlohmann::json::object();
     for (auto& [k, v] : prefs_->all()) prefs[k] = v;
@@ -489,7 +505,8 @@ nlohmann::json Game::dumpState() const {
                           {"log", log_.lines()},
                           {"logDropped", log_.dropped()},
                           {"analytics", analyticsJson()},
-                          {"ads", adsJson()}};
+                          {"ads", adsJson()},
+                          {"lit", litJson()}};
 }
 
 int Game::runWindow() {

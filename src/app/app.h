@@ -48,6 +48,7 @@ struct Options {
     uint32_t seed = 12345;
     int windowW = 1280, windowH = 720;  // the window's size in pixels (--window WxH)
     bool autoplay = false;     // the game plays itself (--autoplay)
+    bool oneSwitch = false;    // starts in one-switch play, and keeps it as the parent's choice (--one-switch)
     // The ads (--ads none|house); empty: "none" headless, the deployment's network in a window.
     std::string ads;
     // The drawn-only flourishes: a held item's lift, snap rings, tap ripples, cross-fades,
@@ -114,6 +115,7 @@ private:
     void adoptOldProgress();
     nlohmann::json analyticsJson() const;
     nlohmann::json adsJson() const;
+    nlohmann::json litJson() const;
 
     Options opts_;
     plat::Log log_;

@@ -1,7 +1,6 @@
 #include "app/autoplay.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace app {
 
@@ -11,8 +10,6 @@ namespace {
 constexpr double kSettle = 0.35;
 // The same move this many times in a row without the scene moving on: it cannot be done.
 constexpr int kMaxRepeats = 12;
-
-plat::Vec3 lerp(plat::Vec3 a, plat::Vec3 b, float f) { return {a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, 0}; }
 
 }  // namespace
 
@@ -80,19 +77,8 @@ void Autoplay::next(plat::World& w, double dt, plat::InputEvents& out) {
             t_ += dt;
             const double total = std::max(0.05f, move_.seconds);
             const float f = static_cast<float>(std::min(1.0, t_ / total));
-            plat::Vec3 p;
-            if (move_.kind == game::Offer::Rub && move_.path.size() > 1) {
-                // Back and forth along the path, one leg every 0.25 s.
-                const double legs = t_ / 0.25;
-                const size_t n = move_.path.size() - 1;
-                size_t leg = static_cast<size_t>(legs) % (2 * n);
-                float g = static_cast<float>(legs - std::floor(legs));
-                size_t a = leg < n ? leg : 2 * n - leg, b = leg < n ? leg + 1 : 2 * n - leg - 1;
-                p = lerp(move_.path[a], move_.path[b], g);
-            } else {
-                p = lerp(move_.from, move_.to, f);
-            }
-            out.push_back(at(w, plat::InputKind::PointerMove, p));
+            // A rub goes back and forth along its path, one leg every 0.25 s.
+            out.push_back(at(w, plat::InputKind::PointerMove, game::fingerAlong(move_, t_, total, 0.25)));
             if (f >= 1.0f) phase_ = Phase::Up;
             return;
         }

@@ -7,6 +7,7 @@
 #include "shell/keepers/back_to_map.h"
 #include "shell/keepers/idle_hint.h"
 #include "shell/keepers/touch_feedback.h"
+#include "shell/keepers/switch_play.h"
 #include "shell/register.h"
 #include "shell/screens/parent_corner.h"
 
@@ -24,6 +25,7 @@ void registerAllComponents(plat::Registry& r) {
 void launchStartUp(plat::World& world) {
     game::TamskAdHandler::RunOnStart(world);
     game::startIdleHint(world);
+    game::startSwitchPlay(world);
     game::startBackToMap(world);
     game::applyCornerChoices(world);
     game::startTouchFeedback(world);

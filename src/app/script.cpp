@@ -148,10 +148,17 @@ bool parseScriptLine(std::string raw, int n, std::optional<ScriptLine>& out, std
             return fail("drag-object takes NAME X Y [SECONDS]" + placeRange);
         l.text = w[1];
     } else if (cmd == "key") {
-        if (args != 1 || (w[1] != "back" && w[1] != "backspace" && w[1] != "enter"))
-            return fail("key takes back, backspace or enter");
-        l.op = w[1] == "back" ? Op::KeyBack : Op::KeyDown;
+        if (args != 1 || (w[1] != "back" && w[1] != "backspace" && w[1] != "enter" && w[1] != "switch"))
+            return fail("key takes back, backspace, enter or switch");
+        l.op = w[1] == "back" ? Op::KeyBack : w[1] == "switch" ? Op::Switch : Op::KeyDown;
         l.text = w[1];
+    } else if (cmd == "pad") {
+        // A game controller: A is the switch, the d-pad moves the light.
+        const std::string way = args == 1 ? w[1] : "";
+        l.op = way == "a" ? Op::Switch : Op::Pad;
+        l.value = static_cast<int>(way == "up" ? plat::Pad::Up : way == "down" ? plat::Pad::Down : way == "left" ? plat::Pad::Left
+                                   : way == "right" ? plat::Pad::Right : plat::Pad::None);
+        if (way != "a" && l.value == static_cast<int>(plat::Pad::None)) return fail("pad takes a, up, down, left or right");
     } else if (cmd == "type") {
         l.op = Op::Type;
         l.text = restAfter(body, 1);
@@ -347,6 +354,8 @@ public:
                 one({e});
                 return 0;
             }
+            case Op::Switch: one({plat::InputEvent{.kind = plat::InputKind::Switch}}); return 0;
+            case Op::Pad: one({plat::InputEvent{.kind = plat::InputKind::Pad, .pad = static_cast<plat::Pad>(l.value)}}); return 0;
             case Op::Type:
                 // One character a frame, as fingers on a keyboard give them.
                 for (size_t i = 0; i < l.text.size();) {

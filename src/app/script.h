@@ -13,7 +13,7 @@ namespace app {
 constexpr size_t kMaxScriptLine = 4096;
 
 enum class ScriptOp {
-    Wait, WaitScene, Tap, Press, Move, Release, Drag, TapObject, DragObject, KeyBack, KeyDown, Type, Pause, Resume,
+    Wait, WaitScene, Tap, Press, Move, Release, Drag, TapObject, DragObject, KeyBack, KeyDown, Switch, Pad, Type, Pause, Resume,
     ExpectScene, ExpectPref, ExpectLog, Print, Screenshot
 };
 
@@ -23,7 +23,7 @@ struct ScriptLine {
     std::vector<plat::Vec2> places;  // tap, press, move, drag and drag-object places, in world units
     int frames = 0;                  // a duration, in frames of 1/60 s
     bool hasFrames = false;
-    int value = 0;                   // a scene number or a preference value
+    int value = 0;                   // a scene number, a preference value or a way of the pad (plat::Pad)
     double seconds = 0;              // a wait-scene timeout as written, for its message
     std::string text;                // an object name, a key, a log text, a file or the text to type
 };

@@ -1,5 +1,7 @@
 #include "interaction/offer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -78,6 +80,20 @@ bool offerTap(plat::World& w, const plat::GameObject* button, Offer& out) {
     out.what = "tap " + button->name();
     out.object = button->handle();
     return true;
+}
+
+plat::Vec3 fingerAlong(const Offer& o, double t, double seconds, double leg) {
+    auto lerp = [](plat::Vec3 a, plat::Vec3 b, float f) { return plat::Vec3{a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, 0}; };
+    if (o.kind == Offer::Tap) return o.from;
+    if (o.kind == Offer::Rub && o.path.size() > 1 && leg > 0) {
+        const double legs = t / leg;
+        const size_t n = o.path.size() - 1;
+        const size_t at = static_cast<size_t>(legs) % (2 * n);
+        const float g = static_cast<float>(legs - std::floor(legs));
+        const size_t a = at < n ? at : 2 * n - at, b = at < n ? at + 1 : 2 * n - at - 1;
+        return lerp(o.path[a], o.path[b], g);
+    }
+    return lerp(o.from, o.to, static_cast<float>(seconds > 0 ? std::min(1.0, t / seconds) : 1.0));
 }
 
 std::vector<Offer> offersNow(plat::World& w) {

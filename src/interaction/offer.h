@@ -50,6 +50,12 @@ bool offerTap(plat::World& w, const plat::GameObject* button, Offer& out);
 // has a sprite) and with a collider. Offers of hidden things are never made.
 bool touchable(const plat::GameObject& o);
 
+// Where a finger playing the move is `t` seconds after its press, for a move that lasts
+// `seconds` in all: on the way from `from` to `to` (a tap stays at `from`), or back and forth
+// along a rub's path, a leg every `leg` seconds. The self-playing demo and the switch's finger
+// both move so.
+plat::Vec3 fingerAlong(const Offer& o, double t, double seconds, double leg);
+
 // Every offer the scene makes now, drags first, then the buttons a hint arrow points at or
 // that wobble or pulse to be tapped.
 std::vector<Offer> offersNow(plat::World& w);

@@ -448,6 +448,46 @@ TEST_F(SdlRender, MouseAndTouchAreTheOneFinger) {
     }
 }
 
+// A controller's A is a press of the switch and its d-pad a push of the pad; its other buttons
+// do nothing. The mouse's other buttons are presses of the switch, and never the pointer.
+TEST_F(SdlRender, ControllerButtonsAndTheMousesOtherButtonsAreTheSwitch) {
+    InputEvents drained;
+    front_->poll(drained);
+    auto pad = [](Uint8 button, Uint32 type = SDL_CONTROLLERBUTTONDOWN) {
+        SDL_Event e{};
+        e.type = type;
+        e.cbutton.which = 0;
+        e.cbutton.button = button;
+        e.cbutton.state = type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    };
+    pad(SDL_CONTROLLER_BUTTON_A);
+    pad(SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLERBUTTONUP);  // a press is its going down
+    pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    pad(SDL_CONTROLLER_BUTTON_B);
+    pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    SDL_Event right{};
+    right.type = SDL_MOUSEBUTTONDOWN;
+    right.button.button = SDL_BUTTON_RIGHT;
+    right.button.x = 10;
+    right.button.y = 10;
+    SDL_PushEvent(&right);
+    right.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&right);
+
+    InputEvents got;
+    front_->poll(got);
+    const std::pair<InputKind, Pad> want[] = {{InputKind::Switch, Pad::None},
+                                              {InputKind::Pad, Pad::Left},
+                                              {InputKind::Pad, Pad::Down},
+                                              {InputKind::Switch, Pad::None}};
+    ASSERT_EQ(got.size(), std::size(want));
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].kind, want[i].first) << "event " << i;
+        EXPECT_EQ(got[i].pad, want[i].second) << "event " << i;
+    }
+}
+
 TEST_F(SdlRender, MissingEmojiFontNamesThePackage) {
     sdl::Fonts fonts;
     std::string error;

@@ -46,6 +46,7 @@ Session::Session(const PlayOptions& o) {
     opts.flourishes = o.flourishes;
     opts.speechEngine = o.speechEngine;
     opts.language = o.language;
+    opts.oneSwitch = o.oneSwitch;
     opts.extraComponents = [recorder = o.withRecorder, extra = o.extraComponents](plat::Registry& reg) {
         if (recorder) registerRecorder(reg);
         if (extra) extra(reg);
@@ -92,6 +93,7 @@ PlayResult play(const std::string& script, const PlayOptions& o) {
     opts.ads = o.ads;
     opts.windowW = o.windowW;
     opts.windowH = o.windowH;
+    opts.oneSwitch = o.oneSwitch;
     r.dataDir = opts.dataDir;
     opts.extraComponents = [recorder = o.withRecorder, extra = o.extraComponents](plat::Registry& reg) {
         if (recorder) registerRecorder(reg);

@@ -23,6 +23,7 @@ struct PlayOptions {
     std::string ads;  // --ads: empty, "none" or "house"
     int windowW = 1280, windowH = 720;  // the window the game believes it has
     bool flourishes = true;  // the drawn-only flourishes (off: --no-flourishes)
+    bool oneSwitch = false;  // --one-switch
     bool withRecorder = true;  // adds the "StepRecorder" stand-in controller to the registry
     std::function<void(plat::Registry&)> extraComponents;  // a test's own components, after the recorder
     std::function<std::unique_ptr<plat::SpeechEngine>()> speechEngine;  // a voice for the ticket desk

@@ -200,15 +200,21 @@ void World::frame(double dt, const InputEvents& input) {
     }
     ++frames_;
     dt_ = static_cast<float>(dt);
+    const InputEvents* in = &input;
+    if (inputFilter_) {
+        filtered_.assign(input.begin(), input.end());
+        inputFilter_->filter(filtered_, dt);
+        in = &filtered_;
+    }
     if (sceneHeld()) {
-        dispatchInput(input);
+        dispatchInput(*in);
         mainQueue().run();
         runStartsAndUpdates(true);
         endOfFrame();
         return;
     }
     time_ += dt;
-    dispatchInput(input);
+    dispatchInput(*in);
     mainQueue().run();
     runStartsAndUpdates(false);
     runTimersAndSequences();
@@ -308,6 +314,8 @@ void World::dispatchInput(const InputEvents& input) {
             case InputKind::Quit:
             case InputKind::Pause:
             case InputKind::Resume:
+            case InputKind::Switch:
+            case InputKind::Pad:
                 break;
         }
     }

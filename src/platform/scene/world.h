@@ -64,6 +64,15 @@ public:
     }
 };
 
+// Sees each frame's input before the scene does and may change it: a way of playing that
+// turns presses into something else, or plays a finger of its own, sits here. It runs on
+// every frame that is not paused, with that frame's length.
+class InputFilter {
+public:
+    virtual ~InputFilter() = default;
+    virtual void filter(InputEvents& events, double dt) = 0;
+};
+
 class World {
 public:
     explicit World(Services services);
@@ -178,6 +187,9 @@ public:
     // The object the finger pressed and still holds (null when none).
     GameObject* pressedObject() const { return pointerHeld_ ? pressed_.get() : nullptr; }
     GameObject* objectUnder(Vec3 worldPoint) const;
+    // One filter at a time (null: none); its owner takes it away before it goes.
+    void setInputFilter(InputFilter* f) { inputFilter_ = f; }
+    InputFilter* inputFilter() const { return inputFilter_; }
     // Whether a world point lies in the scene's design box, the only part that can be
     // touched (see Viewport).
     bool inDesignBox(Vec3 worldPoint) const;
@@ -313,6 +325,8 @@ private:
     bool pointerHeld_ = false;
     bool backReleased_ = false;
     std::vector<TypedKey> typed_;
+    InputFilter* inputFilter_ = nullptr;
+    InputEvents filtered_;  // the filter's copy of a frame's input, reused every frame
     bool paused_ = false;
     bool soundOn_[2] = {true, true};
     ObjectHandle pressed_;

@@ -100,6 +100,11 @@ void makeTick(Stereo& s) {  // a clock's tick: a tiny woody knock
     fadeOut(s, 0.015);
 }
 
+void makeSwitchTick(Stereo& s) {  // the light moves on: one soft, high wooden note
+    strike(s, {0.0, midiHz(93), 0.5, 0.0, 0.002}, kMarimba);
+    fadeOut(s, 0.05);
+}
+
 void makeBeam(Stereo& s) {  // the scanner: a gentle rising beep with a light flutter
     const int rate = s.rate;
     const double len = s.seconds();
@@ -404,6 +409,7 @@ void registerGameSounds() {
             {{"whoosh", 0.5, false}, 0.45, makeWhoosh},
             {{"door", 0.8, false}, 0.45, makeDoor},
             {{"keytap", 0.06, false, 0.8}, 0.45, makeKeytap},
+            {{"switchTick", 0.15, false, 0.35}, 0.35, makeSwitchTick},
         };
         for (const Clip& c : table) addClip(c.info, c.peak, c.make);
     });

@@ -6,6 +6,7 @@
 
 #include "interaction/grown_up_gate.h"
 #include "shell/keepers/back_to_map.h"
+#include "shell/keepers/switch_play.h"
 
 namespace game {
 
@@ -39,8 +40,9 @@ void IdleHint::Update() {
         scene_ = w.sceneIndex();
         quiet();
     }
-    // A pop-up on top of the scene is no moment to show the scene's moves.
-    if (w.pointerHeld() || backToMapOpen(w) || grownUpGateOpen(w)) {
+    // A pop-up on top of the scene is no moment to show the scene's moves, nor is a move the
+    // switch's light shows already.
+    if (w.pointerHeld() || backToMapOpen(w) || grownUpGateOpen(w) || litMove(w)) {
         quiet();
         return;
     }

@@ -111,6 +111,9 @@ bool SdlFrontEnd::open(const SdlOptions& o, std::string& error, const DrawList* 
         close();
         return false;
     }
+    // Controllers are a bonus: a machine without any (or without the subsystem) plays on.
+    // Those already plugged in arrive as added devices at the first poll.
+    if (!o.headless) padsInit_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (TTF_Init() != 0) {
         error = std::string("cannot start SDL_ttf: ") + TTF_GetError();
         close();
@@ -218,6 +221,10 @@ void SdlFrontEnd::close() {
     window_ = nullptr;
     if (ttfInit_) TTF_Quit();
     ttfInit_ = false;
+    for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
+    pads_.clear();
+    if (padsInit_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    padsInit_ = false;
     if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     videoInit_ = false;
 }
@@ -292,7 +299,11 @@ void SdlFrontEnd::poll(InputEvents& out) {
                 typedText(out, e.text.text);
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                if (e.button.button != SDL_BUTTON_LEFT) {
+                    out.push_back({.kind = InputKind::Switch});
+                    break;
+                }
                 if (holder_ != Holder::None) break;
                 holder_ = Holder::Mouse;
                 pointer(out, InputKind::PointerDown, static_cast<float>(e.button.x) * kx,
@@ -325,6 +336,25 @@ void SdlFrontEnd::poll(InputEvents& out) {
                 holder_ = Holder::None;
                 pointer(out, InputKind::PointerUp, e.tfinger.x * pw, e.tfinger.y * ph);
                 break;
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* pad = padsInit_ ? SDL_GameControllerOpen(e.cdevice.which) : nullptr) pads_.push_back(pad);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(e.cdevice.which)) {
+                    pads_.erase(std::remove(pads_.begin(), pads_.end(), pad), pads_.end());
+                    SDL_GameControllerClose(pad);
+                }
+                break;
+            case SDL_CONTROLLERBUTTONDOWN: {
+                const Pad way = e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_UP      ? Pad::Up
+                                : e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_DOWN  ? Pad::Down
+                                : e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT  ? Pad::Left
+                                : e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT ? Pad::Right
+                                                                                       : Pad::None;
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) out.push_back({.kind = InputKind::Switch});
+                else if (way != Pad::None) out.push_back({.kind = InputKind::Pad, .pad = way});
+                break;
+            }
             // Leaving the game pauses it (the world lets go of a held finger); coming back
             // resumes it.
             case SDL_APP_WILLENTERBACKGROUND:

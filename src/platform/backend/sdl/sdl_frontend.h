@@ -1,6 +1,8 @@
 #pragma once
 // The window, the drawing of a frame's draw list, and raw input. One finger: the mouse's left
-// button and the first touch are the same pointer. Frame timing belongs to the caller.
+// button and the first touch are the same pointer. Game controllers come through SDL's
+// game-controller API: A is a press of the switch, the d-pad a push of the pad; the mouse's
+// other buttons are presses of the switch too. Frame timing belongs to the caller.
 //
 //   plat::SdlFrontEnd fe;
 //   std::string error;
@@ -23,6 +25,7 @@
 #include "platform/view/front_end.h"
 #include "platform/view/viewport.h"
 
+#include <SDL_gamecontroller.h>
 #include <SDL_rect.h>
 #include <SDL_render.h>
 
@@ -201,7 +204,8 @@ private:
     sdl::PictureCache cache_;
     PicturePtr turnHint_;
     std::string rendererName_;
-    bool videoInit_ = false, ttfInit_ = false;
+    bool videoInit_ = false, ttfInit_ = false, padsInit_ = false;
+    std::vector<SDL_GameController*> pads_;  // the controllers plugged in, opened as they come
     bool fullScreen_ = false, cursorVisible_ = true, vsync_ = false;
     void (*finishGl_)() = nullptr;  // glFinish, where presenting does not wait for the frame
     bool software_ = false;          // SDL's software renderer

@@ -6,8 +6,8 @@
 #include "monetisation/ad_facade.h"
 #include "shell/keepers/back_to_map.h"
 #include "shell/keepers/idle_hint.h"
-#include "shell/keepers/touch_feedback.h"
 #include "shell/keepers/switch_play.h"
+#include "shell/keepers/touch_feedback.h"
 #include "shell/register.h"
 #include "shell/screens/parent_corner.h"
 

@@ -8,6 +8,7 @@
 #include "interaction/card_pieces.h"
 #include "platform/services/prefs.h"
 #include "platform/view/sprite.h"
+#include "shell/keepers/switch_play.h"
 
 namespace game {
 namespace {
@@ -84,6 +85,9 @@ const std::vector<CornerRow>& cornerRows() {
         {"CornerSounds", "\xF0\x9F\x94\x8A", "Sounds", kSoundsOff, {{0, "On", true}, {1, "Off"}}, applySoundChoices},
         // The ticket desk reads the key tapped aloud; it asks again each time it speaks.
         {"CornerVoice", "\xF0\x9F\x97\xA3\xEF\xB8\x8F", "Voice", kVoiceOff, {{0, "On", true}, {1, "Off"}}},
+        {"CornerOneSwitch", "\xF0\x9F\x94\x98", "One switch", kOneSwitch, {{0, "Off"}, {1, "On", true}}},
+        {"CornerSwitchTime", "\xE2\x8F\xB1\xEF\xB8\x8F", "Switch time", kOneSwitchMs,
+         {{1500, "1.5 s", true}, {2500, "2.5 s", true}, {1000, "1 s", true}}},
     };
     return rows;
 }

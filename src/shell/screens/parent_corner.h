@@ -9,7 +9,7 @@
 // columns on every window shape.
 //
 // Preferences: "musicOff", "soundsOff" and "voiceOff" (the ticket desk's voice) (1: off;
-// absent or 0: on).
+// absent or 0: on); one-switch play, "oneSwitch" and "oneSwitchMs" (shell/keepers/switch_play.h).
 // Its objects: "ParentCorner" (the card's root), one button per row (named by the row:
 // "CornerMusic", "CornerSounds", ...), "CornerReset", "CornerClose", and while the second
 // question is asked "CornerConfirm" with "CornerConfirmYes" and "CornerConfirmNo".

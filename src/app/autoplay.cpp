@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "shell/keepers/switch_play.h"
+
 namespace app {
 
 namespace {
@@ -34,6 +36,13 @@ void Autoplay::begin(plat::World& w, const game::Offer& o, plat::InputEvents& ou
         last_ = o.what;
         repeats_ = 1;
     }
+    if (game::oneSwitchOn(w)) {
+        // In one-switch play a press of the switch, and the game's own finger does the move.
+        out.push_back(plat::InputEvent{.kind = plat::InputKind::Switch});
+        phase_ = Phase::Settle;
+        settle_ = kSettle;
+        return;
+    }
     const plat::Vec3 start = o.kind == game::Offer::Rub && !o.path.empty() ? o.path.front() : o.from;
     out.push_back(at(w, plat::InputKind::PointerDown, start));
     phase_ = o.kind == game::Offer::Tap ? Phase::Up : Phase::Carry;
@@ -49,6 +58,24 @@ void Autoplay::next(plat::World& w, double dt, plat::InputEvents& out) {
     }
     switch (phase_) {
         case Phase::Look: {
+            if (game::oneSwitchOn(w)) {
+                // The switch's light shows what a press plays; while its finger is at work
+                // the game is busy, not stuck.
+                if (const game::SwitchPlay* s = game::switchPlay(w); s && s->busy()) return;
+                const game::Offer* lit = game::litMove(w);
+                if (!lit) {
+                    idle_ += dt;
+                    if (idle_ > kPatience) {
+                        stuck_ = true;
+                        why_ = "scene " + std::to_string(w.sceneIndex()) + " (" + w.sceneName() + "): nothing lit for " +
+                               std::to_string(static_cast<int>(kPatience)) + " s";
+                    }
+                    return;
+                }
+                idle_ = 0;
+                begin(w, *lit, out);
+                return;
+            }
             std::vector<game::Offer> offers = game::offersNow(w);
             // A full-screen ad holds the scene: close it as soon as it can be closed.
             if (plat::GameObject* close = w.sceneHeld() ? w.find("AdClose") : nullptr; close && close->activeInHierarchy()) {

@@ -3,6 +3,7 @@
 // that no scene can dead-end. It plays what the scene offers at the moment (a drag carried
 // to its target, a button the hint arrow points at, a key of the expected detail), never a
 // per-scene script, and moves like a finger: a press, a move of about half a second, a release.
+// In one-switch play it plays as a child with a switch does: a press whenever a move is lit.
 #include <string>
 
 #include "interaction/offer.h"

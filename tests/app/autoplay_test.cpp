@@ -53,6 +53,17 @@ TEST(Autoplay, PlaysTheWholeTripFromTheMenuToTheFinalScene) {
     EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
 }
 
+// In one-switch play the demo plays as a child with a switch does: presses of the switch only,
+// and the game's own finger carries each lit move out.
+TEST(Autoplay, PlaysTheWholeTripWithTheSwitchInOneSwitchPlay) {
+    testing_support::Session s({.oneSwitch = true});
+    ASSERT_TRUE(s.started()) << s.startError();
+    std::string why;
+    ASSERT_EQ(app::autoplayToTheEnd(s.game(), why), 0) << why;
+    for (const char* key : {"L2", "L3", "L4", "L5", "L6"}) EXPECT_EQ(s.world().prefs().getInt(key), 1) << key;
+    EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
+}
+
 // The trip's end is no dead stop: once Home and Replay have dropped in they are offered (the
 // ghost hand shows them, replay first), and the demo goes on from the final scene.
 TEST(Autoplay, GoesOnPastTheFinalScene) {

@@ -5,6 +5,7 @@
 #include "interaction/effects.h"
 #include "platform/services/audio_source.h"
 #include "platform/services/prefs.h"
+#include "platform/view/animator.h"
 #include "platform/view/particles.h"
 #include "state/game_manager.h"
 
@@ -14,6 +15,22 @@ plat::GameObject* obj(plat::World& w, std::string_view name) {
     plat::GameObject* o = w.find(name);
     if (!o) w.log().warning("the scene has no object named \"" + std::string(name) + "\"");
     return o;
+}
+
+void playAnimation(plat::World& w, std::string_view name, const std::string& state) {
+    plat::GameObject* o = obj(w, name);
+    if (!o) return;
+    if (auto* a = o->getComponent<plat::Animator>()) {
+        a->setEnabled(true);
+        a->play(state);
+    } else {
+        w.log().warning("\"" + std::string(name) + "\" has no animator to play " + state);
+    }
+}
+
+void stopAnimation(plat::World& w, std::string_view name) {
+    if (plat::GameObject* o = obj(w, name))
+        if (auto* a = o->getComponent<plat::Animator>()) a->setEnabled(false);
 }
 
 plat::SpriteRenderer* sprite(plat::World& w, std::string_view name) {

@@ -26,6 +26,11 @@ void stopSound(plat::World& w, std::string_view name);
 void particles(plat::World& w, std::string_view name);
 void stopParticles(plat::World& w, std::string_view name);
 
+// Enables the object's animator and plays the state from its start (the traveller's walk,
+// the belt, a fade); stopping disables it, the picture staying as the last frame left it.
+void playAnimation(plat::World& w, std::string_view name, const std::string& state);
+void stopAnimation(plat::World& w, std::string_view name);
+
 // Tween control on all tweens of a named object.
 void stopTweens(plat::World& w, std::string_view name);
 void pauseTweens(plat::World& w, std::string_view name);

@@ -6,7 +6,6 @@
 #include "interaction/effects.h"
 #include "interaction/kit.h"
 #include "levels/foodcourt/kitchen.h"
-#include "platform/view/animator.h"
 #include "platform/view/sprite.h"
 
 namespace game {
@@ -20,17 +19,6 @@ constexpr std::string_view kBurgerDecoration = "BurgerDecoration";  // the food 
 
 // How much of the patty turns each pass of the frying.
 constexpr float kFryStep = 0.005f;
-
-void playClip(plat::World& w, const char* name, const char* clip) {
-    plat::GameObject* o = obj(w, name);
-    if (!o) return;
-    if (auto* a = o->getComponent<plat::Animator>()) {
-        a->setEnabled(true);
-        a->play(clip);
-    } else {
-        w.log().warning("\"" + std::string(name) + "\" has no animator to play " + clip);
-    }
-}
 
 float alphaOf(plat::World& w, const char* name) {
     auto* s = sprite(w, name);
@@ -78,17 +66,15 @@ void Burger::KnifeCut1() {
 
 // The bun falls open and the knife goes away; then the stove.
 void Burger::BurgerDrop() {
-    sound(w(), "task1");
-    sound(w(), "task");
-    particles(w(), "Particle1");
-    playClip(w(), "Burger2", "burgerdrop");
+    kitchen::cheer(w(), "task1", "Particle1");
+    playAnimation(w(), "Burger2", "burgerdrop");
     tweenNamed("knife",
                Tween::move().x(-7.84f).y(-1.59f).time(1).delay(1).ease(Ease::linear).then("BgTwoOn", gameObject().handle()));
 }
 
 void Burger::BgTwoOn() {
     if (plat::GameObject* bg = Bg2.get()) bg->setActive(true);
-    playClip(w(), "blackbg", "bganim");
+    playAnimation(w(), "blackbg", "bganim");
     after(2.5, "AddDragLighter");
 }
 
@@ -98,9 +84,7 @@ void Burger::AddDragLighter() { attach<ItemsThrowDrag, ButtonEffect>("Lighter");
 void Burger::LighterBack() {
     tweenNamed("Lighter",
                Tween::move().x(6.2f).y(-1.73f).time(1).delay(1).ease(Ease::linear).then("AddDragPan", gameObject().handle()));
-    sound(w(), "task2");
-    sound(w(), "task");
-    particles(w(), "Particle3");
+    kitchen::cheer(w(), "task2", "Particle3");
 }
 
 void Burger::AddDragPan() { attach<ItemsThrowDrag, ButtonEffect>("Pan"); }
@@ -155,7 +139,7 @@ void Burger::AddDragMeat2() {
 void Burger::Bg2Off() {
     if (plat::GameObject* bg = Bg3.get()) bg->setActive(true);
     if (plat::GameObject* bg = Bg2.get()) bg->setActive(false);
-    playClip(w(), "blackbg2", "bganim");
+    playAnimation(w(), "blackbg2", "bganim");
     after(3.5, "AddDragMeat3");
 }
 

@@ -1,10 +1,20 @@
 #pragma once
-// What the food court's kitchens share: the oil bottle "Oil". Carried over the pan it tips,
-// pours (the oil runs and the pool in the pan, "OilL", grows on a little after the bottle
-// stops), stands up again and the kitchen's own "OilOut" sends it away.
+// What the food court's kitchens share: the cheer of a piece of work done, and the oil bottle
+// "Oil". Carried over the pan the bottle tips, pours (the oil runs and the pool in the pan,
+// "OilL", grows on a little after the bottle stops), stands up again and the kitchen's own
+// "OilOut" sends it away.
+#include <string_view>
+
 #include "interaction/controller.h"
 
 namespace game::kitchen {
+
+// A piece of the work is done: its own chime, the shared "task" chime and a burst of sparkles.
+inline void cheer(plat::World& w, std::string_view chime, std::string_view sparkles) {
+    sound(w, chime);
+    sound(w, "task");
+    particles(w, sparkles);
+}
 
 // The bottle tips to `angle` degrees in a second, after `delay` s; then `pour` runs.
 template <class T>

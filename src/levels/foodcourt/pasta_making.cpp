@@ -6,7 +6,6 @@
 #include "levels/foodcourt/kitchen.h"
 #include "levels/foodcourt/pasta_drags.h"
 #include "monetisation/ad_facade.h"
-#include "platform/view/animator.h"
 #include "state/game_manager.h"
 
 namespace game {
@@ -115,9 +114,7 @@ void PastaMaking::AddDragLighter() { attach<PastaDrag, ButtonEffect>("Lighter");
 void PastaMaking::PanCome() {
     tweenLinear("Pan", Tween::move().x(2.15f).y(-1.36f).time(1), "AddDragPan");
     tweenLinear("Lighter", Tween::move().x(-3.6f).y(-1.11f).time(0.4f));
-    sound(w(), "task1");
-    sound(w(), "task");
-    particles(w(), "Particle1");
+    kitchen::cheer(w(), "task1", "Particle1");
 }
 
 void PastaMaking::AddDragPan() {
@@ -142,9 +139,7 @@ void PastaMaking::JugBack() {
     stopSound(w(), "PouringSound");
     tweenLinear("Jug", Tween::rotate().z(0).time(1));
     tweenLinear("Jug", Tween::move().x(8.4f).time(1).delay(2), "BowlCome");
-    sound(w(), "task3");
-    sound(w(), "task");
-    particles(w(), "Particle3");
+    kitchen::cheer(w(), "task3", "Particle3");
 }
 
 void PastaMaking::BowlCome() { tweenLinear("Bowl", Tween::move().x(2.67f).y(-1.22f).time(1), "AddDragP"); }
@@ -171,9 +166,7 @@ void PastaMaking::BRotateBack() {
     tweenLinear("Bowl", Tween::rotate().z(0).time(1).delay(1));
     tweenLinear("Bowl", Tween::move().x(6.38f).time(1).delay(2));
     tweenLinear("WaterL", Tween::scale().x(0).y(0).time(2.5f).delay(1), "plateCome");
-    sound(w(), "task4");
-    sound(w(), "task");
-    particles(w(), "Particle4");
+    kitchen::cheer(w(), "task4", "Particle4");
     tweenLinear("PastaL", Tween::scale().x(0.8f).y(1).time(2.5f).delay(1));
 }
 
@@ -204,23 +197,14 @@ void PastaMaking::BoiledPasta() {
     setOrder(w(), "Pan", 6);
     tweenLinear("Pan", Tween::rotate().z(0).time(0.7f));
     tweenLinear("Pan", Tween::move().x(8.2f).time(1).delay(1), "CookingStart");
-    sound(w(), "task1");
-    sound(w(), "task");
-    particles(w(), "Particle1");
+    kitchen::cheer(w(), "task1", "Particle1");
 }
 
 void PastaMaking::CookingStart() {
     if (plat::GameObject* bg = BG2.get()) bg->setActive(true);
     else w().log().warning("the pasta kitchen has no second background (BG2)");
     sound(w(), "task");
-    if (plat::GameObject* fade = obj(w(), "blackbg")) {
-        if (auto* anim = fade->getComponent<plat::Animator>()) {
-            anim->setEnabled(true);
-            anim->play("bganim");
-        } else {
-            w().log().warning("\"blackbg\" has no animator");
-        }
-    }
+    playAnimation(w(), "blackbg", "bganim");
     show(w(), "Lighter");
     for (int i = 1; i <= 16; ++i) show(w(), named("in", i));
     for (int i = 1; i <= 5; ++i) show(w(), named("B", i));
@@ -247,9 +231,7 @@ void PastaMaking::OilOut() {
     // The boiled pasta travels with its plate from now on.
     if (plat::GameObject* plate = obj(w(), "plate"))
         if (plat::GameObject* pasta = obj(w(), "PastaL2")) pasta->setParent(plate, true);
-    sound(w(), "task3");
-    sound(w(), "task");
-    particles(w(), "Particle3");
+    kitchen::cheer(w(), "task3", "Particle3");
 }
 
 void PastaMaking::bowlAttach(const Bowl& b) {
@@ -300,9 +282,7 @@ void PastaMaking::PlateBack() {
     show(w(), "PastaL3");
     tweenLinear("plate", Tween::rotate().z(0).time(0.5f));
     tweenLinear("plate", Tween::move().x(6.3f).time(1).local(), "AddDragOnIngre2");
-    sound(w(), "task3");
-    sound(w(), "task");
-    particles(w(), "Particle3");
+    kitchen::cheer(w(), "task3", "Particle3");
 }
 
 void PastaMaking::AddDragOnIngre2() { bowlAttach(kB1); }
@@ -340,9 +320,7 @@ void PastaMaking::KRotateBack() {
     stopParticles(w(), "Kp");
     tweenLinear("Katchup", Tween::rotate().z(0).time(0.5f).delay(1.5f));
     tweenLinear("Katchup", Tween::move().x(-6.3f).time(1).delay(2), "SpoonCome");
-    sound(w(), "task4");
-    sound(w(), "task");
-    particles(w(), "Particle4");
+    kitchen::cheer(w(), "task4", "Particle4");
 }
 
 void PastaMaking::SpoonCome() { tweenLinear("Spoon", Tween::move().x(-1.4f).y(0.22f).time(1), "AddDragSpoon"); }
@@ -355,9 +333,7 @@ void PastaMaking::SpoonOut() {
         if (plat::GameObject* dish = obj(w(), "AnimationP")) dish->setParent(pan, true);
     tweenLinear("Spoon", Tween::move().x(-6.2f).time(1));
     tweenLinear("Fplate", Tween::move().x(2.41f).y(-1.7f).time(1.4f), "AddDragLast");
-    sound(w(), "task3");
-    sound(w(), "task");
-    particles(w(), "Particle3");
+    kitchen::cheer(w(), "task3", "Particle3");
 }
 
 void PastaMaking::AddDragLast() { attach<ItemsThrowDrag, ScaleBtnEffect>("FryPan"); }
@@ -368,9 +344,7 @@ void PastaMaking::LastRotate() {
 }
 
 void PastaMaking::LastOn() {
-    sound(w(), "task3");
-    sound(w(), "task");
-    particles(w(), "Particle3");
+    kitchen::cheer(w(), "task3", "Particle3");
     hide(w(), "AnimationP");
     show(w(), "AnimationP2");
     after(1, "RotateBackF");

@@ -3,6 +3,7 @@
 #include "interaction/drop_zone_drag.h"
 #include "interaction/effects.h"
 #include "interaction/kit.h"
+#include "levels/foodcourt/kitchen.h"
 #include "monetisation/ad_facade.h"
 
 namespace game {
@@ -34,17 +35,13 @@ void Sandwich::AddDragB1() { attach<ItemsThrowDrag, ScaleBtnEffect>("bread"); }
 // The slice sinks into the toaster.
 void Sandwich::Move1() {
     tweenNamed("bread1a", Tween::move().y(-0.68f).time(1).ease(Ease::linear).then("AddDragB2", gameObject().handle()));
-    sound(w(), "task2");
-    sound(w(), "task");
-    particles(w(), "Particle2");
+    kitchen::cheer(w(), "task2", "Particle2");
 }
 
 void Sandwich::AddDragB2() { attach<ItemsThrowDrag, ScaleBtnEffect>("bread2"); }
 
 void Sandwich::Move2() {
-    sound(w(), "task1");
-    sound(w(), "task");
-    particles(w(), "Particle1");
+    kitchen::cheer(w(), "task1", "Particle1");
     tweenNamed("bread2a", Tween::move().y(-0.68f).time(1).ease(Ease::linear).then("BtnTrue", gameObject().handle()));
 }
 

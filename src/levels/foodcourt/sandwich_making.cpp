@@ -32,9 +32,7 @@ void SandwichMaking::AddDragLighter() { attach<TicketingDrag, ButtonEffect>("Lig
 // The fire is lit: the lighter goes away and the pan may come.
 void SandwichMaking::PanCome() {
     tweenNamed("Lighter", Tween::move().x(5.99f).time(1).ease(Ease::linear).then("AddDragPan", gameObject().handle()));
-    sound(w(), "task1");
-    sound(w(), "task");
-    particles(w(), "Particle1");
+    kitchen::cheer(w(), "task1", "Particle1");
 }
 
 void SandwichMaking::AddDragPan() { attach<TicketingDrag, ScaleBtnEffect>("Pan"); }
@@ -49,9 +47,7 @@ void SandwichMaking::OilStart() { kitchen::pourOil(*this); }
 
 void SandwichMaking::OilBack() {
     kitchen::standOilUp(*this);
-    sound(w(), "task3");
-    sound(w(), "task");
-    particles(w(), "Particle3");
+    kitchen::cheer(w(), "task3", "Particle3");
 }
 
 void SandwichMaking::OilOut() {
@@ -90,9 +86,7 @@ void SandwichMaking::AddS() { shake("salt", "saltP", "SaltRB"); }
 
 void SandwichMaking::SaltRB() {
     standUp("salt", "saltP", {4.07f, -1.93f}, "Paper1");
-    sound(w(), "task4");
-    sound(w(), "task");
-    particles(w(), "Particle4");
+    kitchen::cheer(w(), "task4", "Particle4");
 }
 
 void SandwichMaking::Paper1() { attach<TicketingDrag, ScaleBtnEffect>("paper"); }

@@ -298,9 +298,13 @@ TEST(DeskVoice, EachKeySaysItsLetterAndEachLineItsWordAfterThePraise) {
     ASSERT_EQ(s.run(taps("ED") + "tap-object Space\ntap-object Backspace\nwait 0.1\n"), 0);
     EXPECT_EQ(said(w), (std::vector<std::string>{"speech:en:E", "speech:en:D"})) << "only letters and digits speak";
 
+    // A wrong answer hears again what the line asks for.
+    forget(w);
+    ASSERT_EQ(s.run(taps("!") + "wait 1\n"), 0);
+    EXPECT_EQ(said(w), (std::vector<std::string>{"speech:en:name"}));
     // A right answer: praise, and then the next line's word once the praise is over.
     forget(w);
-    ASSERT_EQ(s.run(taps("<<EDIE!") + "wait 3\n"), 0);
+    ASSERT_EQ(s.run(taps("EDIE!") + "wait 3\n"), 0);
     EXPECT_EQ(said(w), (std::vector<std::string>{"speech:en:E", "speech:en:D", "speech:en:I", "speech:en:E",
                                                  "speech:en:Well done!", "speech:en:passport number"}));
     // A key cuts short what is being said, and what waited is not said after it.
@@ -342,6 +346,10 @@ TEST(DeskVoice, AWordNotSpokenYetIsLeftOutAndTheNextLaunchSpeaksNothing) {
     const std::string data = testing_support::dataDirWith("voice-cache", {});
     {
         log->held = true;  // the voice is slow: nothing is ready when the keys are tapped
+        struct LetGo {
+            testing_support::VoiceLog& log;
+            ~LetGo() { log.letGo(); }  // whatever fails, the launch can end
+        } letGo{*log};
         Session s(withVoice(log, data));
         ASSERT_EQ(s.run(toTheKeyboard() + taps("EDIE!")), 0) << s.err();
         EXPECT_TRUE(said(s.world()).empty());

@@ -1,7 +1,8 @@
 #pragma once
 // The ticket desk's voice, for a child who cannot read the document yet: every key says its
 // letter or digit as it is tapped, each line of the document says the word it asks for
-// ("name", "passport number"), and a right answer is praised, in the game's language.
+// ("name", "passport number") as it comes and again after a wrong answer, and a right answer
+// is praised, in the game's language.
 //
 // The words are spoken ahead, on a worker, as the desk opens (plat::SpeechClips); a word not
 // ready when its moment comes is left out, never waited for. A key's letter cuts short what

@@ -190,6 +190,7 @@ void keyboard::enter() {
         w.device().vibrate();
         showLine(w, "Enter Again");
         sound(w, "tryAgain");
+        if (DeskVoice* voice = DeskVoice::of(w)) voice->sayPrompt(g.CounterK);  // what the line asks for, again
         if (plat::GameObject* line = obj(w, "NameTxt")) w.tween(*line, Tween::punch().x(0.15f).time(0.5f));
         hintSoon(w);
         return;

@@ -110,6 +110,29 @@ TEST_F(TriggerTest, AJumpSweepsNothingButLandingInsideEnters) {
     EXPECT_EQ(entries->count, 1);
 }
 
+TEST_F(TriggerTest, WhileNoTriggerIsLiveTheAreasStartAgainFromWhereTheyAre) {
+    BoxCollider2D* spotBox = spot.getComponent<BoxCollider2D>();
+    head.getComponent<BoxCollider2D>()->isTrigger = false;  // the spot is the only trigger
+    moveTo({-1, 0, 0});
+    spotBox->setEnabled(false);
+    moveTo({0, 0.5f, 0});
+    moveTo({1, 0, 0});
+    // Switched on, the spot does not meet the path the head took while no trigger was live.
+    spotBox->setEnabled(true);
+    moveTo({1, 0, 0});
+    EXPECT_EQ(entries->count, 0);
+
+    // Switched on under the head, it is entered at once; a swipe across is one more.
+    spotBox->setEnabled(false);
+    moveTo({0.02f, 0, 0});
+    spotBox->setEnabled(true);
+    moveTo({0.02f, 0, 0});
+    EXPECT_EQ(entries->count, 1);
+    moveTo({-1, 0, 0});
+    moveTo({1, 0, 0});
+    EXPECT_EQ(entries->count, 2);
+}
+
 // Writes every entry down as "self>other", in the order they come.
 class EntryLog : public plat::Behaviour<EntryLog> {
 public:

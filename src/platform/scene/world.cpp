@@ -420,6 +420,25 @@ void World::runTimersAndSequences() {
 }
 
 void World::runTriggers() {
+    // Most scenes have no trigger live most of the time: then nothing is tested and the areas
+    // are not followed, and in the first frame with a trigger each starts from where it is.
+    bool anyLive = false;
+    for (BoxCollider2D* b : colliders_)
+        if (b->isTrigger && !b->destroyed() && b->enabled() && b->gameObject().activeInHierarchy()) {
+            anyLive = true;
+            break;
+        }
+    if (!anyLive) {
+        if (areasFollowed_)
+            for (BoxCollider2D* b : colliders_) {
+                b->area_ = -1;
+                b->hasSwept_ = false;
+            }
+        areasFollowed_ = false;
+        contacts_.clear();
+        return;
+    }
+    areasFollowed_ = true;
     // Every live area, where it was at the last test and where it is now.
     std::vector<Area>& all = scratchAreas_;
     all.clear();

@@ -345,6 +345,7 @@ private:
     };
     using Contact = std::pair<uint64_t, uint64_t>;
     std::vector<Contact> contacts_;          // trigger pairs touching at the end of last frame
+    bool areasFollowed_ = false;             // a trigger was live last frame: the areas were tested
     std::vector<BoxCollider2D*> colliders_;  // every live touch area, in creation order
     std::vector<BoxCollider2D*> sweepOrder_; // the same areas from left to right, as of the last test
     size_t sweepNew_ = 0;                    // areas added since the last test

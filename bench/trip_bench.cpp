@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "platform/scene/world.h"
+#include "shell/keepers/switch_play.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -71,18 +72,8 @@ void BM_TripByScript(benchmark::State& state) {
 }
 BENCHMARK(BM_TripByScript)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// One headless frame of a scene, logic only, once it has settled for a second. The packing
-// level is measured with its twelve items being dragged (all pulsing).
-void BM_SceneFrame(benchmark::State& state) {
-    int scene = static_cast<int>(state.range(0));
-    std::string error;
-    auto launched = launch(scene, error);
-    if (!launched) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    app::Game& game = *launched;
-    std::ostringstream out, err;
+// What a scene's frame is measured in: the script that brings it there.
+std::string settleScript(int scene) {
     std::string settle = "wait 1\n";
     if (scene == 3) settle = "wait 0.5\ntap-object item2\ntap-object item3\ntap-object item4\ntap-object item8\nwait 1.5\n";
     // Check-in: the first bag's scissors wobbling at the scanner.
@@ -117,6 +108,22 @@ void BM_SceneFrame(benchmark::State& state) {
         for (int i = 1; i <= 10; ++i) settle += "drag-object t" + std::to_string(i) + " -3.44 -1.2\n";
         settle += "wait 2.5\npress -3.63 0.54\nmove -1.3 -0.9 0.3\nmove -0.2 -0.9 0.1\nmove -1.3 -0.9 0.1\n";
     }
+    return settle;
+}
+
+// One headless frame of a scene, logic only, once it has settled for a second. The packing
+// level is measured with its twelve items being dragged (all pulsing).
+void BM_SceneFrame(benchmark::State& state) {
+    int scene = static_cast<int>(state.range(0));
+    std::string error;
+    auto launched = launch(scene, error);
+    if (!launched) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    app::Game& game = *launched;
+    std::ostringstream out, err;
+    const std::string settle = settleScript(scene);
     app::runScript(game, settle, out, err);
     state.SetLabel(game.world().sceneName() + ", " + std::to_string(game.world().objectCount()) + " objects");
     plat::InputEvents none;
@@ -126,6 +133,31 @@ BENCHMARK(BM_SceneFrame)->DenseRange(0, 3)->Arg(6)->Arg(7)->Arg(8)->Arg(9)->Arg(
 
 // The check-in and the ticket desk.
 BENCHMARK(BM_SceneFrame)->Arg(4)->Arg(5)->Unit(benchmark::kMicrosecond);
+
+// The same frame in one-switch play: the light goes round what the scene offers, so the scene
+// is asked every frame (set to lit after the settling, whose taps would be the switch's).
+void BM_SwitchLightFrame(benchmark::State& state) {
+    const int scene = static_cast<int>(state.range(0));
+    std::string error;
+    auto launched = launch(scene, error);
+    if (!launched) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    app::Game& game = *launched;
+    std::ostringstream out, err;
+    app::runScript(game, settleScript(scene), out, err);
+    game::setOneSwitch(game.world(), true);
+    app::runScript(game, "wait 0.1\n", out, err);
+    if (!game::litMove(game.world())) {
+        state.SkipWithError("nothing lit");
+        return;
+    }
+    state.SetLabel(game.world().sceneName() + ", lit: " + game::litMove(game.world())->what);
+    plat::InputEvents none;
+    for (auto _ : state) game.frame(1.0 / 60.0, none);
+}
+BENCHMARK(BM_SwitchLightFrame)->Arg(3)->Arg(4)->Arg(5)->Unit(benchmark::kMicrosecond);
 
 // One frame of the loading screen held under the house network's interstitial (the banner and
 // the medium rectangle showing too): only the card's clock and its drawing's logic run.

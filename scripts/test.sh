@@ -3,7 +3,8 @@
 # runs every test: once in a normal build and once with the address and undefined-behaviour
 # sanitizers; then each fuzz target for a short while (AT_FUZZ_SECONDS, 20 by default;
 # scripts/fuzz.sh alone for a long run); last, the tests whose work crosses threads (the ad
-# networks, the main-thread queue, the courier) once more under the thread sanitizer.
+# networks, the main-thread queue, the courier) once more under the thread sanitizer; at the
+# end the web page (scripts/web.sh build, then its tests under node and headless Chromium).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --fuzz
@@ -28,3 +29,11 @@ cmake --build build/tsan -j "$jobs" --target airport_tests
 # is not built for the sanitizer and its own threads are all it would report.)
 threaded='*AdThreads*:AnalyticsFile.*:AdCallsTest.*:AdsInTheGame.*:MainQueue*:HeldScene.*:CurlWebClient.*:StandInWebClient.*:CrossPromotion.*:SdlAudio.*:CurlLibrary.*:SpeechClips.*:DeskVoice.*-SdlAudio.TheMenu*'
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/airport_tests --gtest_filter="$threaded"
+
+# The web page (scripts/web.sh): the libraries built once into the user's cache folder (outside
+# the clone, kept between runs), the game into build/web/, then the whole trip under node and
+# the page in headless Chromium. AT_WEB=0 leaves it out.
+if [ "${AT_WEB:-1}" != 0 ]; then
+  AT_JOBS=$jobs scripts/web.sh build
+  scripts/web.sh test
+fi

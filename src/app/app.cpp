@@ -17,10 +17,14 @@
 #include "platform/sdk/analytics.h"
 #include "platform/sdk/house_ads.h"
 #include "platform/sdk/local_ads.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/backend/web/web_back_end.h"
+#else
 #include "platform/services/curl_web_client.h"
+#include "platform/services/espeak_speech.h"
+#endif
 #include "platform/services/data_dir_lock.h"
 #include "platform/services/desktop_device.h"
-#include "platform/services/espeak_speech.h"
 #include "platform/services/file_prefs.h"
 #include "platform/services/headless_device.h"
 #include "platform/services/paths.h"
@@ -278,7 +282,11 @@ bool Game::start(std::string& error) {
         prefs->onWriteFailed = [this](const std::string& why) {
             log_.warning(why + "; the game keeps it until it can be saved");
         };
+#ifdef __EMSCRIPTEN__
+        prefs_ = plat::web::keptInBrowser(std::move(prefs));
+#else
         prefs_ = std::move(prefs);
+#endif
     } else {
         prefs_ = std::make_unique<plat::MemoryPrefs>();
     }
@@ -301,33 +309,48 @@ bool Game::start(std::string& error) {
     }
     if (!game::loadDeployment(settings, deployment_, error)) return false;
 
+#ifdef __EMSCRIPTEN__
+    // A page plays as without a network: the cross-promotion keeps its stand-ins, nothing is
+    // fetched and nothing decoded.
+    {
+#else
     // What the picture libraries warn of is the log's, handed over on the main thread (the
     // decoder runs on the web client's workers).
     decoder_ = std::make_unique<BackEndPictureDecoder>([this](const std::string& line) {
         queue_.post(plat::MainQueue::kLasting, [this, line] { log_.debug("picture: " + line); });
     });
     if (opts_.headless && !opts_.liveWeb) {
+#endif
         auto web = std::make_unique<plat::StandInWebClient>(queue_, decoder_.get());  // plays as without a network
         standInWeb_ = web.get();
         web_ = std::move(web);
-    } else {
+    }
+#ifndef __EMSCRIPTEN__
+    else {
         plat::CurlWebClient::Limits limits;
         limits.allowLoopbackHttp = deployment_.web.testLoopbackHttp;
         limits.userAgent = std::string("AirportTrip/") + AT_VERSION + " (desktop)";
         web_ = std::make_unique<plat::CurlWebClient>(queue_, limits, decoder_.get());
     }
+#endif
     if (opts_.headless) {
         auto d = std::make_unique<plat::HeadlessDevice>();
         headlessDevice_ = d.get();
         device_ = std::move(d);
         audio_ = std::make_unique<plat::SilentAudio>();
     } else {
+#ifdef __EMSCRIPTEN__
+        device_ = plat::web::makeDevice();
+        // A page keeps no rendered clips: its files are memory.
+        const std::string cache;
+#else
         auto d = std::make_unique<plat::DesktopDevice>();
         desktopDevice_ = d.get();
         device_ = std::move(d);
         // No sound device is no fault: the game plays on silently and says so once.
         // The clips are kept rendered in the user's cache folder: the next launch plays at once.
         const std::string cache = plat::userCacheDir("airport-trip");
+#endif
         const plat::sdl::BackEnd* backEnd = sdlBackEnd(error);
         if (!backEnd) return false;
         audio_ = backEnd->openAudio([](const std::string& line) { std::cerr << "airport-trip: " << line << "\n"; },
@@ -340,11 +363,15 @@ bool Game::start(std::string& error) {
     if (opts_.headless && opts_.speechEngine) {
         speech_ = std::make_unique<plat::SpeechClips>(opts_.speechEngine(), usable ? opts_.dataDir + "/speech" : "",
                                                       audio_->outputRate(), audio_->outputChannels(), voiceSays);
-    } else if (!opts_.headless) {
+    }
+#ifndef __EMSCRIPTEN__
+    // (A web page has no voice: eSpeak NG is a library of the desktop's.)
+    else if (!opts_.headless) {
         const std::string cache = plat::userCacheDir("airport-trip");
         speech_ = std::make_unique<plat::SpeechClips>(std::make_unique<plat::EspeakSpeech>(), cache.empty() ? cache : cache + "/speech",
                                                       audio_->outputRate(), audio_->outputChannels(), voiceSays);
     }
+#endif
 
     registerAllComponents(registry_);
     if (opts_.extraComponents) opts_.extraComponents(registry_);
@@ -509,6 +536,88 @@ nlohmann::json Game::dumpState() const {
                           {"lit", litJson()}};
 }
 
+// The window's loop, one frame at a time: a desktop runs it in a loop of its own, a web page
+// once for each frame the browser shows. Everything it keeps lives here, on the heap.
+struct Game::WindowLoop {
+    struct Finished {
+        int scene = -1;
+        std::string name;
+        double work = 0;
+        bool shown = false;
+    };
+    Game& game;
+    std::unique_ptr<plat::FrontEnd> window;
+    struct Attached {
+        plat::DesktopDevice* device = nullptr;
+        ~Attached() {
+            if (device) device->onFullScreen = device->onCursorVisible = nullptr;
+        }
+    } attached;
+    long exitAfter = 0;
+    long drawn = 0;
+    FrameStats stats;
+    bool measuring = false;
+    Finished finished;  // the frame before, whose length shows when the next one starts
+    plat::InputEvents input;
+    plat::DrawList list;
+    std::unique_ptr<Autoplay> bot;
+    double period = 1.0 / 60.0;
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+    double spent = 0;  // the last frame's work, in seconds
+
+    // One frame; false when the game is over.
+    bool step() {
+        plat::FrontEnd& screen = *window;
+        plat::World& world = *game.world_;
+        if (game.quitRequested()) return false;
+        input.clear();
+        screen.poll(input);
+        for (auto& e : input)
+            if (e.kind == plat::InputKind::Quit) return false;
+        auto now = std::chrono::steady_clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        if (measuring && finished.scene >= 0)
+            stats.frame(finished.scene, finished.name, dt, finished.work, finished.shown);
+        // A stall never makes the choreography jump.
+        if (dt > 1.0 / 30.0) dt = 1.0 / 30.0;
+        if (dt <= 0) dt = kFrame;
+        world.setViewportSize(screen.width(), screen.height());
+        if (bot && !world.paused()) {
+            bot->next(world, dt, input);
+            if (bot->stuck()) {
+                game.log_.warning("autoplay stopped: " + bot->why());
+                bot.reset();
+            }
+        }
+        game.frame(dt, input);
+        world.collectDrawList(list);
+        const bool shown = screen.show(list);
+        spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
+        finished.scene = world.sceneIndex();
+        finished.name = world.sceneName();  // the same text most frames: no new allocation
+        finished.work = spent;
+        finished.shown = shown;
+        return !(exitAfter > 0 && ++drawn >= exitAfter);
+    }
+
+    // After the last frame: the quitting event, and the statistics written. The exit code.
+    int finish() {
+        game.quit();
+        if (!measuring) return 0;
+        if (finished.scene >= 0) {
+            const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - last).count();
+            stats.frame(finished.scene, finished.name, dt, finished.work, finished.shown);
+        }
+        std::string error;
+        if (!stats.write(game.opts_.frameStats, error)) {
+            std::cerr << "airport-trip: " << plat::printable(error) << "\n";
+            return 1;
+        }
+        return 0;
+    }
+};
+
 int Game::runWindow() {
     plat::WindowOptions wo;
     wo.log = &log_;
@@ -518,100 +627,52 @@ int Game::runWindow() {
     std::string error;
     plat::DrawList first;  // its pictures are drawn while the window opens
     world_->collectDrawList(first);
+    const std::unique_ptr<WindowLoop> loop(new WindowLoop{.game = *this});
     const plat::sdl::BackEnd* backEnd = sdlBackEnd(error);
-    const std::unique_ptr<plat::FrontEnd> window = backEnd ? backEnd->openWindow(wo, error, &first) : nullptr;
-    if (!window) {
+    loop->window = backEnd ? backEnd->openWindow(wo, error, &first) : nullptr;
+    if (!loop->window) {
         std::cerr << "airport-trip: " << error << "\n";
         return 1;
     }
-    plat::FrontEnd& screen = *window;
+    plat::FrontEnd& screen = *loop->window;
     first.items.clear();
     // Full screen and the cursor go to the window while it is open.
-    struct Attached {
-        plat::DesktopDevice* device;
-        ~Attached() {
-            if (device) device->onFullScreen = device->onCursorVisible = nullptr;
-        }
-    } attached{desktopDevice_};
     if (desktopDevice_) {
+        loop->attached.device = desktopDevice_;
         desktopDevice_->onFullScreen = [&screen](bool on) { screen.setFullScreen(on); };
         desktopDevice_->onCursorVisible = [&screen](bool on) { screen.setCursorVisible(on); };
     }
     // AIRPORT_TRIP_EXIT_AFTER_FRAMES=N stops after N drawn frames (start-up measurements).
-    long exitAfter = 0;
-    if (const char* n = std::getenv("AIRPORT_TRIP_EXIT_AFTER_FRAMES"); n && *n) exitAfter = std::strtol(n, nullptr, 10);
-    long drawn = 0;
+    if (const char* n = std::getenv("AIRPORT_TRIP_EXIT_AFTER_FRAMES"); n && *n) loop->exitAfter = std::strtol(n, nullptr, 10);
     // The frame statistics' file is made now, so a path that cannot be written is told at once.
-    FrameStats stats;
-    const bool measuring = !opts_.frameStats.empty();
-    if (measuring && !std::ofstream(opts_.frameStats, std::ios::trunc)) {
+    loop->measuring = !opts_.frameStats.empty();
+    if (loop->measuring && !std::ofstream(opts_.frameStats, std::ios::trunc)) {
         std::cerr << "airport-trip: cannot write the frame statistics to " << plat::printable(opts_.frameStats) << ": "
                   << std::strerror(errno) << "\n";
         return 1;
     }
-    struct Finished {
-        int scene = -1;
-        std::string name;
-        double work = 0;
-        bool shown = false;
-    } finished;  // the frame before, whose length shows when the next one starts
-    plat::InputEvents input;
-    plat::DrawList list;
-    std::unique_ptr<Autoplay> bot = opts_.autoplay ? std::make_unique<Autoplay>() : nullptr;
+    if (opts_.autoplay) loop->bot = std::make_unique<Autoplay>();
+    loop->period = 1.0 / screen.refreshRate();
+#ifdef __EMSCRIPTEN__
+    // The browser paces the frames; the loop and the game stay until the page goes.
+    showToPage(*this);
+    plat::web::runMainLoop([loop = loop.get(), told = false]() mutable {
+        const bool going = loop->step();
+        if (!told) plat::web::firstFrameShown();
+        told = true;
+        if (!going) loop->finish();
+        return going;
+    });
+#else
     // Frames never come faster than the display shows them: when present() does not wait
     // (no vsync, or a driver that ignores it, or a frame like the last one not shown again)
     // the loop sleeps out the rest of the frame.
-    const double period = 1.0 / screen.refreshRate();
-    auto last = std::chrono::steady_clock::now();
-    while (!quitRequested()) {
-        input.clear();
-        screen.poll(input);
-        bool closing = false;
-        for (auto& e : input)
-            if (e.kind == plat::InputKind::Quit) closing = true;
-        if (closing) break;
-        auto now = std::chrono::steady_clock::now();
-        double dt = std::chrono::duration<double>(now - last).count();
-        last = now;
-        if (measuring && finished.scene >= 0)
-            stats.frame(finished.scene, finished.name, dt,
-                        finished.work, finished.shown);
-        // A stall never makes the choreography jump.
-        if (dt > 1.0 / 30.0) dt = 1.0 / 30.0;
-        if (dt <= 0) dt = kFrame;
-        world_->setViewportSize(screen.width(), screen.height());
-        if (bot && !world_->paused()) {
-            bot->next(*world_, dt, input);
-            if (bot->stuck()) {
-                log_.warning("autoplay stopped: " + bot->why());
-                bot.reset();
-            }
-        }
-        frame(dt, input);
-        world_->collectDrawList(list);
-        const bool shown = screen.show(list);
-        const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
-        finished.scene = world_->sceneIndex();
-        finished.name = world_->sceneName();  // the same text most frames: no new allocation
-        finished.work = spent;
-        finished.shown = shown;
-        if (exitAfter > 0 && ++drawn >= exitAfter) break;
+    while (loop->step()) {
         if (world_->paused()) screen.sleep(0.05);  // left alone: a still picture needs no hurry
-        else if (spent < 0.75 * period) screen.sleep(period - spent);
+        else if (loop->spent < 0.75 * loop->period) screen.sleep(loop->period - loop->spent);
     }
-    quit();
-    if (measuring) {
-        if (finished.scene >= 0) {
-            const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - last).count();
-            stats.frame(finished.scene, finished.name, dt,
-                        finished.work, finished.shown);
-        }
-        if (!stats.write(opts_.frameStats, error)) {
-            std::cerr << "airport-trip: " << plat::printable(error) << "\n";
-            return 1;
-        }
-    }
-    return 0;
+    return loop->finish();
+#endif
 }
 
 int autoplayUntil(Game& game, const std::function<bool(plat::World&)>& done, std::string& why) {
@@ -683,7 +744,9 @@ int runFromCommandLine(int argc, char** argv) {
             return 1;
         }
     }
-    Game game(o);
+    // On the heap: a web page's loop outlives this call's stack.
+    const auto kept = std::make_unique<Game>(o);
+    Game& game = *kept;
     game.log().echo = [](const std::string& kind, const std::string& line) {
         if (kind != "log") std::cerr << kind << ": " << line << "\n";
     };

@@ -111,6 +111,7 @@ public:
     void leaveToProcessEnd();
 
 private:
+    struct WindowLoop;
     bool startAds(std::string& error);
     void adoptOldProgress();
     nlohmann::json analyticsJson() const;
@@ -161,5 +162,10 @@ int autoplayToTheEnd(Game& game, std::string& why);
 int autoplayUntil(Game& game, const std::function<bool(plat::World&)>& done, std::string& why);
 
 int runFromCommandLine(int argc, char** argv);
+
+#ifdef __EMSCRIPTEN__
+// The game the page's script asks about (page_hooks.cpp): its state and what it offers now.
+void showToPage(Game& game);
+#endif
 
 }  // namespace app

@@ -48,6 +48,17 @@ void Autoplay::begin(plat::World& w, const game::Offer& o, plat::InputEvents& ou
     phase_ = o.kind == game::Offer::Tap ? Phase::Up : Phase::Carry;
 }
 
+std::vector<game::Offer> movesNow(plat::World& w) {
+    if (!w.sceneHeld()) return game::offersNow(w);
+    // A full-screen ad holds the scene: close it as soon as it can be closed.
+    plat::GameObject* close = w.find("AdClose");
+    if (!close || !close->activeInHierarchy()) return {};
+    game::Offer tap;
+    tap.from = close->position();
+    tap.what = "close the ad";
+    return {tap};
+}
+
 void Autoplay::next(plat::World& w, double dt, plat::InputEvents& out) {
     if (stuck_) return;
     if (w.sceneIndex() != scene_) {
@@ -76,16 +87,8 @@ void Autoplay::next(plat::World& w, double dt, plat::InputEvents& out) {
                 begin(w, *lit, out);
                 return;
             }
-            std::vector<game::Offer> offers = game::offersNow(w);
-            // A full-screen ad holds the scene: close it as soon as it can be closed.
-            if (plat::GameObject* close = w.sceneHeld() ? w.find("AdClose") : nullptr; close && close->activeInHierarchy()) {
-                game::Offer tap;
-                tap.from = close->position();
-                tap.what = "close the ad";
-                offers.assign(1, tap);
-            } else if (w.sceneHeld()) {
-                return;  // waiting for the ad's close button is no sign of being stuck
-            }
+            std::vector<game::Offer> offers = movesNow(w);
+            if (offers.empty() && w.sceneHeld()) return;  // waiting for the ad's close button is no sign of being stuck
             if (offers.empty()) {
                 idle_ += dt;
                 if (idle_ > kPatience) {

@@ -5,12 +5,17 @@
 // per-scene script, and moves like a finger: a press, a move of about half a second, a release.
 // In one-switch play it plays as a child with a switch does: a press whenever a move is lit.
 #include <string>
+#include <vector>
 
 #include "interaction/offer.h"
 #include "platform/input/input_event.h"
 #include "platform/scene/world.h"
 
 namespace app {
+
+// What a child can do now: close a full-screen ad once its close button shows, otherwise what
+// the scene offers (nothing while an ad holds the scene).
+std::vector<game::Offer> movesNow(plat::World& w);
 
 class Autoplay {
 public:

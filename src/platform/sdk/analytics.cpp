@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
@@ -51,11 +52,15 @@ void JsonLinesAnalytics::checkDependencies(std::function<void(DependencyStatus)>
     // Nothing to mend on a desktop: the file is all it needs. The answer still comes from
     // another thread, as a device's service answers.
     auto over = std::make_shared<std::atomic<bool>>(false);
-    checks_.push_back(Check{std::thread([done = std::move(done), over] {
-                                if (done) done(DependencyStatus::Available);
-                                over->store(true);
-                            }),
-                            over});
+    auto answer = [done = std::move(done), over] {
+        if (done) done(DependencyStatus::Available);
+        over->store(true);
+    };
+    try {
+        checks_.push_back(Check{std::thread(answer), over});
+    } catch (const std::system_error&) {
+        answer();  // no thread to be had (a web page): the answer is handed over all the same
+    }
 }
 
 std::string JsonLinesAnalytics::lineOf(const AnalyticsEvent& e) {

@@ -1,10 +1,19 @@
 #include "platform/sdk/courier.h"
 
+#include <system_error>
 #include <utility>
 
 namespace plat {
 
-Courier::Courier(bool settle) : settle_(settle) { thread_ = std::thread([this] { work(); }); }
+Courier::Courier(bool settle) : settle_(settle) {
+    try {
+        thread_ = std::thread([this] { work(); });
+    } catch (const std::system_error&) {
+        // No thread to be had (a page without shared memory): the jobs run in advance(), on the
+        // main thread, when they fall due.
+        inline_ = true;
+    }
+}
 
 Courier::~Courier() { stop(); }
 
@@ -21,6 +30,19 @@ void Courier::after(double seconds, Job job) {
 void Courier::advance(double dt) {
     std::unique_lock lock(mutex_);
     now_ += dt;
+    if (inline_) {
+        // Jobs may ask for more jobs due now: they run too, before the frame goes on.
+        while (!stopping_ && !jobs_.empty() && jobs_.begin()->first.first <= now_) {
+            auto first = jobs_.begin();
+            Job job = std::move(first->second);
+            jobs_.erase(first);
+            lock.unlock();
+            job();
+            job = nullptr;
+            lock.lock();
+        }
+        return;
+    }
     // Most frames nothing falls due: the worker sleeps on, and the frame costs one lock.
     const bool due = !jobs_.empty() && jobs_.begin()->first.first <= now_;
     if (due) wake_.notify_one();

@@ -1,6 +1,6 @@
 #pragma once
 // A worker thread that runs small jobs after a delay, on a clock the main thread moves on
-// once a frame. The stand-in ad networks and the analytics file report through it, so their
+// once a frame. Where no thread can be started (a web page), advance() runs them itself. The stand-in ad networks and the analytics file report through it, so their
 // answers really come from another thread, as a device's would.
 //
 // A settling courier (the headless player's) makes advance() wait until every job due by
@@ -45,6 +45,7 @@ private:
     bool stopping_ = false;
     bool busy_ = false;  // the worker is running a job
     const bool settle_;
+    bool inline_ = false;  // no worker: advance() runs the jobs that are due
     std::thread thread_;
 };
 

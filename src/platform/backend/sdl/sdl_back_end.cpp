@@ -2,7 +2,9 @@
 
 #include "platform/backend/sdl/sdl_audio.h"
 #include "platform/backend/sdl/sdl_frontend.h"
+#ifndef __EMSCRIPTEN__
 #include "platform/backend/sdl/sdl_picture_decoder.h"
+#endif
 
 namespace plat::sdl {
 
@@ -41,7 +43,12 @@ std::unique_ptr<AudioOutput> openAudio(const Report& report, const std::string& 
     return std::make_unique<SdlAudio>(report, clipCacheDir);
 }
 
+#ifdef __EMSCRIPTEN__
+// A web page fetches no pictures (it plays with the stand-in web client): no decoder, no libjpeg.
+std::unique_ptr<PictureDecoder> pictureDecoder(Report) { return nullptr; }
+#else
 std::unique_ptr<PictureDecoder> pictureDecoder(Report note) { return std::make_unique<SdlPictureDecoder>(std::move(note)); }
+#endif
 
 constexpr BackEnd kBackEnd{&displayAvailable, &openWindowEntry, &openOffscreen, &openAudio, &pictureDecoder};
 

@@ -32,8 +32,16 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/airport_tests 
 
 # The web page (scripts/web.sh): the libraries built once into the user's cache folder (outside
 # the clone, kept between runs), the game into build/web/, then the whole trip under node and
-# the page in headless Chromium. AT_WEB=0 leaves it out.
-if [ "${AT_WEB:-1}" != 0 ]; then
+# the page in headless Chromium. It adds some 10 minutes on 15 cores and 16 on 2 (cold), which
+# would take a 2-core run past its budget: on fewer than 4 cores it runs only with AT_WEB=1;
+# AT_WEB=0 leaves it out anywhere.
+web=${AT_WEB:-auto}
+if [ "$web" = auto ]; then
+  if [ "$(nproc)" -ge 4 ]; then web=1; else web=0; fi
+fi
+if [ "$web" = 1 ]; then
   AT_JOBS=$jobs scripts/web.sh build
   scripts/web.sh test
+else
+  echo "test: the web page's build and tests are left out on $(nproc) cores (AT_WEB=1 runs them)"
 fi

@@ -80,11 +80,18 @@ class Browser {
     this.toBrowser = p.stdio[3];
     for (const pipe of [p.stdio[3], p.stdio[4]]) pipe.on("error", () => {});  // the browser killed at the end
     let buffer = "";
+    p.stdio[4].setEncoding("utf8");  // a character split between two reads stays whole
     p.stdio[4].on("data", (d) => {
       buffer += d;
       let end;
       while ((end = buffer.indexOf("\0")) >= 0) {
-        const msg = JSON.parse(buffer.slice(0, end));
+        let msg;
+        try {
+          msg = JSON.parse(buffer.slice(0, end));
+        } catch (e) {
+          fail("the browser sent what is not JSON (" + e.message + "): " + buffer.slice(0, Math.min(end, 200)));
+          return;
+        }
         buffer = buffer.slice(end + 1);
         if (msg.id && this.waiting.has(msg.id)) {
           const { resolve, reject, method } = this.waiting.get(msg.id);
@@ -92,7 +99,13 @@ class Browser {
           if (msg.error) reject(new Error(method + ": " + msg.error.message));
           else resolve(msg.result);
         } else if (msg.method) {
-          for (const l of this.listeners) l(msg);
+          for (const l of this.listeners) {
+            try {
+              l(msg);
+            } catch (e) {
+              fail("reading the browser's " + msg.method + ": " + e.message);
+            }
+          }
         }
       }
     });

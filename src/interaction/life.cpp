@@ -6,6 +6,7 @@
 
 #include "interaction/life_drawing.h"
 #include "platform/services/audio.h"
+#include "platform/services/synth.h"
 
 namespace game {
 
@@ -28,7 +29,9 @@ void Breathe::Update() {
     last_ = p;
 }
 
-void Breathe::jump() { jumpAt_ = world().time(); }
+void Breathe::jump() {
+    if (!world().calm()) jumpAt_ = world().time();
+}
 
 bool Breathe::walking() const { return world().time() - movedAt_ < 0.2; }
 
@@ -109,7 +112,11 @@ void Celebration::play() {
     plat::World& w = world();
     if (start_ >= 0 || !w.flourishes()) return;
     start_ = w.time();
-    if (!clip.empty() && w.soundOn(plat::SoundGroup::Sounds) && w.audio().hasClip(clip)) w.audio().play(serial(), clip, false, 0.8f);
+    if (!clip.empty() && w.soundOn(plat::SoundGroup::Sounds) && w.audio().hasClip(clip)) {
+        const plat::synth::ClipInfo* info = plat::synth::find(clip);
+        if (const float loudness = w.startLoudness(plat::SoundGroup::Sounds, info && info->lively); loudness > 0)
+            w.audio().play(serial(), clip, false, 0.8f * loudness);
+    }
     w.forEachObject([](plat::GameObject& o) {
         if (auto* b = o.getComponent<Breathe>()) b->jump();
     });
@@ -127,7 +134,7 @@ void Celebration::emit(std::vector<plat::Drawn>& out) const {
     const double t = world().time() - start_;
     const float pop = smooth(static_cast<float>(t / kPop));
     float dy = 0, sx = pop, sy = pop;
-    if (t < kHop * kHops) {
+    if (t < kHop * kHops && !world().calm()) {
         const float f = static_cast<float>(std::fmod(t, kHop) / kHop);
         dy = 0.55f * 4 * f * (1 - f);
         const float squash = f < 0.12f ? (0.12f - f) / 0.12f : (f > 0.9f ? (f - 0.9f) / 0.1f : 0);

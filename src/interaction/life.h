@@ -2,8 +2,9 @@
 // Small life in every scene, drawn only. None of these changes an object's place, turn,
 // scale, colour or sorting order, a step, a counter, a log line or a preference: they change
 // the drawn copies of what the scene shows, or draw things of their own that nothing in the
-// scene can see or touch. With the world's flourishes off (--no-flourishes) they draw nothing.
-// The touch feedback, the game's own, is one of the shell's keepers.
+// scene can see or touch. With the world's flourishes off (--no-flourishes) they draw nothing;
+// in calm play (World::calm) nothing jumps. The touch feedback, the game's own, is one of the
+// shell's keepers.
 //
 // - Breathe, on a traveller: a slight stretch while standing, a bob while walking, a soft
 //   shadow at the feet.

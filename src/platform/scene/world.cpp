@@ -260,6 +260,27 @@ void World::setSoundOn(SoundGroup g, bool on) {
     });
 }
 
+void World::setCalm(bool on) {
+    if (calm_ == on) return;
+    calm_ = on;
+    forEachObject([&](GameObject& o) {
+        for (auto& c : o.components())
+            if (auto* a = dynamic_cast<AudioSource*>(c.get()); a && !a->destroyed() && a->loop &&
+                                                               soundOn(a->music ? SoundGroup::Music : SoundGroup::Sounds)) {
+                a->groupSwitched(false);
+                a->groupSwitched(true);
+            }
+    });
+}
+
+float World::startLoudness(SoundGroup g, bool lively) {
+    if (!calm_) return 1;
+    if (g == SoundGroup::Music) return kCalmMusic;
+    if (lively || calmSoundAt_ == time_) return 0;
+    calmSoundAt_ = time_;
+    return kCalmSounds;
+}
+
 void World::letGoOfThePointer(bool asTap) {
     if (!pointerHeld_) return;
     pointerHeld_ = false;

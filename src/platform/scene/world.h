@@ -156,6 +156,19 @@ public:
     void setSoundOn(SoundGroup g, bool on);
     bool soundOn(SoundGroup g) const { return soundOn_[g == SoundGroup::Music ? 0 : 1]; }
 
+    // --- calm play -----------------------------------------------------------------------
+    // Calm (a parent's choice): no bursts of joy, no cross-fades or squashes, the music
+    // quieter and fewer, softer sounds. Drawn and heard only, like the flourishes: nothing a
+    // script, a step or the saved state sees depends on it. At the switch a loop that is
+    // heard starts again at its new loudness.
+    void setCalm(bool on);
+    bool calm() const { return calm_; }
+    // How loud a sound starting now plays, as a share of its own volume: 1; in calm play the
+    // music kCalmMusic and sounds kCalmSounds, and a lively extra or a second sound started in
+    // the same frame not at all (0).
+    static constexpr float kCalmMusic = 0.45f, kCalmSounds = 0.6f;
+    float startLoudness(SoundGroup g, bool lively);
+
     // --- scenes --------------------------------------------------------------------------
     void setSceneSource(SceneSource* s) { scenes_ = s; }
     SceneSource* sceneSource() const { return scenes_; }
@@ -329,6 +342,8 @@ private:
     InputEvents filtered_;  // the filter's copy of a frame's input, reused every frame
     bool paused_ = false;
     bool soundOn_[2] = {true, true};
+    bool calm_ = false;
+    double calmSoundAt_ = -1;  // when calm play last let a sound be heard
     ObjectHandle pressed_;
     struct Area {
         BoxCollider2D* box;

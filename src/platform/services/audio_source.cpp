@@ -1,6 +1,7 @@
 #include "platform/services/audio_source.h"
 
 #include "platform/services/audio.h"
+#include "platform/services/synth.h"
 
 namespace plat {
 
@@ -17,13 +18,21 @@ void AudioSource::play() {
     playing_ = true;
     startedAt_ = world().time();
     // Switched off, it plays all the same in the game's eyes; only nothing is heard.
-    if (world().soundOn(music ? SoundGroup::Music : SoundGroup::Sounds)) out.play(serial(), clip, loop, volume);
+    if (world().soundOn(group())) sound();
+}
+
+SoundGroup AudioSource::group() const { return music ? SoundGroup::Music : SoundGroup::Sounds; }
+
+void AudioSource::sound() {
+    const synth::ClipInfo* info = synth::find(clip);
+    const float loudness = world().startLoudness(group(), info && info->lively);
+    if (loudness > 0) world().audio().play(serial(), clip, loop, volume * loudness);
 }
 
 void AudioSource::groupSwitched(bool on) {
     if (!playing_) return;
     if (!on) world().audio().stop(serial());
-    else if (loop) world().audio().play(serial(), clip, loop, volume);
+    else if (loop) sound();
 }
 
 void AudioSource::stop() {

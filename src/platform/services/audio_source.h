@@ -31,6 +31,8 @@ public:
     void groupSwitched(bool on);
 
 private:
+    SoundGroup group() const;
+    void sound();  // heard: at the loudness the world allows now
     bool playing_ = false;
     double startedAt_ = 0;
 };

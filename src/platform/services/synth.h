@@ -22,6 +22,8 @@ struct ClipInfo {
     // How loud it plays in the mix, times the source's own volume: the game's balance of its
     // sounds against one another and against the music. Rendering does not depend on it.
     double level = 1.0;
+    // A bright extra (the level's cheer, a whoosh): calm play leaves it out.
+    bool lively = false;
 };
 
 // The highest absolute sample value of any clip, as a fraction of full scale.

@@ -62,7 +62,7 @@ void ParticleSystem::Update() {
 }
 
 void ParticleSystem::emit(std::vector<Drawn>& out) const {
-    if (live_.empty() || settings.pictures.empty()) return;
+    if (live_.empty() || settings.pictures.empty() || (settings.joy && world().calm())) return;
     Vec3 s = gameObject().lossyScale();
     for (auto& p : live_) {
         float f = p.life > 0 ? p.age / p.life : 1;

@@ -25,6 +25,7 @@ struct ParticleSettings {
     int sortingOrder = 150;
     bool playOnAwake = false;
     int maxParticles = 200;
+    bool joy = false;                  // a burst of joy: simulated all the same, but not drawn in calm play
 };
 
 class ParticleSystem : public Behaviour<ParticleSystem> {

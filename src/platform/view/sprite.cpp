@@ -53,7 +53,7 @@ void SpriteRenderer::emit(std::vector<Drawn>& out) const {
         d.item.clipped = true;
         d.item.clip = Rect{left + clip.x * w, bottom + clip.y * h, clip.w * w, clip.h * h};
     }
-    if (fadingFrom_ && !clipped && world().flourishes()) {
+    if (fadingFrom_ && !clipped && world().flourishes() && !world().calm()) {
         const double f = (world().time() - fadeStart_) / kCrossFade;
         if (f >= 0 && f < 1) {
             // The old look on top, fading out, over the new one that is there by half-way.

@@ -386,15 +386,15 @@ void registerGameSounds() {
             double peak;  // loudest sample, as a fraction of full scale
             void (*make)(Stereo&);
         };
-        // name, length, loops, level in the mix (against the music, which plays at full level);
-        // the loudest sample; the recipe
+        // name, length, loops, level in the mix (against the music, which plays at full level),
+        // lively (left out in calm play); the loudest sample; the recipe
         const Clip table[] = {
             {{"task", 0.7, false, 0.5}, 0.65, makeTask},
             {{"task1", 0.6, false, 0.5}, 0.65, makeTask1},
             {{"task2", 0.85, false, 0.5}, 0.65, makeTask2},
             {{"task3", 0.9, false, 0.5}, 0.65, makeTask3},
             {{"task4", 0.5, false, 0.5}, 0.65, makeTask4},
-            {{"cheer", 1.1, false, 0.5}, 0.65, makeCheer},
+            {{"cheer", 1.1, false, 0.5, true}, 0.65, makeCheer},
             {{"tryAgain", 0.6, false}, 0.35, makeTryAgain},
             {{"click", 0.08, false, 0.7}, 0.5, makeClick},
             {{"beam", 0.5, false, 0.7}, 0.3, makeBeam},
@@ -406,7 +406,7 @@ void registerGameSounds() {
             {{"Frying", 2.5, true, 0.5}, 0.4, makeFrying},
             {{"bgMusic", 20.0, true}, 0.4, makeMusic},
             {{"pop", 0.12, false}, 0.55, makePop},
-            {{"whoosh", 0.5, false}, 0.45, makeWhoosh},
+            {{"whoosh", 0.5, false, 1.0, true}, 0.45, makeWhoosh},
             {{"door", 0.8, false}, 0.45, makeDoor},
             {{"keytap", 0.06, false, 0.8}, 0.45, makeKeytap},
             {{"switchTick", 0.15, false, 0.35}, 0.35, makeSwitchTick},

@@ -38,17 +38,20 @@ auto shaken(Color c) {
 
 void registerParticleLooks(plat::Registry& r) {
     r.addParticlePreset("burst", [](ParticleSettings& s) {  // the reward after a good move: stars flying out
+        s.joy = true;
         s.pictures = {glyph("\xE2\xAD\x90", 0.35f), glyph("\xE2\x9C\xA8", 0.35f)};
         s.burst = 18; s.duration = 0.1f; s.lifeMin = 0.5f; s.lifeMax = 0.9f;
         s.speedMin = 2; s.speedMax = 4; s.gravity = 3; s.sizeStart = 1; s.sizeEnd = 0.4f;
         s.spinMin = -180; s.spinMax = 180;
     });
     r.addParticlePreset("sparkle", [](ParticleSettings& s) {
+        s.joy = true;
         s.pictures = {glyph("\xE2\x9C\xA8", 0.3f)};
         s.burst = 8; s.rate = 12; s.duration = 0.8f; s.lifeMin = 0.4f; s.lifeMax = 0.8f;
         s.speedMin = 0.3f; s.speedMax = 1; s.box = {1, 1}; s.sizeStart = 0.6f; s.sizeEnd = 1.2f;
     });
     r.addParticlePreset("confetti", [](ParticleSettings& s) {
+        s.joy = true;
         s.pictures = {shape(PictureKind::Rect, 0.12f, 0.07f, {1, 0.36f, 0.42f, 1}),
                       shape(PictureKind::Rect, 0.12f, 0.07f, {1, 0.8f, 0.2f, 1}),
                       shape(PictureKind::Rect, 0.12f, 0.07f, {0.3f, 0.75f, 1, 1}),

@@ -136,6 +136,7 @@ float TouchFeedback::liftAmount(double now) const {
 
 bool TouchFeedback::lifting() const { return lifted_.get() && liftAmount(world().time()) > 0; }
 bool TouchFeedback::snapping() const { return snapStart_ >= 0 && world().time() - snapStart_ < kSnap; }
+bool TouchFeedback::squashing() const { return snapping() && squashed_.get() && !world().calm(); }
 int TouchFeedback::ripples() const {
     int n = 0;
     for (const Ripple& r : ripples_) n += r.start >= 0 && world().time() - r.start < kRipple;
@@ -174,7 +175,7 @@ void TouchFeedback::decorate(std::vector<plat::Drawn>& items) const {
     // Snapped: squash wide, spring tall, settle; a ring of light spreads from it.
     if (snapStart_ >= 0 && now - snapStart_ < kSnap) {
         const float f = static_cast<float>((now - snapStart_) / kSnap);
-        if (const plat::GameObject* t = squashed_.get()) {
+        if (const plat::GameObject* t = squashing() ? squashed_.get() : nullptr) {
             const float a = 0.16f * (1 - f) * (1 - f) * std::cos(f * 3 * plat::kPi);
             const plat::Vec3 pivot = t->position();
             for (size_t i = 0; i < n; ++i)

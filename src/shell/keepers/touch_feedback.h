@@ -1,7 +1,8 @@
 #pragma once
 // The game's touch feedback, drawn only, like the scenes' small life: a held item lifts (a soft
 // shadow under it, a glow), a snap squashes and settles the picture with a ring of light, a
-// tap shows a ripple. Nothing of a scene changes; with the flourishes off it draws nothing.
+// tap shows a ripple. Nothing of a scene changes; with the flourishes off it draws nothing, and
+// in calm play a snap does not squash.
 #include <array>
 #include <vector>
 
@@ -28,6 +29,7 @@ public:
     // For tests: what is being shown now.
     bool lifting() const;
     bool snapping() const;
+    bool squashing() const;  // the snapped picture squashes (not in calm play)
     int ripples() const;
 
 private:

@@ -88,6 +88,7 @@ const std::vector<CornerRow>& cornerRows() {
         {"CornerOneSwitch", "\xF0\x9F\x94\x98", "One switch", kOneSwitch, {{0, "Off"}, {1, "On", true}}},
         {"CornerSwitchTime", "\xE2\x8F\xB1\xEF\xB8\x8F", "Switch time", kOneSwitchMs,
          {{1500, "1.5 s", true}, {2500, "2.5 s", true}, {1000, "1 s", true}}},
+        {"CornerCalm", "\xF0\x9F\x8C\x99", "Calm", kCalm, {{0, "Off"}, {1, "On", true}}, applyCalm},
     };
     return rows;
 }
@@ -103,6 +104,8 @@ void applySoundChoices(plat::World& w) {
     w.setSoundOn(plat::SoundGroup::Music, !off(w, kMusicOff));
     w.setSoundOn(plat::SoundGroup::Sounds, !off(w, kSoundsOff));
 }
+
+void applyCalm(plat::World& w) { w.setCalm(w.prefs().getInt(kCalm, 0) == 1); }
 
 void applyCornerChoices(plat::World& w) {
     std::vector<void (*)(plat::World&)> done;

@@ -9,7 +9,8 @@
 // columns on every window shape.
 //
 // Preferences: "musicOff", "soundsOff" and "voiceOff" (the ticket desk's voice) (1: off;
-// absent or 0: on); one-switch play, "oneSwitch" and "oneSwitchMs" (shell/keepers/switch_play.h).
+// absent or 0: on); one-switch play, "oneSwitch" and "oneSwitchMs" (shell/keepers/switch_play.h);
+// "calm" (1: calm play, see World::setCalm).
 // Its objects: "ParentCorner" (the card's root), one button per row (named by the row:
 // "CornerMusic", "CornerSounds", ...), "CornerReset", "CornerClose", and while the second
 // question is asked "CornerConfirm" with "CornerConfirmYes" and "CornerConfirmNo".
@@ -22,6 +23,7 @@ namespace game {
 inline constexpr const char* kMusicOff = "musicOff";
 inline constexpr const char* kSoundsOff = "soundsOff";
 inline constexpr const char* kVoiceOff = "voiceOff";
+inline constexpr const char* kCalm = "calm";
 
 // One value of a choice: what is stored, what the button says, and whether it shows as on
 // (green) or off (grey).
@@ -66,7 +68,8 @@ bool openParentCorner(plat::World& w);
 bool parentCornerOpen(const plat::World& w);
 // Every row's stored choice put to work: at start.
 void applyCornerChoices(plat::World& w);
-// The stored choices to the world's sound switches: after each change.
+// The stored choices to the world's sound switches, and to its calm: after each change.
 void applySoundChoices(plat::World& w);
+void applyCalm(plat::World& w);
 
 }  // namespace game

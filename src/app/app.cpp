@@ -95,6 +95,7 @@ constexpr const char* kHelp =
     "  tap X Y | press X Y | move X Y [SECONDS] | release | drag X1 Y1 X2 Y2 [SECONDS]\n"
     "  tap-object NAME | drag-object NAME X Y [SECONDS] | key back|backspace|enter|switch | type TEXT\n"
     "  pad a|up|down|left|right | pause | resume\n"
+    "  clock SECONDS (the wall clock moves on; the play-time limit counts it)\n"
     "  expect-scene N | expect-pref KEY VALUE | expect-log TEXT\n"
     "  print NAME | screenshot FILE\n"
     "\n"

@@ -6,6 +6,7 @@
 #include "monetisation/ad_facade.h"
 #include "shell/keepers/back_to_map.h"
 #include "shell/keepers/idle_hint.h"
+#include "shell/keepers/play_time.h"
 #include "shell/keepers/switch_play.h"
 #include "shell/keepers/touch_feedback.h"
 #include "shell/register.h"
@@ -27,6 +28,7 @@ void launchStartUp(plat::World& world) {
     game::startIdleHint(world);
     game::startSwitchPlay(world);
     game::startBackToMap(world);
+    game::startPlayTime(world);
     game::applyCornerChoices(world);
     game::startTouchFeedback(world);
 }

@@ -18,6 +18,7 @@
 #include "platform/services/prefs.h"
 #include "platform/view/sprite.h"
 #include "platform/view/ui.h"
+#include "shell/keepers/play_time.h"
 
 namespace app {
 namespace {
@@ -166,6 +167,9 @@ bool parseScriptLine(std::string raw, int n, std::optional<ScriptLine>& out, std
     } else if (cmd == "pause" || cmd == "resume") {
         l.op = cmd == "pause" ? Op::Pause : Op::Resume;
         if (args != 0) return fail(cmd + " takes nothing");
+    } else if (cmd == "clock") {
+        l.op = Op::Clock;
+        if (args != 1 || !seconds(w[1], l.frames)) return fail("clock takes SECONDS (from 0 to 3600)");
     } else if (cmd == "expect-scene") {
         l.op = Op::ExpectScene;
         if (args != 1 || !wholeNumber(w[1], 0, kMaxScene, l.value))
@@ -372,6 +376,11 @@ public:
                 one({plat::InputEvent{plat::InputKind::Pause, 0, 0}});
                 return 0;
             case Op::Resume: one({plat::InputEvent{plat::InputKind::Resume, 0, 0}}); return 0;
+            // Time passes between two frames, as it does for a game left alone: only the
+            // play-time limit's clock sees it.
+            case Op::Clock:
+                if (game::PlayTime* t = game::playTime(w_)) t->pass(l.frames * kFrame);
+                return 0;
             case Op::ExpectScene:
                 if (w_.sceneIndex() == l.value) return 0;
                 err_ << "line " << l.number << ": expected scene " << l.value << ", the game is in scene "

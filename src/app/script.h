@@ -13,7 +13,7 @@ namespace app {
 constexpr size_t kMaxScriptLine = 4096;
 
 enum class ScriptOp {
-    Wait, WaitScene, Tap, Press, Move, Release, Drag, TapObject, DragObject, KeyBack, KeyDown, Switch, Pad, Type, Pause, Resume,
+    Wait, WaitScene, Tap, Press, Move, Release, Drag, TapObject, DragObject, KeyBack, KeyDown, Switch, Pad, Type, Pause, Resume, Clock,
     ExpectScene, ExpectPref, ExpectLog, Print, Screenshot
 };
 

@@ -6,6 +6,7 @@
 
 #include "interaction/grown_up_gate.h"
 #include "shell/keepers/back_to_map.h"
+#include "shell/keepers/play_time.h"
 #include "shell/keepers/switch_play.h"
 
 namespace game {
@@ -42,7 +43,7 @@ void IdleHint::Update() {
     }
     // A pop-up on top of the scene is no moment to show the scene's moves, nor is a move the
     // switch's light shows already.
-    if (w.pointerHeld() || backToMapOpen(w) || grownUpGateOpen(w) || litMove(w)) {
+    if (w.pointerHeld() || backToMapOpen(w) || grownUpGateOpen(w) || litMove(w) || restShowing(w)) {
         quiet();
         return;
     }

@@ -8,6 +8,7 @@
 #include "interaction/card_pieces.h"
 #include "platform/services/prefs.h"
 #include "platform/view/sprite.h"
+#include "shell/keepers/play_time.h"
 #include "shell/keepers/switch_play.h"
 
 namespace game {
@@ -89,6 +90,8 @@ const std::vector<CornerRow>& cornerRows() {
         {"CornerSwitchTime", "\xE2\x8F\xB1\xEF\xB8\x8F", "Switch time", kOneSwitchMs,
          {{1500, "1.5 s", true}, {2500, "2.5 s", true}, {1000, "1 s", true}}},
         {"CornerCalm", "\xF0\x9F\x8C\x99", "Calm", kCalm, {{0, "Off"}, {1, "On", true}}, applyCalm},
+        {"CornerPlay", "\xE2\x8F\xB0", "Play time", kPlayMinutes,
+         {{0, "Off"}, {10, "10 min", true}, {20, "20 min", true}, {30, "30 min", true}}},
     };
     return rows;
 }

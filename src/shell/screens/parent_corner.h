@@ -10,7 +10,8 @@
 //
 // Preferences: "musicOff", "soundsOff" and "voiceOff" (the ticket desk's voice) (1: off;
 // absent or 0: on); one-switch play, "oneSwitch" and "oneSwitchMs" (shell/keepers/switch_play.h);
-// "calm" (1: calm play, see World::setCalm).
+// "calm" (1: calm play, see World::setCalm);
+// "playMinutes" (0: no limit, else minutes; see shell/keepers/play_time.h).
 // Its objects: "ParentCorner" (the card's root), one button per row (named by the row:
 // "CornerMusic", "CornerSounds", ...), "CornerReset", "CornerClose", and while the second
 // question is asked "CornerConfirm" with "CornerConfirmYes" and "CornerConfirmNo".

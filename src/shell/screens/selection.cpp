@@ -5,6 +5,7 @@
 #include "platform/services/device.h"
 #include "platform/services/prefs.h"
 #include "platform/view/ui.h"
+#include "shell/keepers/play_time.h"
 #include "state/game_manager.h"
 #include "state/trip.h"
 
@@ -30,6 +31,7 @@ void SelectionS::Awake() {
         if (auto* l = w.find(named("Lock", n) + "Picture")) l->setActive(false);
         if (auto* o = w.find(named("Shade", n))) o->setActive(false);
     }
+    restOnTheMap(w);  // time for a rest: the map is asleep from its first frame
 }
 
 void SelectionS::Start() {
@@ -40,7 +42,7 @@ void SelectionS::Start() {
     const Level* newest = nullptr;
     for (size_t i = 0; i < levels.size(); ++i)
         if (isOpen(w, levels[i], i)) newest = &levels[i];
-    if (!newest) return;
+    if (!newest || restShowing(w)) return;  // asleep, no card calls
     if (plat::GameObject* card = obj(w, newest->key)) card->addComponent<ScaleBtnEffect>();
 }
 

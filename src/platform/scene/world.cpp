@@ -276,8 +276,8 @@ void World::setCalm(bool on) {
 float World::startLoudness(SoundGroup g, bool lively) {
     if (!calm_) return 1;
     if (g == SoundGroup::Music) return kCalmMusic;
-    if (lively || calmSoundAt_ == time_) return 0;
-    calmSoundAt_ = time_;
+    if (lively || calmSoundFrame_ == frames_) return 0;
+    calmSoundFrame_ = frames_;
     return kCalmSounds;
 }
 

@@ -343,7 +343,7 @@ private:
     bool paused_ = false;
     bool soundOn_[2] = {true, true};
     bool calm_ = false;
-    double calmSoundAt_ = -1;  // when calm play last let a sound be heard
+    uint64_t calmSoundFrame_ = ~uint64_t{0};  // the frame in which calm play last let a sound be heard
     ObjectHandle pressed_;
     struct Area {
         BoxCollider2D* box;

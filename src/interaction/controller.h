@@ -2,10 +2,13 @@
 // The base of every scene controller. The scene is held in landscape every frame (a scene
 // the child may turn sets `static constexpr bool kForcesLandscape = false;`), the hint arrow,
 // the level end and a tween of a named object are one call each, and the steps that
-// completions, timers and buttons call by name are declared once, in the scene's .cpp:
+// completions, timers and buttons call by name are listed once, in the scene's .cpp, each
+// entry naming its method (platform/scene/steps.h):
 //
-//   AT_STEPS(CheckIn, clickBag, MoveInBin, MoveOut)
-//   AT_STEPS_INT(NextSceneCalling, (CAllingnextScene2, rate_us), (SelectAscene))
+//   const plat::StepTableBase* CheckIn::steps() const {
+//       static const plat::StepTable<CheckIn> table{AT_STEP(clickBag), AT_STEP(MoveInBin), AT_STEP(MoveOut)};
+//       return &table;
+//   }
 //
 // Beside the steps, the scene's cast: every object the steps find by name, so a scene file
 // without one fails to load, naming the file, the controller and the object. The header
@@ -61,21 +64,6 @@ public:
 
 }  // namespace game
 
-// One table entry per step, the name written once.
-#define AT_STEP_ENTRY_(Class, name) {#name, &Class::name},
-
-#define AT_PARENS_ ()
-#define AT_EXPAND_(...) AT_EXPAND4_(AT_EXPAND4_(AT_EXPAND4_(AT_EXPAND4_(__VA_ARGS__))))
-#define AT_EXPAND4_(...) AT_EXPAND3_(AT_EXPAND3_(AT_EXPAND3_(AT_EXPAND3_(__VA_ARGS__))))
-#define AT_EXPAND3_(...) AT_EXPAND2_(AT_EXPAND2_(AT_EXPAND2_(AT_EXPAND2_(__VA_ARGS__))))
-#define AT_EXPAND2_(...) AT_EXPAND1_(AT_EXPAND1_(AT_EXPAND1_(AT_EXPAND1_(__VA_ARGS__))))
-#define AT_EXPAND1_(...) __VA_ARGS__
-#define AT_FOR_EACH_(macro, cls, ...) __VA_OPT__(AT_EXPAND_(AT_FOR_EACH_HELPER_(macro, cls, __VA_ARGS__)))
-#define AT_FOR_EACH_HELPER_(macro, cls, a1, ...) \
-    macro(cls, a1) __VA_OPT__(AT_FOR_EACH_AGAIN_ AT_PARENS_(macro, cls, __VA_ARGS__))
-#define AT_FOR_EACH_AGAIN_() AT_FOR_EACH_HELPER_
-#define AT_UNPAREN_(...) __VA_ARGS__
-
 // The objects a controller's steps find by name: plain names, counted("item", 1, 4) for
 // "item1" to "item4", optional(...) for one the steps cope without.
 #define AT_CAST(Class, ...)                          \
@@ -84,20 +72,4 @@ public:
         using plat::optional;                        \
         static const plat::Cast cast{__VA_ARGS__};   \
         return cast;                                 \
-    }
-
-// The step table of a controller whose steps take no argument.
-#define AT_STEPS(Class, ...)                                                                   \
-    const plat::StepTableBase* Class::steps() const {                                          \
-        static const plat::StepTable<Class> table{{AT_FOR_EACH_(AT_STEP_ENTRY_, Class, __VA_ARGS__)}}; \
-        return &table;                                                                         \
-    }
-
-// The step table of a controller with steps that take a number: (plain steps), (steps with a number).
-#define AT_STEPS_INT(Class, plain, withInt)                                                    \
-    const plat::StepTableBase* Class::steps() const {                                          \
-        static const plat::StepTable<Class> table{                                             \
-            {AT_FOR_EACH_(AT_STEP_ENTRY_, Class, AT_UNPAREN_ plain)},                          \
-            {AT_FOR_EACH_(AT_STEP_ENTRY_, Class, AT_UNPAREN_ withInt)}};                       \
-        return &table;                                                                         \
     }

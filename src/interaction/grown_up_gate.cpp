@@ -63,7 +63,7 @@ GrownUpGate* openGate(const plat::World& w) {
 }  // namespace
 
 const plat::StepTableBase* GrownUpGate::steps() const {
-    static const plat::StepTable<GrownUpGate> table{{{"close", &GrownUpGate::close}}, {{"digit", &GrownUpGate::digit}}};
+    static const plat::StepTable<GrownUpGate> table{AT_STEP(close), AT_STEP(digit)};
     return &table;
 }
 

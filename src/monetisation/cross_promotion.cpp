@@ -90,7 +90,7 @@ void cpManager::loadScene(const std::string& sceneToLoad) { world().loadScene(sc
 // --- a button ------------------------------------------------------------------------------
 
 const plat::StepTableBase* LoadCp::steps() const {
-    static const plat::StepTable<LoadCp> table{{{"OpenLink", &LoadCp::OpenLink}}};
+    static const plat::StepTable<LoadCp> table{AT_STEP(OpenLink)};
     return &table;
 }
 
@@ -193,7 +193,7 @@ void DisableAdUi::Update() {
 }
 
 const plat::StepTableBase* CrossPromotion::steps() const {
-    static const plat::StepTable<CrossPromotion> table{{{"CallCrossPromoAd", &CrossPromotion::CallCrossPromoAd}}};
+    static const plat::StepTable<CrossPromotion> table{AT_STEP(CallCrossPromoAd)};
     return &table;
 }
 

@@ -80,7 +80,7 @@ public:
     void Later() { step("Later"); }
 
     const plat::StepTableBase* steps() const override {
-        static const plat::StepTable<Probe> t{{"Done", &Probe::Done}, {"A", &Probe::A}, {"B", &Probe::B}, {"Later", &Probe::Later}};
+        static const plat::StepTable<Probe> t{AT_STEP(Done), AT_STEP(A), AT_STEP(B), AT_STEP(Later)};
         return &t;
     }
 

@@ -23,8 +23,13 @@ AT_CAST(CheckIn,
         "chracter4", "Bag11", counted("Bag", 1, kBags), counted("item", 1, kBags), "Line", "Red", "Scan1", "Green",
         "Arrow", "Next", "task", "task1", "task2", "task4", "beam", "Particle1", "Particle2", "Particle3")
 
-AT_STEPS(CheckIn, BagTrue, clickBag11, ConveyorMove, ScanningBag, ThrowItemsDrag, MoveInBin, BagsOut, BagsDrop,
-         clickBagOut, ThrowBagsDrag, MoveOut, characterOut, clickNext)
+const plat::StepTableBase* CheckIn::steps() const {
+    static const plat::StepTable<CheckIn> table{
+        AT_STEP(BagTrue), AT_STEP(clickBag11), AT_STEP(ConveyorMove), AT_STEP(ScanningBag),
+        AT_STEP(ThrowItemsDrag), AT_STEP(MoveInBin), AT_STEP(BagsOut), AT_STEP(BagsDrop), AT_STEP(clickBagOut),
+        AT_STEP(ThrowBagsDrag), AT_STEP(MoveOut), AT_STEP(characterOut), AT_STEP(clickNext)};
+    return &table;
+}
 
 // The traveller walks up to the desk with the first bag.
 void CheckIn::Start() {

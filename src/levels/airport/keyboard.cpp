@@ -92,8 +92,8 @@ const plat::Cast* keyboard::cast() const {
 }
 
 const plat::StepTableBase* keyboard::steps() const {
-    static const plat::StepTable<keyboard> t{{"OnAlphasClick", &keyboard::OnAlphasClick}, {"Pop", &keyboard::Pop}};
-    return &t;
+    static const plat::StepTable<keyboard> table{AT_STEP(OnAlphasClick), AT_STEP(Pop)};
+    return &table;
 }
 
 // The keys start when the keyboard first shows: the document starts again at its first detail.

@@ -20,7 +20,12 @@ AT_CAST(Packing,
         counted("item", 1, kItems), counted("item", 1, kItems, "a"), "Bag", "Arrow1", "Next", "task", "task4", "Particle1",
         "Particle3")
 
-AT_STEPS(Packing, clickS1, clickS2, clickS3, clickS4, DragOn, AddDragItems, BagClose, clickBag, clickNext)
+const plat::StepTableBase* Packing::steps() const {
+    static const plat::StepTable<Packing> table{
+        AT_STEP(clickS1), AT_STEP(clickS2), AT_STEP(clickS3), AT_STEP(clickS4), AT_STEP(DragOn),
+        AT_STEP(AddDragItems), AT_STEP(BagClose), AT_STEP(clickBag), AT_STEP(clickNext)};
+    return &table;
+}
 
 void Packing::Start() {
     t1 = t2 = t3 = t4 = false;

@@ -24,8 +24,13 @@ AT_CAST(TicketingCounter,
         "chracter4", "Passport", "voilet", "Cash1", "Ticket2", "Arrow", "Arrow1", "Next", "task", "task2", "Particle2",
         plat::optional("DeskVoice"))
 
-AT_STEPS(TicketingCounter, FrontCahrOn, PassportShow, DragPassport, VoiletCome, VoiletOn, clickVoilet, CashRecv,
-         VoiletBack, EnteringStart, TicketOn, TicketIssue, ChracterOut, clickNext)
+const plat::StepTableBase* TicketingCounter::steps() const {
+    static const plat::StepTable<TicketingCounter> table{
+        AT_STEP(FrontCahrOn), AT_STEP(PassportShow), AT_STEP(DragPassport), AT_STEP(VoiletCome), AT_STEP(VoiletOn),
+        AT_STEP(clickVoilet), AT_STEP(CashRecv), AT_STEP(VoiletBack), AT_STEP(EnteringStart), AT_STEP(TicketOn),
+        AT_STEP(TicketIssue), AT_STEP(ChracterOut), AT_STEP(clickNext)};
+    return &table;
+}
 
 // The traveller walks up to the desk.
 void TicketingCounter::Start() {

@@ -33,7 +33,12 @@ AT_CAST(WaitingHall,
         counted("t", 1, 10), "basket", "Mop", "MopCollider", counted("W", 1, 3), counted("item", 1, 4), "Next", "task",
         "task1", "task2", "Particle2", "shine")
 
-AT_STEPS(WaitingHall, T111, MopCome, AddDragMop, Adjust, Item1Come, Item2Come, NextCome, clickNext)
+const plat::StepTableBase* WaitingHall::steps() const {
+    static const plat::StepTable<WaitingHall> table{
+        AT_STEP(T111), AT_STEP(MopCome), AT_STEP(AddDragMop), AT_STEP(Adjust), AT_STEP(Item1Come),
+        AT_STEP(Item2Come), AT_STEP(NextCome), AT_STEP(clickNext)};
+    return &table;
+}
 
 void WaitingHall::Start() {
     // The things put back count from none, however the last visit ended: each count brings the

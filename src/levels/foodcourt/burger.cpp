@@ -37,9 +37,14 @@ AT_CAST(Burger,
         "Meat", "Meat2", "Meat3", counted("Arrow", 1, 3), "Next", "task", "task1", "task2", "PouringSound", "Particle1",
         "Particle3")
 
-AT_STEPS(Burger, AddDragKnife, KnifeCut1, BurgerDrop, BgTwoOn, AddDragLighter, LighterBack, AddDragPan, AddDragOil,
-         AddOil, StartOil, OilBack, OilOut, AddDragMeat, AddDragMeat2, Bg2Off, AddDragMeat3, NextCome, clickNext,
-         MeatAgain, A)
+const plat::StepTableBase* Burger::steps() const {
+    static const plat::StepTable<Burger> table{
+        AT_STEP(AddDragKnife), AT_STEP(KnifeCut1), AT_STEP(BurgerDrop), AT_STEP(BgTwoOn), AT_STEP(AddDragLighter),
+        AT_STEP(LighterBack), AT_STEP(AddDragPan), AT_STEP(AddDragOil), AT_STEP(AddOil), AT_STEP(StartOil),
+        AT_STEP(OilBack), AT_STEP(OilOut), AT_STEP(AddDragMeat), AT_STEP(AddDragMeat2), AT_STEP(Bg2Off),
+        AT_STEP(AddDragMeat3), AT_STEP(NextCome), AT_STEP(clickNext), AT_STEP(MeatAgain), AT_STEP(A)};
+    return &table;
+}
 
 // The knife slides in beside the bun.
 void Burger::Start() {

@@ -30,8 +30,14 @@ void offerToppings(plat::World& w, std::initializer_list<const char*> names) {
 AT_CAST(BurgerDecoration,
         "Grid", counted("G", 1, 5), "plate2", counted("item", 1, 10), "fill", "Next")
 
-AT_STEPS(BurgerDecoration, BtnsTrue, clickG1, clickG2, clickG3, clickG4, clickG5, AddDragitems, AddDragitems2,
-         AddDragitems3, AddDragitems4, AddDragitems5, AddDragitems6, PlateOut, MoveOutKatchup, NextCome, clickNext)
+const plat::StepTableBase* BurgerDecoration::steps() const {
+    static const plat::StepTable<BurgerDecoration> table{
+        AT_STEP(BtnsTrue), AT_STEP(clickG1), AT_STEP(clickG2), AT_STEP(clickG3), AT_STEP(clickG4),
+        AT_STEP(clickG5), AT_STEP(AddDragitems), AT_STEP(AddDragitems2), AT_STEP(AddDragitems3),
+        AT_STEP(AddDragitems4), AT_STEP(AddDragitems5), AT_STEP(AddDragitems6), AT_STEP(PlateOut),
+        AT_STEP(MoveOutKatchup), AT_STEP(NextCome), AT_STEP(clickNext)};
+    return &table;
+}
 
 // The column of group buttons slides in; then the first may be pressed.
 void BurgerDecoration::Start() {

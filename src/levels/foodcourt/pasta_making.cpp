@@ -81,15 +81,24 @@ AT_CAST(PastaMaking,
         // cues
         "task", counted("task", 1, 4), "PouringSound", counted("Particle", 1, 4))
 
-AT_STEPS(PastaMaking,
-         AddDragLighter, PanCome, AddDragPan, JugCome, AddDragJug, JugRotate, pouring, JugBack, BowlCome, AddDragP,
-         BRotate, PMove, BRotateBack, plateCome, AddDragPan2, PRotate, PMove2, BoiledPasta, CookingStart,
-         FryPanCome, AddDragFry1, OilCome, AddDragOil, OilRotate, OilStart, OilBack, OilOut, AddDragOnIngre, MRotate,
-         ColorOfM, MBackRotate, PastaPut, plateRotate, PMove3, PlateBack,
-         AddDragOnIngre2, M2Rotate, ColorOfM2, M2BackRotate, AddDragOnIngre3, M3Rotate, ColorOfM3, M3BackRotate,
-         AddDragOnIngre4, M4Rotate, ColorOfM4, M4BackRotate, AddDragOnIngre5, M5Rotate, ColorOfM5, M5BackRotate,
-         KatupCome, AddDragOnIngre6, KRotate, StartKatchup, KRotateBack, SpoonCome, AddDragSpoon, SpoonOut,
-         AddDragLast, LastRotate, LastOn, RotateBackF, NextCome, clickNext)
+const plat::StepTableBase* PastaMaking::steps() const {
+    static const plat::StepTable<PastaMaking> table{
+        AT_STEP(AddDragLighter), AT_STEP(PanCome), AT_STEP(AddDragPan), AT_STEP(JugCome), AT_STEP(AddDragJug),
+        AT_STEP(JugRotate), AT_STEP(pouring), AT_STEP(JugBack), AT_STEP(BowlCome), AT_STEP(AddDragP),
+        AT_STEP(BRotate), AT_STEP(PMove), AT_STEP(BRotateBack), AT_STEP(plateCome), AT_STEP(AddDragPan2),
+        AT_STEP(PRotate), AT_STEP(PMove2), AT_STEP(BoiledPasta), AT_STEP(CookingStart), AT_STEP(FryPanCome),
+        AT_STEP(AddDragFry1), AT_STEP(OilCome), AT_STEP(AddDragOil), AT_STEP(OilRotate), AT_STEP(OilStart),
+        AT_STEP(OilBack), AT_STEP(OilOut), AT_STEP(AddDragOnIngre), AT_STEP(MRotate), AT_STEP(ColorOfM),
+        AT_STEP(MBackRotate), AT_STEP(PastaPut), AT_STEP(plateRotate), AT_STEP(PMove3), AT_STEP(PlateBack),
+        AT_STEP(AddDragOnIngre2), AT_STEP(M2Rotate), AT_STEP(ColorOfM2), AT_STEP(M2BackRotate),
+        AT_STEP(AddDragOnIngre3), AT_STEP(M3Rotate), AT_STEP(ColorOfM3), AT_STEP(M3BackRotate),
+        AT_STEP(AddDragOnIngre4), AT_STEP(M4Rotate), AT_STEP(ColorOfM4), AT_STEP(M4BackRotate),
+        AT_STEP(AddDragOnIngre5), AT_STEP(M5Rotate), AT_STEP(ColorOfM5), AT_STEP(M5BackRotate), AT_STEP(KatupCome),
+        AT_STEP(AddDragOnIngre6), AT_STEP(KRotate), AT_STEP(StartKatchup), AT_STEP(KRotateBack),
+        AT_STEP(SpoonCome), AT_STEP(AddDragSpoon), AT_STEP(SpoonOut), AT_STEP(AddDragLast), AT_STEP(LastRotate),
+        AT_STEP(LastOn), AT_STEP(RotateBackF), AT_STEP(NextCome), AT_STEP(clickNext)};
+    return &table;
+}
 
 // Every motion of this kitchen is linear; a step named at the end runs on this controller.
 void PastaMaking::tweenLinear(std::string_view name, plat::TweenCommand cmd, const char* step) {

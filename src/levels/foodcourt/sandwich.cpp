@@ -19,8 +19,13 @@ AT_CAST(Sandwich,
         "bread", "bread2", "bread1a", "bread2a", "btn", "Arrow1", "Arrow2", "Next", "task", "task1", "task2", "Particle1",
         "Particle2", "Steam")
 
-AT_STEPS(Sandwich, AddDragB1, Move1, AddDragB2, Move2, BtnTrue, clickBtn, OffBtn, AddDragB11, AddDragB22, NextCome,
-         clickNext)
+const plat::StepTableBase* Sandwich::steps() const {
+    static const plat::StepTable<Sandwich> table{
+        AT_STEP(AddDragB1), AT_STEP(Move1), AT_STEP(AddDragB2), AT_STEP(Move2), AT_STEP(BtnTrue),
+        AT_STEP(clickBtn), AT_STEP(OffBtn), AT_STEP(AddDragB11), AT_STEP(AddDragB22), AT_STEP(NextCome),
+        AT_STEP(clickNext)};
+    return &table;
+}
 
 void Sandwich::Start() {
     // The next kitchen's pictures are drawn ahead while this one plays.

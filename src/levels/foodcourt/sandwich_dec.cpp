@@ -14,7 +14,12 @@ namespace Tween = plat::Tween;
 AT_CAST(SandwichDec,
         "Grid", counted("G", 1, 6), "plate2", counted("item", 1, 6), "Arrow1", "Next")
 
-AT_STEPS(SandwichDec, BtnsTrue, clickG1, AddDragitems, PlateOut, GridOut, NextCome, clickNext)
+const plat::StepTableBase* SandwichDec::steps() const {
+    static const plat::StepTable<SandwichDec> table{
+        AT_STEP(BtnsTrue), AT_STEP(clickG1), AT_STEP(AddDragitems), AT_STEP(PlateOut), AT_STEP(GridOut),
+        AT_STEP(NextCome), AT_STEP(clickNext)};
+    return &table;
+}
 
 void SandwichDec::Start() {
     GameManager& gm = GameManager::Instance();

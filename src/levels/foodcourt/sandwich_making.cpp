@@ -18,8 +18,14 @@ AT_CAST(SandwichMaking,
         "Lighter", "Pan", "Oil", "OilL", "OilParticle", "plate", "kbab1", "salt", "saltP", "paper", "blackP", "Next",
         "task", "task1", "task3", "task4", "tick", "PouringSound", "Particle1", "Particle3", "Particle4")
 
-AT_STEPS(SandwichMaking, AddDragLighter, PanCome, AddDragPan, AddDragOil, OilRotate, OilStart, OilBack, OilOut, PlateCome,
-         AddDragkbab, Salt1, SaltR, AddS, SaltRB, Paper1, PaperR, AddS2, PaperRB, KbabDrag, NextCome, clickNext)
+const plat::StepTableBase* SandwichMaking::steps() const {
+    static const plat::StepTable<SandwichMaking> table{
+        AT_STEP(AddDragLighter), AT_STEP(PanCome), AT_STEP(AddDragPan), AT_STEP(AddDragOil), AT_STEP(OilRotate),
+        AT_STEP(OilStart), AT_STEP(OilBack), AT_STEP(OilOut), AT_STEP(PlateCome), AT_STEP(AddDragkbab),
+        AT_STEP(Salt1), AT_STEP(SaltR), AT_STEP(AddS), AT_STEP(SaltRB), AT_STEP(Paper1), AT_STEP(PaperR),
+        AT_STEP(AddS2), AT_STEP(PaperRB), AT_STEP(KbabDrag), AT_STEP(NextCome), AT_STEP(clickNext)};
+    return &table;
+}
 
 void SandwichMaking::Start() {
     // The next kitchen's pictures are drawn ahead while this one plays.

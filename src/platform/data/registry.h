@@ -119,6 +119,12 @@ private:
     ComponentType& t_;
 };
 
+// A class with settings in scene files binds them beside itself, in its own source:
+//
+//   static void bind(plat::TypeBuilder<Burger>& t);           // in the class
+//   void Burger::bind(plat::TypeBuilder<Burger>& t) { t.field("Bg2", &Burger::Bg2); }
+//
+// and is registered by its own type name, `r.add<Burger>(Burger::kType)`, which binds it.
 class Registry {
 public:
     template <class T>
@@ -126,7 +132,10 @@ public:
         auto& t = types_[name];
         t.name = name;
         t.make = [] { return std::make_unique<T>(); };
-        return TypeBuilder<T>(t);
+        TypeBuilder<T> b(t);
+        if constexpr (requires { T::bind(b); }) T::bind(b);
+        else static_assert(!requires { &T::bind; }, "a bind for another class: a subclass with settings binds itself");
+        return b;
     }
     const ComponentType* find(std::string_view name) const {
         auto it = types_.find(name);

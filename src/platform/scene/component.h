@@ -13,6 +13,8 @@ class GameObject;
 class World;
 class StepTableBase;
 struct Cast;
+template <class T>
+class TypeBuilder;  // a class's scene-file settings (data/registry.h): `static void bind(TypeBuilder<Self>&)`
 struct DrawItem;
 
 // One picture a component wants drawn this frame, with its place in the draw order.

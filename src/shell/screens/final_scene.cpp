@@ -14,7 +14,11 @@ namespace Tween = plat::Tween;
 AT_CAST(FinalScene,
         "D1", "D2", "CharacterBack", "Home", "Rate", "task", "task3", "Particle3", "Particle4")
 
-AT_STEPS(FinalScene, DoorOpen, NeweO, BtnCome, clickHome, clickReply)
+const plat::StepTableBase* FinalScene::steps() const {
+    static const plat::StepTable<FinalScene> table{
+        AT_STEP(DoorOpen), AT_STEP(NeweO), AT_STEP(BtnCome), AT_STEP(clickHome), AT_STEP(clickReply)};
+    return &table;
+}
 
 void FinalScene::Start() {
     plat::World& w = world();

@@ -20,7 +20,10 @@ plat::UIImage* imageOf(const plat::ObjectHandle& h) {
 
 AT_CAST(Loading)  // the bar and the pictures are the scene's references; nothing is found by name
 
-AT_STEPS(Loading, FillBarFilling, ComplateLoading)
+const plat::StepTableBase* Loading::steps() const {
+    static const plat::StepTable<Loading> table{AT_STEP(FillBarFilling), AT_STEP(ComplateLoading)};
+    return &table;
+}
 
 void Loading::Start() {
     // The scene the bar leads to gets its pictures drawn ahead while the bar fills.
@@ -59,7 +62,11 @@ void Loading::ComplateLoading() {
     });
 }
 
-AT_STEPS_INT(NextSceneCalling, (CAllingnextScene2, rate_us), (SelectAscene))
+const plat::StepTableBase* NextSceneCalling::steps() const {
+    static const plat::StepTable<NextSceneCalling> table{
+        AT_STEP(CAllingnextScene2), AT_STEP(rate_us), AT_STEP(SelectAscene)};
+    return &table;
+}
 
 void NextSceneCalling::Start() { Analytics::LogGamePlay(world().sceneName()); }
 

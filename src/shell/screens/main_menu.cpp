@@ -22,7 +22,13 @@ AT_CAST(MainMenu,
         "bgS", "play", "rate", "PrivacyPolicies", "MoreGames", "MoreGamesPanel", "MoreGamesShield", "pop", "PopDim",
         "PolicyAdsHouse", "PolicyAdsNone", "PolicyPromo", "PolicyNoPromo")
 
-AT_STEPS(MainMenu, ShowBanner, clickPlay, clickRate, Yes, No, PrivacyPolicy, CloseBtn, ParentCornerBtn, MoreGames, CloseMoreGames)
+const plat::StepTableBase* MainMenu::steps() const {
+    static const plat::StepTable<MainMenu> table{
+        AT_STEP(ShowBanner), AT_STEP(clickPlay), AT_STEP(clickRate), AT_STEP(Yes), AT_STEP(No),
+        AT_STEP(PrivacyPolicy), AT_STEP(CloseBtn), AT_STEP(ParentCornerBtn), AT_STEP(MoreGames),
+        AT_STEP(CloseMoreGames)};
+    return &table;
+}
 
 void MainMenu::Start() {
     w().prepareScene(kLevelSelection);  // what play opens, drawn ahead

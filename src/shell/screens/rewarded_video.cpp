@@ -8,7 +8,10 @@
 
 namespace game {
 
-AT_STEPS(RewardedVideo, HideNotice)
+const plat::StepTableBase* RewardedVideo::steps() const {
+    static const plat::StepTable<RewardedVideo> table{AT_STEP(HideNotice)};
+    return &table;
+}
 
 
 std::string RewardedVideo::levelKey() const {

@@ -11,7 +11,10 @@
 
 namespace game {
 
-AT_STEPS_INT(SelectionS, (), (LoadingScene, LockedCard))
+const plat::StepTableBase* SelectionS::steps() const {
+    static const plat::StepTable<SelectionS> table{AT_STEP(LoadingScene), AT_STEP(LockedCard)};
+    return &table;
+}
 // The cards are laid out from the trip when the scene is read, so they are always there.
 AT_CAST(SelectionS, "LockedSound")
 

@@ -4,6 +4,7 @@
 
 #include "interaction/effects.h"
 #include "interaction/kit.h"
+#include "platform/data/registry.h"
 #include "platform/services/device.h"
 #include "platform/view/particles.h"
 #include "platform/view/sprite.h"
@@ -54,10 +55,18 @@ void Rotation::Start() {
     world().tween(gameObject(), Tween::rotate().z(-15000).speed(20).ease(Ease::linear));
 }
 
+void ScrollScript::bind(plat::TypeBuilder<ScrollScript>& t) {
+    t.field("speed", &ScrollScript::speed).field("direction", &ScrollScript::direction);
+}
+
 void ScrollScript::Update() {
     float dt = world().deltaTime();
     plat::Vec3 p = gameObject().position();
     gameObject().setPosition({p.x + speed.x * direction.x * dt, p.y + speed.y * direction.y * dt, p.z});
+}
+
+void Done_BGScroller::bind(plat::TypeBuilder<Done_BGScroller>& t) {
+    t.field("scrollSpeed", &Done_BGScroller::scrollSpeed).field("tileSizeZ", &Done_BGScroller::tileSizeZ);
 }
 
 void Done_BGScroller::Start() { startPosition = gameObject().position(); }
@@ -66,6 +75,8 @@ void Done_BGScroller::Update() {
     float along = static_cast<float>(std::fmod(world().time() * scrollSpeed, static_cast<double>(tileSizeZ)));
     gameObject().setPosition({startPosition.x - along, startPosition.y, startPosition.z});
 }
+
+void bgScrollling::bind(plat::TypeBuilder<bgScrollling>& t) { t.field("speed", &bgScrollling::speed); }
 
 void bgScrollling::Start() {
     if (auto* s = gameObject().getComponent<plat::SpriteRenderer>()) savedOffset = s->textureOffset;

@@ -39,6 +39,7 @@ public:
     static constexpr const char* kType = "ScrollScript";
     plat::Vec2 speed{3, 0};
     plat::Vec2 direction{-1, 0};
+    static void bind(plat::TypeBuilder<ScrollScript>& t);
     void Update() override;
 };
 
@@ -48,6 +49,7 @@ public:
     float scrollSpeed = 1;
     float tileSizeZ = 10;
     plat::Vec3 startPosition{};
+    static void bind(plat::TypeBuilder<Done_BGScroller>& t);
     void Start() override;
     void Update() override;
 };
@@ -57,6 +59,7 @@ public:
     static constexpr const char* kType = "bgScrollling";
     float speed = 0.1f;
     plat::Vec2 savedOffset{};
+    static void bind(plat::TypeBuilder<bgScrollling>& t);
     void Start() override;
     void Update() override;
     void OnDisable() override;

@@ -96,9 +96,8 @@ void checkActs(const ArrangementProfile& p, const std::vector<PlacementAct>& act
 
 }  // namespace
 
-void registerArrangementProfiles(plat::Registry& reg) {
-    reg.add<Arrangement>(Arrangement::kType)
-        .whole([](Arrangement& a, const json& v, plat::LoadContext& ctx) { readProfile(a.profile, v, ctx); })
+void Arrangement::bind(plat::TypeBuilder<Arrangement>& t) {
+    t.whole([](Arrangement& a, const json& v, plat::LoadContext& ctx) { readProfile(a.profile, v, ctx); })
         .check([](Arrangement& a, plat::LoadContext& ctx) {
             if (!ctx.object(a.profile.controller))
                 ctx.fail("controller: no object \"" + a.profile.controller + "\" in the scene");

@@ -62,10 +62,10 @@ class Arrangement : public plat::Behaviour<Arrangement> {
 public:
     static constexpr const char* kType = "Arrangement";
     ArrangementProfile profile;
-};
 
-// The scene-file reader of `Arrangement`.
-void registerArrangementProfiles(plat::Registry& r);
+    // The whole profile at once; its controller and steps checked when the scene has loaded.
+    static void bind(plat::TypeBuilder<Arrangement>& t);
+};
 
 // The drag itself, shared by all members.
 class ArrangementDrag : public plat::Component, public Offering {

@@ -18,18 +18,7 @@ constexpr plat::Color kArrowOn{1, 1, 1, 1};
 constexpr int kHeldOrder = 60;
 constexpr float kHeldZ = -2;
 
-// A registered type takes a table when what it makes is a drop-zone drag.
-bool isDropZoneDrag(const plat::ComponentType& t) {
-    std::unique_ptr<plat::Component> c = t.make();
-    return dynamic_cast<ItemsThrowDrag*>(c.get()) != nullptr;
-}
-
 }  // namespace
-
-void registerDropZoneDrag(plat::Registry& r) {
-    r.add<ItemsThrowDrag>(ItemsThrowDrag::kType);
-    registerDropZones(r, isDropZoneDrag);
-}
 
 void ItemsThrowDrag::downArrow(float pX, float pY) { game::downArrow(world(), pX, pY); }
 

@@ -73,8 +73,4 @@ public:
     plat::Component* cloneFor(plat::GameObject&) const override { return new Self(); }
 };
 
-// The shared drag and the scene-file reader of `DropZones`, which takes any registered
-// drop-zone drag as its `drag`.
-void registerDropZoneDrag(plat::Registry& r);
-
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "interaction/drop_zone_drag.h"
 #include "interaction/kit.h"
 
 namespace game {
@@ -182,8 +183,14 @@ void checkRow(DropRow& r, const std::string& table, plat::LoadContext& ctx) {
     plat::requireStep(ctx, r.controller, r.step, "controller and step");
 }
 
+// A registered type takes a table when what it makes is a drop-zone drag.
+bool isDragType(const plat::ComponentType& t) {
+    std::unique_ptr<plat::Component> c = t.make();
+    return dynamic_cast<ItemsThrowDrag*>(c.get()) != nullptr;
+}
+
 // The drag must be a registered type of the drop-zone kind; the message lists those there are.
-void checkDrag(const std::string& drag, plat::LoadContext& ctx, IsDropZoneDrag isDragType) {
+void checkDrag(const std::string& drag, plat::LoadContext& ctx) {
     const plat::Registry* reg = ctx.registry();
     if (!reg) return;
     if (const plat::ComponentType* t = reg->find(drag); t && isDragType(*t)) return;
@@ -211,13 +218,12 @@ std::vector<const DropRow*> dropRowsFor(plat::World& w, std::string_view drag, s
     return found;
 }
 
-void registerDropZones(plat::Registry& reg, IsDropZoneDrag isDrag) {
-    reg.add<DropZones>(DropZones::kType)
-        .custom("drag",
-                [isDrag](DropZones& z, const json& v, plat::LoadContext& ctx) {
-                    z.drag = plat::readString(v, ctx, "drag");
-                    checkDrag(z.drag, ctx, isDrag);
-                })
+void DropZones::bind(plat::TypeBuilder<DropZones>& t) {
+    t.custom("drag",
+             [](DropZones& z, const json& v, plat::LoadContext& ctx) {
+                 z.drag = plat::readString(v, ctx, "drag");
+                 checkDrag(z.drag, ctx);
+             })
         .custom("rows",
                 [](DropZones& z, const json& v, plat::LoadContext& ctx) {
                     if (!v.is_array()) ctx.fail("expected a list of rows");

@@ -86,15 +86,14 @@ public:
     // the same kind with a table of its own, named by its registered type.
     std::string drag = "ItemsThrowDrag";
     std::vector<DropRow> rows;
+
+    // Its rows as the file lists them, each checked when the scene has loaded; `drag` takes
+    // any registered drop-zone drag.
+    static void bind(plat::TypeBuilder<DropZones>& t);
 };
 
 // Every row of the scene's tables for `drag` whose object is called `objectName` now (with the
 // bag counter as it is), in table order.
 std::vector<const DropRow*> dropRowsFor(plat::World& w, std::string_view drag, std::string_view objectName);
-
-// The scene-file reader of `DropZones`. `isDrag` tells a registered type that can take a
-// table from one that cannot.
-using IsDropZoneDrag = bool (*)(const plat::ComponentType&);
-void registerDropZones(plat::Registry& r, IsDropZoneDrag isDrag);
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "interaction/life_drawing.h"
+#include "platform/data/registry.h"
 #include "platform/services/audio.h"
 #include "platform/services/synth.h"
 
@@ -17,6 +18,10 @@ using life::smooth;
 using life::softBlot;
 
 // --- the traveller -----------------------------------------------------------------------
+
+void Breathe::bind(plat::TypeBuilder<Breathe>& t) {
+    t.field("depth", &Breathe::depth).field("seconds", &Breathe::seconds).field("shadow", &Breathe::shadow);
+}
 
 void Breathe::Start() {
     last_ = gameObject().position();
@@ -70,6 +75,8 @@ void Breathe::decorate(std::vector<plat::Drawn>& items, size_t first) const {
 
 // --- ambient motion ----------------------------------------------------------------------
 
+void Drift::bind(plat::TypeBuilder<Drift>& t) { t.field("by", &Drift::by).field("seconds", &Drift::seconds); }
+
 void Drift::decorate(std::vector<plat::Drawn>& items, size_t first) const {
     if (seconds <= 0) return;
     const double phase = static_cast<double>(serial() % 11) * 0.9;
@@ -80,9 +87,19 @@ void Drift::decorate(std::vector<plat::Drawn>& items, size_t first) const {
     }
 }
 
+void Spin::bind(plat::TypeBuilder<Spin>& t) { t.field("speed", &Spin::speed); }
+
 void Spin::decorate(std::vector<plat::Drawn>& items, size_t first) const {
     const float turn = static_cast<float>(std::fmod(world().time() * speed, 360.0));
     for (size_t i = first; i < items.size(); ++i) items[i].item.rotation += turn;
+}
+
+void FlyBy::bind(plat::TypeBuilder<FlyBy>& t) {
+    t.field("picture", &FlyBy::picture)
+        .field("every", &FlyBy::every)
+        .field("seconds", &FlyBy::seconds)
+        .field("climb", &FlyBy::climb)
+        .field("inset", &FlyBy::inset);
 }
 
 void FlyBy::decorate(std::vector<plat::Drawn>& items, size_t first) const {
@@ -107,6 +124,10 @@ void FlyBy::decorate(std::vector<plat::Drawn>& items, size_t first) const {
 }
 
 // --- the reward moment -------------------------------------------------------------------
+
+void Celebration::bind(plat::TypeBuilder<Celebration>& t) {
+    t.field("traveller", &Celebration::traveller).field("at", &Celebration::at).field("clip", &Celebration::clip);
+}
 
 void Celebration::play() {
     plat::World& w = world();

@@ -26,6 +26,7 @@ public:
     float depth = 0.025f;     // how much taller at the top of a breath
     float seconds = 2.8f;     // one breath
     bool shadow = true;       // a soft shadow at the feet
+    static void bind(plat::TypeBuilder<Breathe>& t);
 
     void Start() override;
     void Update() override;
@@ -45,6 +46,7 @@ public:
     static constexpr const char* kType = "Drift";
     plat::Vec2 by{0.35f, 0.0f};  // the farthest it sways each way, world units
     float seconds = 14;          // one sway there and back
+    static void bind(plat::TypeBuilder<Drift>& t);
     void decorate(std::vector<plat::Drawn>& items, size_t first) const override;
 };
 
@@ -52,6 +54,7 @@ class Spin : public plat::Behaviour<Spin> {
 public:
     static constexpr const char* kType = "Spin";
     float speed = 120;  // degrees per second, counter-clockwise (negative: clockwise)
+    static void bind(plat::TypeBuilder<Spin>& t);
     void decorate(std::vector<plat::Drawn>& items, size_t first) const override;
 };
 
@@ -63,6 +66,7 @@ public:
     float seconds = 4.5f;      // one pass across
     float climb = 0.25f;       // how far it rises on the way, world units
     plat::Vec2 inset{};        // the window's frame: how far in from the picture's edges it shows
+    static void bind(plat::TypeBuilder<FlyBy>& t);
     void decorate(std::vector<plat::Drawn>& items, size_t first) const override;
 };
 
@@ -74,6 +78,7 @@ public:
     plat::PicturePtr traveller;  // the traveller who jumps for joy
     plat::Vec2 at{-4.4f, -1.9f}; // where the traveller stands, world
     std::string clip = "cheer";  // the bright chord
+    static void bind(plat::TypeBuilder<Celebration>& t);
 
     // The level is done: once per scene.
     void play();

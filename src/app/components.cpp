@@ -4,6 +4,7 @@
 #include "levels/airport/register.h"
 #include "levels/foodcourt/register.h"
 #include "monetisation/ad_facade.h"
+#include "monetisation/register.h"
 #include "shell/keepers/back_to_map.h"
 #include "shell/keepers/idle_hint.h"
 #include "shell/keepers/play_time.h"

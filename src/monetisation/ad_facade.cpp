@@ -2,7 +2,6 @@
 
 #include "monetisation/ad_calls.h"
 #include "monetisation/cross_promotion.h"
-#include "platform/data/registry.h"
 #include "platform/services/prefs.h"
 #include "state/game_manager.h"
 
@@ -112,12 +111,6 @@ void AnalyticsInit::Start() {
             else me->world().log().debug("Could not resolve all analytics dependencies: unavailable");
         });
     });
-}
-
-void registerMonetisationComponents(plat::Registry& r) {
-    r.add<AdCalls>("AdCalls");
-    r.add<AnalyticsInit>("AnalyticsInit");
-    registerCrossPromotionComponents(r);
 }
 
 }  // namespace game

@@ -5,10 +5,6 @@
 #include <string>
 
 #include "platform/scene/world.h"
-
-namespace plat {
-class Registry;
-}
 #include "platform/sdk/analytics.h"
 
 namespace game {
@@ -48,7 +44,5 @@ public:
     plat::AnalyticsSink* app = nullptr;
     void Start() override;
 };
-
-void registerMonetisationComponents(plat::Registry& r);
 
 }  // namespace game

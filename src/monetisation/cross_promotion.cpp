@@ -94,6 +94,10 @@ const plat::StepTableBase* LoadCp::steps() const {
     return &table;
 }
 
+void LoadCp::bind(plat::TypeBuilder<LoadCp>& t) {
+    t.field("CpID", &LoadCp::CpID).field("YourRawImage", &LoadCp::YourRawImage);
+}
+
 Links* LoadCp::entry() const {
     cpManager* m = cpManager::Instance();
     if (!m || CpID < 0 || static_cast<size_t>(CpID) >= m->_links.size()) return nullptr;
@@ -197,16 +201,8 @@ const plat::StepTableBase* CrossPromotion::steps() const {
     return &table;
 }
 
-void CrossPromotion::CallCrossPromoAd() {
-    if (AdsArray.empty()) return;
-    if (plat::GameObject* first = AdsArray.front().get()) first->setActive(true);
-}
-
-void registerCrossPromotionComponents(plat::Registry& r) {
-    r.add<cpManager>("cpManager");
-    r.add<LoadCp>("LoadCp").field("CpID", &LoadCp::CpID).field("YourRawImage", &LoadCp::YourRawImage);
-    r.add<DisableAdUi>("DisableAdUi");
-    r.add<CrossPromotion>("CrossPromotion").custom("AdsArray", [](CrossPromotion& c, const nlohmann::json& v, plat::LoadContext& ctx) {
+void CrossPromotion::bind(plat::TypeBuilder<CrossPromotion>& t) {
+    t.custom("AdsArray", [](CrossPromotion& c, const nlohmann::json& v, plat::LoadContext& ctx) {
         if (!v.is_array()) ctx.fail("expected a list of object names");
         c.AdsArray.clear();
         for (size_t i = 0; i < v.size(); ++i) {
@@ -214,6 +210,11 @@ void registerCrossPromotionComponents(plat::Registry& r) {
             c.AdsArray.push_back(plat::readObject(v[i], ctx, "panel"));
         }
     });
+}
+
+void CrossPromotion::CallCrossPromoAd() {
+    if (AdsArray.empty()) return;
+    if (plat::GameObject* first = AdsArray.front().get()) first->setActive(true);
 }
 
 }  // namespace game

@@ -23,10 +23,6 @@
 #include "platform/services/web_client.h"
 #include "platform/view/picture.h"
 
-namespace plat {
-class Registry;
-}
-
 namespace game {
 
 // One promoted game.
@@ -73,6 +69,7 @@ public:
     // Writes "link is " and the entry's link to the debug log, then opens it behind the gate.
     void OpenLink();
 
+    static void bind(plat::TypeBuilder<LoadCp>& t);
     const plat::StepTableBase* steps() const override;
 
 private:
@@ -107,11 +104,9 @@ public:
 
     void CallCrossPromoAd();
 
+    static void bind(plat::TypeBuilder<CrossPromotion>& t);
     const plat::StepTableBase* steps() const override;
 };
-
-// The keeper, the buttons and the panel parts, by the names scene files use.
-void registerCrossPromotionComponents(plat::Registry& r);
 
 // A text from the web as a link or a status: the surrounding blanks and line ends let go.
 std::string trimmedText(const std::string& text);

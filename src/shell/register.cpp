@@ -12,21 +12,15 @@ namespace game {
 
 void registerShellComponents(plat::Registry& r) {
     registerParticleLooks(r);
-    r.add<MainMenu>("MainMenu").field("Policy", &MainMenu::Policy).field("CloseBtns", &MainMenu::CloseBtns);
-    r.add<SelectionS>("SelectionS");
-    r.add<RewardedVideo>("RewardedVideo")
-        .field("nointernet", &RewardedVideo::nointernet)
-        .field("Lock", &RewardedVideo::Lock)
-        .field("Shadow", &RewardedVideo::Shadow);
-    r.add<Loading>("Loading")
-        .field("fillBar", &Loading::fillBar)
-        .field("loading", &Loading::loading)
-        .field("loadingAd", &Loading::loadingAd);
-    r.add<NextSceneCalling>("NextSceneCalling");
-    r.add<SplashPanel>("SplashPanel");
-    r.add<FinalScene>("FinalScene").field("Ch", &FinalScene::Ch);
-    r.add<BgSoundController>("BgSoundController");
-    r.add<SoundController>("SoundController");
+    r.add<MainMenu>(MainMenu::kType);
+    r.add<SelectionS>(SelectionS::kType);
+    r.add<RewardedVideo>(RewardedVideo::kType);
+    r.add<Loading>(Loading::kType);
+    r.add<NextSceneCalling>(NextSceneCalling::kType);
+    r.add<SplashPanel>(SplashPanel::kType);
+    r.add<FinalScene>(FinalScene::kType);
+    r.add<BgSoundController>(BgSoundController::kType);
+    r.add<SoundController>(SoundController::kType);
 }
 
 }  // namespace game

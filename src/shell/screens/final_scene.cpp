@@ -1,6 +1,7 @@
 #include "shell/screens/final_scene.h"
 
 #include "interaction/kit.h"
+#include "platform/data/registry.h"
 #include "platform/services/device.h"
 #include "platform/view/animator.h"
 #include "state/game_manager.h"
@@ -19,6 +20,8 @@ const plat::StepTableBase* FinalScene::steps() const {
         AT_STEP(DoorOpen), AT_STEP(NeweO), AT_STEP(BtnCome), AT_STEP(clickHome), AT_STEP(clickReply)};
     return &table;
 }
+
+void FinalScene::bind(plat::TypeBuilder<FinalScene>& t) { t.field("Ch", &FinalScene::Ch); }
 
 void FinalScene::Start() {
     plat::World& w = world();

@@ -26,6 +26,7 @@ public:
     bool offer(Offer& out) const override;
     void offers(std::vector<Offer>& out) const override;
 
+    static void bind(plat::TypeBuilder<FinalScene>& t);
     const plat::StepTableBase* steps() const override;
 
     static const plat::Cast& sceneCast();

@@ -3,6 +3,7 @@
 #include "interaction/grown_up_gate.h"
 #include "interaction/kit.h"
 #include "monetisation/ad_facade.h"
+#include "platform/data/registry.h"
 #include "platform/services/device.h"
 #include "platform/view/ui.h"
 #include "state/deployment.h"
@@ -23,6 +24,10 @@ AT_CAST(Loading)  // the bar and the pictures are the scene's references; nothin
 const plat::StepTableBase* Loading::steps() const {
     static const plat::StepTable<Loading> table{AT_STEP(FillBarFilling), AT_STEP(ComplateLoading)};
     return &table;
+}
+
+void Loading::bind(plat::TypeBuilder<Loading>& t) {
+    t.field("fillBar", &Loading::fillBar).field("loading", &Loading::loading).field("loadingAd", &Loading::loadingAd);
 }
 
 void Loading::Start() {

@@ -19,6 +19,7 @@ public:
     void FillBarFilling();
     void ComplateLoading();
 
+    static void bind(plat::TypeBuilder<Loading>& t);
     const plat::StepTableBase* steps() const override;
 
     static const plat::Cast& sceneCast();

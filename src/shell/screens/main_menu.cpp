@@ -6,6 +6,7 @@
 #include "interaction/kit.h"
 #include "monetisation/ad_facade.h"
 #include "monetisation/cross_promotion.h"
+#include "platform/data/registry.h"
 #include "platform/sdk/ad_network.h"
 #include "platform/services/audio_source.h"
 #include "platform/services/device.h"
@@ -28,6 +29,10 @@ const plat::StepTableBase* MainMenu::steps() const {
         AT_STEP(PrivacyPolicy), AT_STEP(CloseBtn), AT_STEP(ParentCornerBtn), AT_STEP(MoreGames),
         AT_STEP(CloseMoreGames)};
     return &table;
+}
+
+void MainMenu::bind(plat::TypeBuilder<MainMenu>& t) {
+    t.field("Policy", &MainMenu::Policy).field("CloseBtns", &MainMenu::CloseBtns);
 }
 
 void MainMenu::Start() {

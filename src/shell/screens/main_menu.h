@@ -28,6 +28,7 @@ public:
     void MoreGames();       // the small "more games" button: the cross-promotion panel, behind the gate
     void CloseMoreGames();  // the panel's close button
 
+    static void bind(plat::TypeBuilder<MainMenu>& t);
     const plat::StepTableBase* steps() const override;
 
     static const plat::Cast& sceneCast();

@@ -2,6 +2,7 @@
 
 #include "interaction/controller.h"
 #include "monetisation/ad_calls.h"
+#include "platform/data/registry.h"
 #include "platform/services/prefs.h"
 #include "platform/view/ui.h"
 #include "state/trip.h"
@@ -13,6 +14,11 @@ const plat::StepTableBase* RewardedVideo::steps() const {
     return &table;
 }
 
+void RewardedVideo::bind(plat::TypeBuilder<RewardedVideo>& t) {
+    t.field("nointernet", &RewardedVideo::nointernet)
+        .field("Lock", &RewardedVideo::Lock)
+        .field("Shadow", &RewardedVideo::Shadow);
+}
 
 std::string RewardedVideo::levelKey() const {
     plat::GameObject* parent = gameObject().parent();

@@ -28,6 +28,7 @@ public:
     void unsucesfull();
     void HideNotice();
 
+    static void bind(plat::TypeBuilder<RewardedVideo>& t);
     const plat::StepTableBase* steps() const override;
 
 private:

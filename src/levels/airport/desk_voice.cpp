@@ -1,6 +1,9 @@
 #include "levels/airport/desk_voice.h"
 
+#include <nlohmann/json.hpp>
+
 #include "levels/airport/keyboard.h"
+#include "platform/data/registry.h"
 #include "platform/services/audio.h"
 #include "platform/services/clip_cache.h"
 #include "platform/services/language.h"
@@ -13,7 +16,30 @@ namespace {
 constexpr float kVolume = 1.0f;
 constexpr double kGap = 0.15;  // between two things said one after the other
 
+// A list of words; the place in the message names the field.
+std::vector<std::string> words(const nlohmann::json& v, plat::LoadContext& ctx) {
+    if (!v.is_array() || v.empty()) ctx.fail("expected a list of words");
+    std::vector<std::string> out;
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].is_string() || v[i].get<std::string>().empty()) ctx.fail("[" + std::to_string(i) + "] is not a word");
+        out.push_back(v[i].get<std::string>());
+    }
+    return out;
+}
+
 }  // namespace
+
+void DeskVoice::bind(plat::TypeBuilder<DeskVoice>& t) {
+    t.custom("prompts", [](DeskVoice& d, const nlohmann::json& v, plat::LoadContext& ctx) { d.prompts = words(v, ctx); })
+        .custom("praise", [](DeskVoice& d, const nlohmann::json& v, plat::LoadContext& ctx) { d.praise = words(v, ctx); })
+        .check([](DeskVoice& d, plat::LoadContext& ctx) {
+            // One word for each line of the document.
+            const plat::GameObject* lines = ctx.object("words");
+            if (lines && int(d.prompts.size()) != lines->childCount())
+                ctx.fail("prompts: " + std::to_string(d.prompts.size()) + " words for the " +
+                         std::to_string(lines->childCount()) + " lines of \"words\"");
+        });
+}
 
 bool DeskVoice::allowed(const plat::World& w) {
     return w.speech() && w.soundOn(plat::SoundGroup::Sounds) && w.prefs().getInt(kVoiceOff, 0) != 1;

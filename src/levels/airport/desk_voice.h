@@ -30,6 +30,8 @@ public:
     std::vector<std::string> prompts;
     std::vector<std::string> praise;
 
+    // Both lists of words; as many prompts as the document has lines, checked as the scene loads.
+    static void bind(plat::TypeBuilder<DeskVoice>& t);
     void Start() override;
     void Update() override;
 

@@ -4,6 +4,7 @@
 #include "interaction/life.h"
 #include "levels/airport/airport_steps.h"
 #include "levels/airport/desk_voice.h"
+#include "platform/data/registry.h"
 
 namespace game {
 
@@ -30,6 +31,16 @@ const plat::StepTableBase* TicketingCounter::steps() const {
         AT_STEP(clickVoilet), AT_STEP(CashRecv), AT_STEP(VoiletBack), AT_STEP(EnteringStart), AT_STEP(TicketOn),
         AT_STEP(TicketIssue), AT_STEP(ChracterOut), AT_STEP(clickNext)};
     return &table;
+}
+
+void TicketingCounter::bind(plat::TypeBuilder<TicketingCounter>& t) {
+    t.field("Character", &TicketingCounter::Character)
+        .field("Character2", &TicketingCounter::Character2)
+        .field("LS", &TicketingCounter::LS)
+        .field("Keyboard", &TicketingCounter::Keyboard)
+        .field("Word", &TicketingCounter::Word)
+        .field("RightArrow", &TicketingCounter::RightArrow)
+        .field("LeftArrow", &TicketingCounter::LeftArrow);
 }
 
 // The traveller walks up to the desk.

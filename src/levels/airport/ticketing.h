@@ -41,6 +41,7 @@ public:
     // For events bound in the scene: switches the given object off.
     void ActiveFalse(plat::GameObject* o);
 
+    static void bind(plat::TypeBuilder<TicketingCounter>& t);
     const plat::StepTableBase* steps() const override;
 
     static const plat::Cast& sceneCast();

@@ -6,6 +6,7 @@
 #include "interaction/effects.h"
 #include "interaction/kit.h"
 #include "levels/foodcourt/kitchen.h"
+#include "platform/data/registry.h"
 #include "platform/view/sprite.h"
 
 namespace game {
@@ -45,6 +46,8 @@ const plat::StepTableBase* Burger::steps() const {
         AT_STEP(AddDragMeat3), AT_STEP(NextCome), AT_STEP(clickNext), AT_STEP(MeatAgain), AT_STEP(A)};
     return &table;
 }
+
+void Burger::bind(plat::TypeBuilder<Burger>& t) { t.field("Bg2", &Burger::Bg2).field("Bg3", &Burger::Bg3); }
 
 // The knife slides in beside the bun.
 void Burger::Start() {

@@ -39,6 +39,7 @@ public:
     // Starts the timed sequence of the frying; the pan calls it when the raw patty lands.
     void A();
 
+    static void bind(plat::TypeBuilder<Burger>& t);
     const plat::StepTableBase* steps() const override;
 
     static const plat::Cast& sceneCast();

@@ -4,6 +4,7 @@
 #include "interaction/drop_zone_drag.h"
 #include "interaction/effects.h"
 #include "interaction/kit.h"
+#include "platform/data/registry.h"
 #include "platform/view/sprite.h"
 #include "state/game_manager.h"
 
@@ -38,6 +39,8 @@ const plat::StepTableBase* BurgerDecoration::steps() const {
         AT_STEP(MoveOutKatchup), AT_STEP(NextCome), AT_STEP(clickNext)};
     return &table;
 }
+
+void BurgerDecoration::bind(plat::TypeBuilder<BurgerDecoration>& t) { t.field("Gh", &BurgerDecoration::Gh); }
 
 // The column of group buttons slides in; then the first may be pressed.
 void BurgerDecoration::Start() {

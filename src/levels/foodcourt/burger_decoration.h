@@ -36,6 +36,7 @@ public:
     void NextCome();
     void clickNext();
 
+    static void bind(plat::TypeBuilder<BurgerDecoration>& t);
     const plat::StepTableBase* steps() const override;
 
     static const plat::Cast& sceneCast();

@@ -44,6 +44,24 @@ void checkStirring(SpoonStirring& s, plat::LoadContext& ctx) {
 
 }  // namespace
 
+void SpoonStirring::bind(plat::TypeBuilder<SpoonStirring>& t) {
+    t.field("spoon", &SpoonStirring::spoon)
+        .field("xMin", &SpoonStirring::xMin)
+        .field("xMax", &SpoonStirring::xMax)
+        .field("yMin", &SpoonStirring::yMin)
+        .field("yMax", &SpoonStirring::yMax)
+        .field("pressOrder", &SpoonStirring::pressOrder)
+        .field("pressArrow", &SpoonStirring::pressArrow)
+        .field("arrow", &SpoonStirring::arrow)
+        .field("dish", &SpoonStirring::dish)
+        .custom("fades", [](SpoonStirring& s, const json& v, plat::LoadContext& ctx) { s.fades = readNames(v, ctx); })
+        .field("fadePerFrame", &SpoonStirring::fadePerFrame)
+        .custom("hideWhenDone",
+                [](SpoonStirring& s, const json& v, plat::LoadContext& ctx) { s.hideWhenDone = readNames(v, ctx); })
+        .field("step", &SpoonStirring::step)
+        .check(checkStirring);
+}
+
 const SpoonStirring* spoonStirring(plat::World& w) {
     plat::GameObject* c = obj(w, kController);
     if (!c) return nullptr;
@@ -147,28 +165,6 @@ void SpoonDrag::OnPointerUp() {
     setOwnOrder(sortOrder);
     hide(w, "Arrow");
     show(w, s->arrow);
-}
-
-// --- registration ------------------------------------------------------------------------
-
-void registerPastaDrags(plat::Registry& r) {
-    r.add<PastaDrag>(PastaDrag::kType);
-    r.add<SpoonDrag>(SpoonDrag::kType);
-    r.add<SpoonStirring>(SpoonStirring::kType)
-        .field("spoon", &SpoonStirring::spoon)
-        .field("xMin", &SpoonStirring::xMin)
-        .field("xMax", &SpoonStirring::xMax)
-        .field("yMin", &SpoonStirring::yMin)
-        .field("yMax", &SpoonStirring::yMax)
-        .field("pressOrder", &SpoonStirring::pressOrder)
-        .field("pressArrow", &SpoonStirring::pressArrow)
-        .field("arrow", &SpoonStirring::arrow)
-        .field("dish", &SpoonStirring::dish)
-        .custom("fades", [](SpoonStirring& s, const json& v, plat::LoadContext& ctx) { s.fades = readNames(v, ctx); })
-        .field("fadePerFrame", &SpoonStirring::fadePerFrame)
-        .custom("hideWhenDone", [](SpoonStirring& s, const json& v, plat::LoadContext& ctx) { s.hideWhenDone = readNames(v, ctx); })
-        .field("step", &SpoonStirring::step)
-        .check(checkStirring);
 }
 
 }  // namespace game

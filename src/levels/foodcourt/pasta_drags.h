@@ -34,6 +34,9 @@ public:
     float fadePerFrame = 0.005f;
     std::vector<std::string> hideWhenDone;
     std::string step;                     // called when the ingredients have faded
+
+    // Every object it names is checked when the scene has loaded.
+    static void bind(plat::TypeBuilder<SpoonStirring>& t);
 };
 
 // The stirring of the scene, found through the controller's object; null (warned) when missing.
@@ -71,8 +74,5 @@ private:
 
     bool held_ = false;
 };
-
-// Both drags and the stirring, with its scene-file reader.
-void registerPastaDrags(plat::Registry& r);
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "levels/foodcourt/kitchen.h"
 #include "levels/foodcourt/pasta_drags.h"
 #include "monetisation/ad_facade.h"
+#include "platform/data/registry.h"
 #include "state/game_manager.h"
 
 namespace game {
@@ -99,6 +100,8 @@ const plat::StepTableBase* PastaMaking::steps() const {
         AT_STEP(LastOn), AT_STEP(RotateBackF), AT_STEP(NextCome), AT_STEP(clickNext)};
     return &table;
 }
+
+void PastaMaking::bind(plat::TypeBuilder<PastaMaking>& t) { t.field("BG2", &PastaMaking::BG2); }
 
 // Every motion of this kitchen is linear; a step named at the end runs on this controller.
 void PastaMaking::tweenLinear(std::string_view name, plat::TweenCommand cmd, const char* step) {

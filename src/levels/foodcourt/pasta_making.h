@@ -87,6 +87,7 @@ public:
     void NextCome();
     void clickNext();
 
+    static void bind(plat::TypeBuilder<PastaMaking>& t);
     const plat::StepTableBase* steps() const override;
 
     static const plat::Cast& sceneCast();

@@ -10,23 +10,23 @@
 
 namespace game {
 
-// One line per scene of the food court, each in its own block so scenes land independently.
+// One block per scene of the food court, so scenes land independently.
 void registerFoodCourtComponents(plat::Registry& r) {
     // Burger kitchen and burger decoration.
-    r.add<Burger>(Burger::kType).field("Bg2", &Burger::Bg2).field("Bg3", &Burger::Bg3);
-    r.add<BurgerDecoration>(BurgerDecoration::kType).field("Gh", &BurgerDecoration::Gh);
+    r.add<Burger>(Burger::kType);
+    r.add<BurgerDecoration>(BurgerDecoration::kType);
 
-    // Pasta making.
-    r.add<PastaMaking>(PastaMaking::kType).field("BG2", &PastaMaking::BG2);
-    registerPastaDrags(r);
+    // Pasta making, its drags and its stirring.
+    r.add<PastaMaking>(PastaMaking::kType);
+    r.add<PastaDrag>(PastaDrag::kType);
+    r.add<SpoonDrag>(SpoonDrag::kType);
+    r.add<SpoonStirring>(SpoonStirring::kType);
 
     // Sandwich toasting, making and decoration.
     r.add<Sandwich>(Sandwich::kType);
     r.add<SandwichMaking>(SandwichMaking::kType);
     r.add<TicketingDrag>(TicketingDrag::kType);
     r.add<SandwichDec>(SandwichDec::kType);
-
-    (void)r;
 }
 
 }  // namespace game

@@ -45,6 +45,11 @@ public:
     std::vector<std::string> names;
     static inline std::function<void(plat::World&, const std::string&)> seen;
 
+    static void bind(plat::TypeBuilder<Witness>& t) {
+        t.custom("steps", [](Witness& w, const nlohmann::json& v, plat::LoadContext& ctx) {
+            for (auto& n : v) w.names.push_back(plat::readString(n, ctx, "steps"));
+        });
+    }
     const plat::StepTableBase* steps() const override { return this; }
 
 private:
@@ -60,11 +65,7 @@ private:
     bool callInt(plat::Component&, std::string_view, int) const override { return false; }
 };
 
-void registerWitness(plat::Registry& r) {
-    r.add<Witness>("Witness").custom("steps", [](Witness& w, const nlohmann::json& v, plat::LoadContext& ctx) {
-        for (auto& n : v) w.names.push_back(plat::readString(n, ctx, "steps"));
-    });
-}
+void registerWitness(plat::Registry& r) { r.add<Witness>(Witness::kType); }
 
 testing_support::PlayOptions zones() {
     testing_support::PlayOptions o;

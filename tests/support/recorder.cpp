@@ -22,11 +22,13 @@ bool StepRecorder::callInt(plat::Component& c, std::string_view n, int arg) cons
     return true;
 }
 
-void registerRecorder(plat::Registry& r) {
-    r.add<StepRecorder>("StepRecorder").custom("steps", [](StepRecorder& s, const nlohmann::json& v, plat::LoadContext& ctx) {
+void StepRecorder::bind(plat::TypeBuilder<StepRecorder>& t) {
+    t.custom("steps", [](StepRecorder& s, const nlohmann::json& v, plat::LoadContext& ctx) {
         if (!v.is_array()) ctx.fail("steps: a list of step names");
         for (auto& n : v) s.names.push_back(plat::readString(n, ctx, "steps"));
     });
 }
+
+void registerRecorder(plat::Registry& r) { r.add<StepRecorder>(StepRecorder::kType); }
 
 }  // namespace testing_support

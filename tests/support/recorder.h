@@ -15,6 +15,7 @@ public:
     static constexpr const char* kType = "StepRecorder";
     std::vector<std::string> names;
 
+    static void bind(plat::TypeBuilder<StepRecorder>& t);
     const plat::StepTableBase* steps() const override { return this; }
 
 private:

@@ -1,4 +1,6 @@
-// The runtime's own component types, as scene files name them.
+// The runtime's own component types, as scene files name them. They are bound here, in one
+// place, so the drawing, touch and sound code knows nothing of the file format; the game's
+// components bind themselves (a static `bind` beside each class).
 #include <nlohmann/json.hpp>
 
 #include "platform/data/json_file.h"
@@ -170,9 +172,9 @@ std::vector<std::string> Registry::particlePresetNames() const {
 }
 
 void registerPlatformComponents(Registry& r) {
-    r.add<SpriteRenderer>("Sprite").whole(readSprite);
+    r.add<SpriteRenderer>(SpriteRenderer::kType).whole(readSprite);
 
-    r.add<TextMesh>("Text")
+    r.add<TextMesh>(TextMesh::kType)
         .custom("text", [](TextMesh& t, const json& v, LoadContext& ctx) { t.setText(readString(v, ctx, "text")); })
         .field("size", &TextMesh::size)
         .field("color", &TextMesh::color)
@@ -180,43 +182,43 @@ void registerPlatformComponents(Registry& r) {
         .field("order", &TextMesh::sortingOrder);
 
     {
-        auto b = r.add<Button>("Button");
+        auto b = r.add<Button>(Button::kType);
         bindingFields(b);
     }
     {
-        auto b = r.add<UIButton>("UIButton");
+        auto b = r.add<UIButton>(UIButton::kType);
         bindingFields(b);
         b.field("interactable", &UIButton::interactable);
     }
 
-    r.add<BoxCollider2D>("BoxCollider2D")
+    r.add<BoxCollider2D>(BoxCollider2D::kType)
         .field("size", &BoxCollider2D::size)
         .field("offset", &BoxCollider2D::offset)
         .field("trigger", &BoxCollider2D::isTrigger);
 
-    r.add<UIImage>("Image")
+    r.add<UIImage>(UIImage::kType)
         .field("picture", &UIImage::picture)
         .field("color", &UIImage::color)
         .field("order", &UIImage::sortingOrder)
         .field("fill", &UIImage::fill);
 
-    r.add<RawImage>("RawImage")
+    r.add<RawImage>(RawImage::kType)
         .field("picture", &RawImage::picture)
         .field("color", &RawImage::color)
         .field("order", &RawImage::sortingOrder);
 
-    r.add<AudioSource>("AudioSource")
+    r.add<AudioSource>(AudioSource::kType)
         .field("clip", &AudioSource::clip)
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake)
         .field("volume", &AudioSource::volume)
         .field("music", &AudioSource::music);
 
-    r.add<ParticleSystem>("ParticleSystem").whole([&r](ParticleSystem& p, const json& v, LoadContext& ctx) {
+    r.add<ParticleSystem>(ParticleSystem::kType).whole([&r](ParticleSystem& p, const json& v, LoadContext& ctx) {
         readParticles(r, p, v, ctx);
     });
 
-    r.add<Animator>("Animator")
+    r.add<Animator>(Animator::kType)
         .field("default", &Animator::defaultState)
         .custom("clips", readClips);
 }

@@ -43,7 +43,12 @@ TEST_P(WholeTripBySwitch, FromAFreshStartToTheGate) {
     std::string where;
     ASSERT_TRUE(pressUntil(s, [](plat::World& w) { return w.sceneName() == "FinalScene"; }, 30, where)) << where;
     for (const char* key : {"L2", "L3", "L4", "L5", "L6"}) EXPECT_EQ(s.world().prefs().getInt(key), 1) << key;
-    EXPECT_EQ(testing_support::countLines(s.game().dumpState()["log"], "kuch"), 5);
+    const nlohmann::json dump = s.game().dumpState();
+    EXPECT_EQ(testing_support::countLines(dump["log"], "kuch"), 5);
+    // With the house's ads the full-screen cards came up, and each was closed by the switch.
+    if (std::string(GetParam()) == "house") {
+        EXPECT_FALSE(dump["ads"]["shown"].empty());
+    }
     EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/view/sprite.h"
 #include "platform/view/ui.h"
 #include "shell/keepers/play_time.h"
+#include "shell/keepers/switch_play.h"
 #include "support/grown_up.h"
 #include "support/levels.h"
 #include "support/player.h"
@@ -54,6 +55,11 @@ TEST(PlayTime, ALevelFinishingAfterTheTimeIsUpEndsOnTheMapAtRest) {
     EXPECT_NE(s.world().prefs().getInt("restSince", 0), 0) << "the rest is kept";
     // Back to the menu and in again: still resting.
     ASSERT_EQ(s.run("key back\nwait 0.5\nexpect-scene 0\ntap-object play\nwait 0.5\nexpect-scene 1\n"), 0) << s.err();
+    EXPECT_TRUE(resting(s));
+    // The switch lights no sleeping card, and its presses open nothing.
+    s.world().prefs().setInt("oneSwitch", 1);
+    ASSERT_EQ(s.run("wait 3\nkey switch\nwait 3\nkey switch\nwait 2\nexpect-scene 1\n"), 0) << s.err();
+    EXPECT_EQ(game::litMove(s.world()), nullptr);
     EXPECT_TRUE(resting(s));
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/input/collider.h"
 #include "platform/services/device.h"
+#include "platform/services/language.h"
 #include "platform/services/web_address.h"
 #include "platform/view/sprite.h"
 #include "platform/view/ui.h"
@@ -52,7 +53,12 @@ std::array<int, 3> freshDigits(const std::array<int, 3>& last) {
     return d;
 }
 
-std::string_view kNames[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+// The digits' words, looked up in the chosen language's catalogue.
+constexpr const char* kDigitContext = "digit";
+const char* const kNames[] = {AT_NC_("digit", "zero"), AT_NC_("digit", "one"),   AT_NC_("digit", "two"),
+                              AT_NC_("digit", "three"), AT_NC_("digit", "four"), AT_NC_("digit", "five"),
+                              AT_NC_("digit", "six"),   AT_NC_("digit", "seven"), AT_NC_("digit", "eight"),
+                              AT_NC_("digit", "nine")};
 
 GrownUpGate* openGate(const plat::World& w) {
     GameObject* root = w.find(kRoot);
@@ -88,10 +94,14 @@ void GrownUpGate::close() {
 }
 
 std::string gateInstruction(const std::array<int, 3>& digits) {
-    std::string s = "Tap";
+    // The sentence is the language's own ("Tap {1}, {2}, {3}"): each puts the words in its order.
+    std::string s = plat::tr("gate", "Tap {1}, {2}, {3}");
     for (size_t i = 0; i < digits.size(); ++i) {
-        s += i == 0 ? " " : ", ";
-        s += kNames[digits[i] % 10];
+        const std::string mark = "{" + std::to_string(i + 1) + "}";
+        const size_t at = s.find(mark);
+        const std::string word = plat::tr(kDigitContext, kNames[digits[i] % 10]);
+        if (at == std::string::npos) s += " " + word;  // a catalogue that lost a mark still asks for every digit
+        else s.replace(at, mark.size(), word);
     }
     return s;
 }
@@ -120,7 +130,7 @@ bool askGrownUp(plat::World& w, std::function<void()> action) {
     shade.addComponent<plat::BoxCollider2D>()->size = {40, 24};
     piece(w, root, "GateCard", {0, 0},
           shape(PictureKind::RoundRect, 7.4f, 5.8f, rgb(0xFFF6E5), 0.45f, rgb(0xF2A65A), 0.08f), kOrder + 1);
-    piece(w, root, "GateTitle", {0, 2.3f}, words("Ask a grown-up", 0.5f, rgb(0x5A3A22)), kOrder + 2);
+    piece(w, root, "GateTitle", {0, 2.3f}, words(plat::tr("Ask a grown-up"), 0.5f, rgb(0x5A3A22)), kOrder + 2);
 
     GameObject& text = w.create("GateInstruction", &root);
     text.setLocalPosition({0, 1.6f, 0});

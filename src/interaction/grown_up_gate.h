@@ -58,7 +58,8 @@ bool grownUpGateOpen(const plat::World& w);
 // address was refused or a card is already open.
 bool linkOut(plat::World& w, const std::string& url);
 
-// The words of an instruction: {7, 2, 5} gives "Tap seven, two, five".
+// The words of an instruction in the chosen language: {7, 2, 5} gives "Tap seven, two, five"
+// ("Touche sept, deux, cinq" in French).
 std::string gateInstruction(const std::array<int, 3>& digits);
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #include "support/grown_up.h"
 
-#include <sstream>
+#include "interaction/grown_up_gate.h"
 
 namespace testing_support {
 
@@ -8,22 +8,14 @@ std::string gateDigits(Session& s) {
     if (s.run("print GateInstruction\n") != 0) return "";
     const nlohmann::json printed = s.lastPrint();
     if (!printed.contains("frame") || !printed["frame"].is_string()) return "";
-    static const char* names[] = {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
-    std::istringstream in(printed["frame"].get<std::string>());
-    std::string word, digits;
-    in >> word;
-    if (word != "Tap") return "";
-    while (in >> word) {
-        if (!word.empty() && word.back() == ',') word.pop_back();
-        bool known = false;
-        for (int d = 0; d < 9; ++d)
-            if (word == names[d]) {
-                digits += static_cast<char>('1' + d);
-                known = true;
-            }
-        if (!known) return "";
-    }
-    return digits;
+    // Read in whatever language the game speaks: the one set of three digits it would ask so.
+    const std::string words = printed["frame"].get<std::string>();
+    for (int a = 1; a <= 9; ++a)
+        for (int b = 1; b <= 9; ++b)
+            for (int c = 1; c <= 9; ++c)
+                if (a != b && b != c && a != c && game::gateInstruction({a, b, c}) == words)
+                    return {static_cast<char>('0' + a), static_cast<char>('0' + b), static_cast<char>('0' + c)};
+    return "";
 }
 
 std::string gateAnswer(Session& s) {

@@ -94,6 +94,8 @@ PlayResult play(const std::string& script, const PlayOptions& o) {
     opts.windowW = o.windowW;
     opts.windowH = o.windowH;
     opts.oneSwitch = o.oneSwitch;
+    opts.flourishes = o.flourishes;
+    opts.language = o.language;
     r.dataDir = opts.dataDir;
     opts.extraComponents = [recorder = o.withRecorder, extra = o.extraComponents](plat::Registry& reg) {
         if (recorder) registerRecorder(reg);

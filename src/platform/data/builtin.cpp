@@ -5,6 +5,7 @@
 
 #include "platform/data/json_file.h"
 #include "platform/data/registry.h"
+#include "platform/services/language.h"
 #include "platform/input/collider.h"
 #include "platform/services/audio_source.h"
 #include "platform/view/animator.h"
@@ -175,7 +176,7 @@ void registerPlatformComponents(Registry& r) {
     r.add<SpriteRenderer>(SpriteRenderer::kType).whole(readSprite);
 
     r.add<TextMesh>(TextMesh::kType)
-        .custom("text", [](TextMesh& t, const json& v, LoadContext& ctx) { t.setText(readString(v, ctx, "text")); })
+        .custom("text", [](TextMesh& t, const json& v, LoadContext& ctx) { t.setText(tr(readString(v, ctx, "text"))); })
         .field("size", &TextMesh::size)
         .field("color", &TextMesh::color)
         .field("fill", &TextMesh::fillColor)

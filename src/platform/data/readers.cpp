@@ -7,6 +7,7 @@
 #include "platform/data/registry.h"
 #include "platform/data/scene_file.h"
 #include "platform/scene/steps.h"
+#include "platform/services/language.h"
 
 namespace plat {
 namespace {
@@ -151,6 +152,7 @@ PicturePtr parsePicture(const json& def, const std::string& name, LoadContext& c
             pic->kind = PictureKind::Text;
             pic->text = readString(v, ctx, k);
             if (pic->text.size() > 500) ctx.fail("text: at most 500 characters");
+            pic->text = tr(pic->text);  // the scene's words, in the chosen language
             pic->w = 0;
             ++kinds;
         } else if (auto boxed = boxedKind(k)) {

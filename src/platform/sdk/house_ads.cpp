@@ -10,6 +10,7 @@
 #include "platform/data/registry.h"
 #include "platform/data/scene_file.h"
 #include "platform/input/collider.h"
+#include "platform/services/language.h"
 #include "platform/view/viewport.h"
 
 namespace plat::ads {
@@ -49,7 +50,12 @@ PicturePtr shape(PictureKind kind, float w, float h, Color c, float radius = 0) 
     return shapePicture("house-ad-shape", kind, w, h, c, radius);
 }
 
-PicturePtr words(const std::string& text, float h, Color c) { return textPicture("house-ad-text:" + text, text, h, c); }
+// Words `h` tall; longer than `fit` (when given), they are drawn smaller to fit it.
+PicturePtr words(const std::string& text, float h, Color c, float fit = 0) {
+    auto p = textPicture("house-ad-text:" + text, text, h, c);
+    p->w = fit;
+    return p;
+}
 
 PicturePart part(PicturePtr pic, Vec2 at, float scale = 1) { return {std::move(pic), at, 0, {scale, scale}}; }
 
@@ -73,7 +79,7 @@ const Color kCurtain{0.10f, 0.12f, 0.23f, 0.94f};
 // The "Ad" label every format carries, so a child and a parent can tell it from the game.
 PicturePtr adTag(float h) {
     return group("house-ad-tag", 1.9f * h, h,
-                 {part(shape(PictureKind::RoundRect, 1.9f * h, h, kTag, h * 0.3f), {0, 0}), part(words("Ad", h * 0.7f, kInk), {0, 0})});
+                 {part(shape(PictureKind::RoundRect, 1.9f * h, h, kTag, h * 0.3f), {0, 0}), part(words(tr("Ad"), h * 0.7f, kInk, 1.6f * h), {0, 0})});
 }
 
 constexpr float kBannerH = 0.5f, kBannerW = 3.2f;
@@ -87,14 +93,14 @@ HouseAds::Card makeCard(const std::string& name, const PicturePtr& pic, const st
     // A banner lives in its strip beside the scene, so it draws outside the design box.
     c.banner = group("house-ad-banner:" + name, kBannerW, kBannerH,
                      {part(shape(PictureKind::RoundRect, kBannerW, kBannerH, bg, 0.12f), {0, 0}), part(adTag(0.2f), {-1.36f, 0.1f}),
-                      fitted(pic, {-0.92f, 0}, 0.42f), part(words(text, 0.16f, kWhite), {0.42f, 0})},
+                      fitted(pic, {-0.92f, 0}, 0.42f), part(words(text, 0.16f, kWhite, 2.0f), {0.42f, 0})},
                      true);
     c.square = group("house-ad-square:" + name, kSquareW, kSquareH,
                      {part(shape(PictureKind::RoundRect, kSquareW, kSquareH, bg, 0.16f), {0, 0}), fitted(pic, {0, 0.2f}, 0.85f),
-                      part(words(text, 0.13f, kWhite), {0, -0.5f}), part(adTag(0.2f), {-0.63f, 0.6f})});
+                      part(words(text, 0.13f, kWhite, 1.6f), {0, -0.5f}), part(adTag(0.2f), {-0.63f, 0.6f})});
     c.full = group("house-ad-full:" + name, kFullW, kFullH,
                    {part(shape(PictureKind::RoundRect, kFullW, kFullH, bg, 0.4f), {0, 0}), fitted(pic, {0, 0.45f}, 2.2f),
-                    part(words(text, 0.36f, kWhite), {0, -1.35f})});
+                    part(words(text, 0.36f, kWhite, 6.0f), {0, -1.35f})});
     return c;
 }
 
@@ -295,7 +301,7 @@ bool HouseAds::open(const std::string& file, World& world, std::string& error) {
                 if (!c["picture"].is_object()) ctx.fail("expected a picture such as {\"glyph\": \"...\", \"size\": 1}");
                 pic = ctx.inlinePicture(c["picture"]);
             }
-            cards.push_back(makeCard(name, pic, words, readColor(c["color"], ctx, "color")));
+            cards.push_back(makeCard(name, pic, tr(words), readColor(c["color"], ctx, "color")));  // shown in the chosen language
         }
     } catch (const Bad& e) {
         error = printable(file + ": " + e.what());

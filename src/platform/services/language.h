@@ -79,7 +79,9 @@ std::string tr(std::string_view context, std::string_view msgid);
 // corner names each language in its own words). The English when it has none.
 std::string trIn(const std::string& code, std::string_view context, std::string_view msgid);
 
-// Marks a text for the catalogues without translating it (a table of texts looked up later).
+// Marks a text for the catalogues without translating it (a table of texts looked up later
+// with tr(text) or, with the context, tr(context, text)).
 #define AT_N_(text) text
+#define AT_NC_(context, text) text
 
 }  // namespace plat

@@ -4,6 +4,7 @@
 #include "interaction/grown_up_gate.h"
 #include "interaction/kit.h"
 #include "platform/choreo/tween.h"
+#include "platform/services/language.h"
 
 namespace game {
 namespace {
@@ -38,7 +39,7 @@ BackPopUp& build(plat::World& w) {
                 card::shape(PictureKind::RoundRect, 6.0f, 3.6f, card::rgb(0xFFFFFF), 0.45f, card::rgb(0xFF9F1C), 0.1f),
                 kOrder + 1);
     card::piece(w, root, "BackPopIcon", {0, 0.85f}, card::glyph("\xF0\x9F\x97\xBA\xEF\xB8\x8F", 0.9f), kOrder + 2);  // a map
-    card::piece(w, root, "BackPopText", {0, 0.05f}, card::words("Back to the map?", 0.36f, card::rgb(0x5A3A22)), kOrder + 2);
+    card::piece(w, root, "BackPopText", {0, 0.05f}, card::words(plat::tr("Back to the map?"), 0.36f, card::rgb(0x5A3A22)), kOrder + 2);
     const plat::ObjectHandle self = root.handle();
     auto call = [self](void (BackPopUp::*step)()) {
         return [self, step] {

@@ -68,6 +68,16 @@ uint32_t firstCodePoint(const std::string& s) {
     return cp;
 }
 
+// The code point at i in UTF-8 text, moving i past it (a stray byte counts as itself).
+uint32_t nextCodePoint(const std::string& s, size_t& i) {
+    const auto b = static_cast<unsigned char>(s[i++]);
+    if (b < 0xC0) return b;
+    const int n = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
+    uint32_t cp = b & (0x3F >> n);
+    for (int k = 0; k < n && i < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    return cp;
+}
+
 // A TTF surface as a premultiplied image.
 Image toImage(SDL_Surface* surface) {
     Image img;
@@ -135,10 +145,32 @@ std::string findTextFont(std::string& error) {
 
 Fonts::~Fonts() { close(); }
 
+void Fonts::Face::close() {
+    if (font) TTF_CloseFont(font);
+    font = nullptr;
+    points = 0;
+    tried = false;
+}
+
+// Every size from one file read and one face, not a face a size.
+TTF_Font* Fonts::Face::at(int pointSize) {
+    if (!font) {
+        if (path.empty()) return nullptr;
+        font = TTF_OpenFont(path.c_str(), 100);
+        if (!font) return nullptr;
+        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+        TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
+        lineHeightPerPoint = static_cast<float>(TTF_FontHeight(font)) / 100.0f;
+        points = 100;
+    }
+    if (pointSize != points && TTF_SetFontSize(font, pointSize) != 0) return nullptr;
+    points = pointSize;
+    return font;
+}
+
 void Fonts::close() {
-    if (text_) TTF_CloseFont(text_);
-    text_ = nullptr;
-    textPoints_ = 0;
+    text_.close();
+    wide_.close();
     if (emoji_) TTF_CloseFont(emoji_);
     emoji_ = nullptr;
 }
@@ -155,29 +187,32 @@ bool Fonts::open(const std::string& emojiPath, const std::string& textPath, std:
                 " (the Debian package is fonts-noto-color-emoji)";
         return false;
     }
-    TTF_Font* probe = textFont(100);
-    if (!probe) {
+    text_.path = textPath_;
+    if (!text_.at(100)) {
         error = "cannot open the text font " + textPath_ + ": " + TTF_GetError();
         return false;
     }
-    lineHeightPerPoint_ = static_cast<float>(TTF_FontHeight(probe)) / 100.0f;
     return true;
 }
 
-// The text font is opened once and set to each size as it is needed: every size from one file
-// read and one face, not a face a size.
-TTF_Font* Fonts::textFont(int pointSize) {
-    if (!text_) {
-        text_ = TTF_OpenFont(textPath_.c_str(), pointSize);
-        if (!text_) return nullptr;
-        TTF_SetFontHinting(text_, TTF_HINTING_LIGHT);
-        TTF_SetFontWrappedAlign(text_, TTF_WRAPPED_ALIGN_CENTER);
-    } else if (pointSize != textPoints_ && TTF_SetFontSize(text_, pointSize) != 0) {
-        return nullptr;
+Fonts::Face& Fonts::faceFor(const std::string& text) {
+    TTF_Font* main = text_.at(text_.points ? text_.points : 100);
+    bool lacks = false;
+    for (size_t i = 0; main && i < text.size() && !lacks;) {
+        const uint32_t cp = nextCodePoint(text, i);
+        if (cp > 0x7f && !TTF_GlyphIsProvided32(main, cp)) lacks = true;
     }
-    textPoints_ = pointSize;
-    return text_;
+    if (!lacks) return text_;
+    if (!wide_.tried) {
+        wide_.tried = true;
+        wide_.path = firstExisting({"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
+        if (wide_.path.empty()) wide_.path = fontconfigMatch("DejaVu Sans:bold", "DejaVu Sans", true);
+        if (wide_.path == textPath_) wide_.path.clear();
+    }
+    return wide_.at(100) ? wide_ : text_;
 }
+
+const std::string& Fonts::fontPathFor(const std::string& text) { return faceFor(text).path; }
 
 Image Fonts::renderGlyph(const std::string& utf8, std::string& error) {
     if (!emoji_) {
@@ -213,10 +248,11 @@ Image Fonts::renderGlyph(const std::string& utf8, std::string& error) {
 Image Fonts::renderText(const std::string& text, float lineHeightPx, Color color, float outlinePx,
                         Color outlineColor, std::string& error) {
     if (text.empty()) return {};
-    const int points = std::clamp(static_cast<int>(std::lround(lineHeightPx / lineHeightPerPoint_)), 4, 400);
-    TTF_Font* font = textFont(points);
+    Face& face = faceFor(text);
+    const int points = std::clamp(static_cast<int>(std::lround(lineHeightPx / face.lineHeightPerPoint)), 4, 400);
+    TTF_Font* font = face.at(points);
     if (!font) {
-        error = "cannot open the text font " + textPath_ + " at size " + std::to_string(points);
+        error = "cannot open the text font " + face.path + " at size " + std::to_string(points);
         return {};
     }
     const SDL_Color white{255, 255, 255, 255};

@@ -37,14 +37,26 @@ public:
     const std::string& emojiPath() const { return emojiPath_; }
     const std::string& textPath() const { return textPath_; }
 
+    // The font a text is drawn with: the text font, or, for words with letters it lacks
+    // (Quicksand has no Cyrillic), the wider one (DejaVu Sans Bold) when it is at hand.
+    const std::string& fontPathFor(const std::string& text);
+
 private:
-    TTF_Font* textFont(int pointSize);
+    // A face opened once and set to each size as it is needed.
+    struct Face {
+        std::string path;
+        TTF_Font* font = nullptr;  // at points now
+        int points = 0;
+        float lineHeightPerPoint = 1.25f;
+        bool tried = false;
+        TTF_Font* at(int pointSize);
+        void close();
+    };
+    Face& faceFor(const std::string& text);
 
     TTF_Font* emoji_ = nullptr;
     std::string emojiPath_, textPath_;
-    TTF_Font* text_ = nullptr;  // at textPoints_ now
-    int textPoints_ = 0;
-    float lineHeightPerPoint_ = 1.25f;
+    Face text_, wide_;
 };
 
 }  // namespace plat::sdl

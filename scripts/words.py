@@ -81,12 +81,11 @@ def code_words(found):
                 if any(a <= m.start() < b for a, b in taken):
                     continue
                 taken.append((m.start(), m.end()))
-                line = text.count("\n", 0, m.start()) + 1
                 if len(m.groups()) == 2:
                     key = (unescape(m.group(1)), unescape(m.group(2)))
                 else:
                     key = ("", unescape(m.group(1)))
-                found.setdefault(key, []).append(f"{rel}:{line}")
+                found.setdefault(key, []).append(rel)  # the file only: moving a line changes nothing
 
 
 def quoted(s):

@@ -18,7 +18,11 @@ PicturePtr shape(PictureKind kind, float w, float h, plat::Color fill, float rad
     return p;
 }
 
-PicturePtr words(const std::string& text, float size, plat::Color color) { return plat::textPicture("card:" + text, text, size, color); }
+PicturePtr words(const std::string& text, float size, plat::Color color, float fit) {
+    auto p = plat::textPicture("card:" + text, text, size, color);
+    p->w = fit;
+    return p;
+}
 
 PicturePtr glyph(const std::string& emoji, float size) { return plat::glyphPicture("card:" + emoji, emoji, size); }
 

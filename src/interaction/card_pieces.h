@@ -16,7 +16,8 @@ using plat::rgb;
 // A flat shape; a plain Rect is backdrop (a shade that covers the whole window).
 plat::PicturePtr shape(plat::PictureKind kind, float w, float h, plat::Color fill, float radius = 0,
                        plat::Color outline = {}, float outlineWidth = 0);
-plat::PicturePtr words(const std::string& text, float size, plat::Color color);
+// Words `size` tall; longer than `fit` (when given), they are drawn smaller to fit it.
+plat::PicturePtr words(const std::string& text, float size, plat::Color color, float fit = 0);
 plat::PicturePtr glyph(const std::string& emoji, float size);
 // Parts drawn in order, each with its offset and turn.
 plat::PicturePtr group(std::vector<plat::PicturePart> parts);

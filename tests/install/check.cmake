@@ -88,6 +88,13 @@ endif()
 if(NOT EXISTS ${WORK}/shot.png)
   message(FATAL_ERROR "the installed game took no screenshot:\n${err}")
 endif()
+# Its words: the installed catalogues, in the desktop's locale folder beside its share folder.
+file(WRITE ${WORK}/words.script "print PopText\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LANGUAGE=fr ${prefix}/bin/airport-trip --headless --data-dir ${WORK}/data
+  --script ${WORK}/words.script RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT EXISTS ${prefix}/share/locale/fr/LC_MESSAGES/airport-trip.mo OR NOT out MATCHES "Quitter le jeu")
+  message(FATAL_ERROR "the installed game does not speak French with LANGUAGE=fr:\n${out}${err}")
+endif()
 # And those were the installed assets: with the installed scene list spoilt it cannot start.
 file(WRITE ${prefix}/share/airport-trip/scenes/index.json "{")
 execute_process(COMMAND ${prefix}/bin/airport-trip --headless --data-dir ${WORK}/data --script ${WORK}/play.script

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -211,6 +213,120 @@ TEST(Words, EveryScreenFitsItsTextsInEveryLanguage) {
     std::string all;
     for (const std::string& f : faults) all += f + "\n";
     EXPECT_TRUE(faults.empty()) << faults.size() << " texts run past their boxes:\n" << all;
+}
+
+// The gate's sentence and number words are each language's own.
+TEST(Words, TheGateAsksInEachLanguagesNumberWords) {
+    const std::map<std::string, std::string> asked = {
+        {"en", "Tap seven, two, five"},          {"es", "Toque siete, dos, cinco"},       {"fr", "Touchez sept, deux, cinq"},
+        {"de", "Tippen Sie sieben, zwei, fünf"}, {"pt_BR", "Toque sete, dois, cinco"},    {"ru", "Нажмите семь, два, пять"},
+    };
+    for (const std::string& lang : languages()) {
+        std::string error;
+        ASSERT_TRUE(plat::setLanguage(lang, AT_LOCALE_DIR, error)) << error;
+        ASSERT_TRUE(asked.count(lang)) << lang << " has no row here";
+        EXPECT_EQ(game::gateInstruction({7, 2, 5}), asked.at(lang));
+        // Every digit has a word of its own: none is asked for twice over.
+        std::set<std::string> words;
+        for (int d = 1; d <= 9; ++d) words.insert(game::gateInstruction({d, d % 9 + 1, (d + 1) % 9 + 1}));
+        EXPECT_EQ(words.size(), 9u) << lang;
+    }
+    std::string error;
+    plat::setLanguage("en", AT_LOCALE_DIR, error);
+}
+
+// Every word of the template (po/airport-trip.pot) has its translation in every catalogue.
+TEST(Words, EveryCatalogueTranslatesEveryWord) {
+    std::ifstream in(std::string(AT_TESTS_DIR) + "/../po/airport-trip.pot");
+    ASSERT_TRUE(in) << "no po/airport-trip.pot";
+    std::vector<std::pair<std::string, std::string>> wanted;
+    std::string line, context;
+    auto unquote = [](const std::string& s, size_t from) {
+        std::string out;
+        for (size_t i = s.find('"', from) + 1; i < s.size() && s[i] != '"'; ++i) out += s[i] == '\\' ? s[++i] : s[i];
+        return out;
+    };
+    while (std::getline(in, line)) {
+        if (line.rfind("msgctxt ", 0) == 0) context = unquote(line, 7);
+        if (line.rfind("msgid ", 0) == 0) {
+            if (std::string id = unquote(line, 5); !id.empty()) wanted.emplace_back(context, id);
+            context.clear();
+        }
+    }
+    ASSERT_GT(wanted.size(), 40u);
+    for (const std::string& lang : languages()) {
+        plat::Catalogue c;
+        std::string error;
+        ASSERT_TRUE(c.load(plat::cataloguePath(AT_LOCALE_DIR, lang), error)) << error;
+        for (const auto& [ctx, id] : wanted) EXPECT_NE(c.find(ctx, id), nullptr) << lang << " lacks \"" << id << "\" (" << ctx << ")";
+    }
+}
+
+std::string leaveWords(Session& s) {
+    if (s.run("print PopText\n") != 0) return "(no PopText)";
+    return s.lastPrint().value("frame", "");
+}
+
+// The desktop's language, over it the parent's choice, over both --language for one run.
+TEST(Words, TheLanguageComesFromTheDesktopTheChoiceAndTheCommandLine) {
+    struct Env {
+        std::string saved;
+        bool had;
+        Env() : had(std::getenv("LANGUAGE") != nullptr) { saved = had ? std::getenv("LANGUAGE") : ""; }
+        ~Env() { had ? setenv("LANGUAGE", saved.c_str(), 1) : unsetenv("LANGUAGE"); }
+    } env;
+    const std::string dir = testing_support::freshDir("words");
+    setenv("LANGUAGE", "fr_CA:de", 1);
+    {
+        Session s({.dataDir = dir});
+        EXPECT_EQ(leaveWords(s), "Quitter le jeu ?") << "LANGUAGE fr_CA finds the French words";
+        s.world().prefs().setInt(game::kLanguagePref, plat::packLanguage("pt_BR"));
+    }
+    {
+        Session s({.dataDir = dir});
+        EXPECT_EQ(leaveWords(s), "Sair do jogo?") << "the parent's choice is over the desktop's";
+    }
+    {
+        Session s({.dataDir = dir, .language = "ru"});
+        EXPECT_EQ(leaveWords(s), "Выйти из игры?") << "--language is over both";
+        EXPECT_EQ(s.world().prefs().getInt(game::kLanguagePref), plat::packLanguage("pt_BR")) << "and stores nothing";
+    }
+    setenv("LANGUAGE", "ja", 1);
+    Session s({.language = ""});
+    EXPECT_EQ(leaveWords(s), "Leave the game?") << "a language without words shows the English";
+}
+
+// The corner's language row: its button names the language in its own words at once, the
+// menu and the corner speak it as the corner closes, and the next launch starts in it.
+TEST(Words, TheParentCornerChoosesTheLanguage) {
+    const std::string dir = testing_support::freshDir("words-corner");
+    auto title = [](Session& s) {
+        plat::GameObject* o = s.world().find("CornerTitle");
+        auto* sr = o ? o->getComponent<plat::SpriteRenderer>() : nullptr;
+        return sr && sr->picture() ? sr->picture()->text : std::string("(no title)");
+    };
+    auto shown = [](Session& s) {
+        plat::GameObject* o = s.world().find("CornerLanguage");
+        auto* sr = o ? o->getComponent<plat::SpriteRenderer>() : nullptr;
+        return sr ? sr->frameName() : std::string("(no button)");
+    };
+    {
+        Session s({.dataDir = dir});
+        ASSERT_EQ(s.run("wait 0.5\n"), 0);
+        ASSERT_EQ(openCorner(s), "");
+        EXPECT_EQ(title(s), "For grown-ups");
+        EXPECT_EQ(shown(s), "English");
+        ASSERT_EQ(s.run("tap-object CornerLanguage\nwait 0.1\n"), 0) << s.err();
+        EXPECT_EQ(s.world().prefs().getInt(game::kLanguagePref), plat::packLanguage("de"));
+        EXPECT_EQ(shown(s), "Deutsch");
+        ASSERT_EQ(s.run("tap-object CornerClose\nwait 0.2\nexpect-scene 0\n"), 0) << s.err();
+        EXPECT_EQ(leaveWords(s), "Spiel verlassen?");
+        ASSERT_EQ(openCorner(s), "") << "the gate asks in German now, and is understood";
+        EXPECT_EQ(title(s), "Für Erwachsene");
+        EXPECT_TRUE(s.warnings().empty()) << s.warnings().front();
+    }
+    Session s({.dataDir = dir});
+    EXPECT_EQ(leaveWords(s), "Spiel verlassen?");
 }
 
 }  // namespace

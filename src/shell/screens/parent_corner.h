@@ -8,6 +8,7 @@
 // and the values a tap on its button steps through. The card lays out up to eight rows in two
 // columns on every window shape.
 //
+// "language": a language with words, packed by plat::packLanguage (absent or 0: the desktop's).
 // Preferences: "musicOff", "soundsOff" and "voiceOff" (the ticket desk's voice) (1: off;
 // absent or 0: on); one-switch play, "oneSwitch" and "oneSwitchMs" (shell/keepers/switch_play.h);
 // "calm" (1: calm play, see World::setCalm);
@@ -43,6 +44,9 @@ struct CornerRow {
     // is none of them (an absent key is 0) shows as the first.
     std::vector<CornerValue> values;
     void (*apply)(plat::World&) = nullptr;  // after a change: puts the choice to work at once
+    // What the row holds now when that is more than its preference (the language the game
+    // speaks, which without a choice is the desktop's); none: the preference.
+    int (*current)(const plat::World&) = nullptr;
 };
 
 // Every choice of the corner, in the order of the card: down the left column, then the right.
@@ -61,7 +65,12 @@ public:
     void askReset();
     void reset();
     void keepLevels();
+    // Closes the card; a menu whose words were changed under it is loaded again in them.
     void close();
+
+private:
+    friend bool openParentCorner(plat::World& w);
+    uint64_t sceneWords_ = 0;  // the language the scene under the card was built in (plat::languageGeneration)
 };
 
 // Opens the card (the caller has passed the gate); false when it is open already.

@@ -9,6 +9,7 @@
 #include "interaction/grown_up_gate.h"
 #include "interaction/kit.h"
 #include "interaction/life.h"
+#include "platform/services/language.h"
 #include "platform/services/prefs.h"
 #include "platform/view/sprite.h"
 #include "state/trip.h"
@@ -161,7 +162,7 @@ void PlayTime::showRest() {
     s->frames.emplace_back("awake", card::glyph("\xF0\x9F\xA7\x91", 1.3f));
     s->sortingOrder = kOrder + 3;
     s->setFrame(std::fmod(yawnClock_, kYawnEvery) < kYawn ? "yawn" : "awake", false);
-    card::piece(w, root, "RestWords", {0, -1.3f}, card::words("Time for a rest", 0.4f, rgb(0xFFFFFF)), kOrder + 3);
+    card::piece(w, root, "RestWords", {0, -1.3f}, card::words(plat::tr("Time for a rest"), 0.4f, rgb(0xFFFFFF)), kOrder + 3);
     // The grown-up's way out: the corner of the card, through the gate.
     card::button(card::piece(w, root, "RestGrownUp", {1.55f, 0.9f},
                              card::group({{card::shape(PictureKind::Ellipse, 0.8f, 0.8f, rgb(0xFFFFFF), 0, rgb(0x8C94AD), 0.05f)},

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -217,6 +220,218 @@ private:
     std::string key_;
 };
 
+// The common case, quickly: a well-formed file read straight into the document, without the
+// bookkeeping the builder above keeps for its messages. It gives up (false) at anything it does
+// not take plainly (a fault, a \u escape, a number at the edge of what a double or 64 bits
+// hold, a key twice, nesting at the cap), and the builder then reads the text again and says
+// what is wrong, or takes it. What it does take, it takes exactly as the builder would.
+class QuickReader {
+public:
+    explicit QuickReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+    bool read(json& out) {
+        space();
+        if (!value(out, 0)) return false;
+        space();
+        return p_ == end_;
+    }
+
+private:
+    void space() {
+        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    }
+
+    bool literal(std::string_view word) {
+        if (static_cast<size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) return false;
+        p_ += word.size();
+        return true;
+    }
+
+    bool value(json& out, int depth) {
+        if (p_ == end_) return false;
+        switch (*p_) {
+            case '{': return object(out, depth + 1);
+            case '[': return array(out, depth + 1);
+            case '"': {
+                std::string s;
+                if (!string(s)) return false;
+                out = std::move(s);
+                return true;
+            }
+            case 't': out = true; return literal("true");
+            case 'f': out = false; return literal("false");
+            case 'n': out = nullptr; return literal("null");
+            default: return number(out);
+        }
+    }
+
+    bool object(json& out, int depth) {
+        if (depth > kMaxJsonDepth) return false;
+        ++p_;
+        out = json::object();
+        auto& members = out.get_ref<json::object_t&>();
+        space();
+        if (p_ != end_ && *p_ == '}') {
+            ++p_;
+            return true;
+        }
+        for (;;) {
+            std::string key;
+            if (p_ == end_ || *p_ != '"' || !string(key)) return false;
+            space();
+            if (p_ == end_ || *p_ != ':') return false;
+            ++p_;
+            space();
+            auto [slot, fresh] = members.emplace(std::move(key), json());
+            if (!fresh || !value(slot->second, depth)) return false;
+            space();
+            if (p_ == end_) return false;
+            if (*p_ == '}') {
+                ++p_;
+                return true;
+            }
+            if (*p_ != ',') return false;
+            ++p_;
+            space();
+        }
+    }
+
+    bool array(json& out, int depth) {
+        if (depth > kMaxJsonDepth) return false;
+        ++p_;
+        out = json::array();
+        auto& items = out.get_ref<json::array_t&>();
+        space();
+        if (p_ != end_ && *p_ == ']') {
+            ++p_;
+            return true;
+        }
+        for (;;) {
+            if (!value(items.emplace_back(), depth)) return false;
+            space();
+            if (p_ == end_) return false;
+            if (*p_ == ']') {
+                ++p_;
+                return true;
+            }
+            if (*p_ != ',') return false;
+            ++p_;
+            space();
+        }
+    }
+
+    // At the opening quote; plain characters, UTF-8 and the short escapes.
+    bool string(std::string& out) {
+        ++p_;
+        const char* run = p_;
+        for (;;) {
+            if (p_ == end_) return false;
+            const auto b = static_cast<unsigned char>(*p_);
+            if (b == '"') break;
+            if (b < 0x20) return false;
+            if (b == '\\') {
+                out.append(run, p_);
+                if (++p_ == end_) return false;
+                switch (*p_) {
+                    case '"': out += '"'; break;
+                    case '\\': out += '\\'; break;
+                    case '/': out += '/'; break;
+                    case 'b': out += '\b'; break;
+                    case 'f': out += '\f'; break;
+                    case 'n': out += '\n'; break;
+                    case 'r': out += '\r'; break;
+                    case 't': out += '\t'; break;
+                    default: return false;  // \u and anything else: the builder's
+                }
+                run = ++p_;
+                continue;
+            }
+            if (b >= 0x80) {
+                const size_t n = wellFormedUtf8(static_cast<size_t>(end_ - p_));
+                if (n == 0) return false;
+                p_ += n;
+                continue;
+            }
+            ++p_;
+        }
+        out.append(run, p_);
+        ++p_;
+        return true;
+    }
+
+    // The length of the UTF-8 sequence at p_ if it is a well-formed one (no overlong forms, no
+    // surrogates, nothing past U+10FFFF), else 0.
+    size_t wellFormedUtf8(size_t left) const {
+        const auto* u = reinterpret_cast<const unsigned char*>(p_);
+        auto in = [&](size_t i, unsigned lo, unsigned hi) { return i < left && u[i] >= lo && u[i] <= hi; };
+        const unsigned b = u[0];
+        if (b >= 0xc2 && b <= 0xdf) return in(1, 0x80, 0xbf) ? 2 : 0;
+        if (b >= 0xe0 && b <= 0xef) {
+            const unsigned lo = b == 0xe0 ? 0xa0 : 0x80, hi = b == 0xed ? 0x9f : 0xbf;
+            return in(1, lo, hi) && in(2, 0x80, 0xbf) ? 3 : 0;
+        }
+        if (b >= 0xf0 && b <= 0xf4) {
+            const unsigned lo = b == 0xf0 ? 0x90 : 0x80, hi = b == 0xf4 ? 0x8f : 0xbf;
+            return in(1, lo, hi) && in(2, 0x80, 0xbf) && in(3, 0x80, 0xbf) ? 4 : 0;
+        }
+        return 0;
+    }
+
+    bool number(json& out) {
+        const char* start = p_;
+        const bool negative = p_ != end_ && *p_ == '-';
+        if (negative) ++p_;
+        auto digits = [&] {
+            const char* from = p_;
+            while (p_ != end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+            return p_ - from;
+        };
+        const char* whole = p_;
+        const auto wholeDigits = digits();
+        if (wholeDigits == 0 || (*whole == '0' && wholeDigits > 1)) return false;
+        bool isFloat = false;
+        if (p_ != end_ && *p_ == '.') {
+            ++p_;
+            if (digits() == 0) return false;
+            isFloat = true;
+        }
+        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+            ++p_;
+            if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            if (digits() == 0) return false;
+            isFloat = true;
+        }
+        if (isFloat) {
+            double d = 0;
+            const auto r = std::from_chars(start, p_, d);
+            if (r.ec != std::errc() || r.ptr != p_ || !std::isfinite(d) || (d == 0 && !zeroWritten(start))) return false;
+            out = d;
+        } else if (negative) {
+            int64_t n = 0;
+            const auto r = std::from_chars(start, p_, n);
+            if (r.ec != std::errc() || r.ptr != p_) return false;
+            out = n;
+        } else {
+            uint64_t n = 0;
+            const auto r = std::from_chars(start, p_, n);
+            if (r.ec != std::errc() || r.ptr != p_) return false;
+            out = n;
+        }
+        return true;
+    }
+
+    // A float that came out 0 is taken only when its digits are all zeros (not a tiny number
+    // that ran out of range).
+    bool zeroWritten(const char* start) const {
+        for (const char* q = start; q != p_ && *q != 'e' && *q != 'E'; ++q)
+            if (*q >= '1' && *q <= '9') return false;
+        return true;
+    }
+
+    const char* p_;
+    const char* end_;
+};
+
 }  // namespace
 
 std::string placeOf(std::string_view text, size_t byte) {
@@ -335,6 +550,13 @@ int openRegularFileForWriting(const std::string& path, int flags, std::string& e
 }
 
 bool parseJson(std::string_view text, json& out, JsonFault& fault) {
+    {
+        json quick;
+        if (QuickReader(text).read(quick)) {
+            out = std::move(quick);
+            return true;
+        }
+    }
     const char* mark = text.data();
     Builder b(text, mark);
     CountingIterator first{text.data(), &mark}, last{text.data() + text.size(), &mark};

@@ -286,6 +286,9 @@ bool Game::start(std::string& error) {
 #ifdef __EMSCRIPTEN__
         prefs_ = plat::web::keptInBrowser(std::move(prefs));
 #else
+        // The frame never waits on the disk: the file is flushed and put in place behind it.
+        prefs->writeBehind();
+        filePrefs_ = prefs.get();
         prefs_ = std::move(prefs);
 #endif
     } else {
@@ -464,6 +467,7 @@ bool Game::startAds(std::string& /*error*/) {
 }
 
 void Game::frame(double dt, const plat::InputEvents& in) {
+    if (filePrefs_) filePrefs_->poll();
     if (ads_) ads_->advance(dt);
     world_->frame(dt, in);
     if (watcher_) watcher_();

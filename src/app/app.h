@@ -122,6 +122,7 @@ private:
     plat::Log log_;
     std::unique_ptr<plat::DataDirLock> lock_;  // held from start() until the game is gone
     std::unique_ptr<plat::Prefs> prefs_;
+    plat::FilePrefs* filePrefs_ = nullptr;  // prefs_ when they are kept in the data dir
     std::unique_ptr<plat::Device> device_;
     std::unique_ptr<plat::AudioOutput> audio_;
     plat::MainQueue queue_;                // outlives the web client that posts to it

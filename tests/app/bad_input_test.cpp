@@ -158,6 +158,7 @@ TEST_P(Hostile, FileIsRefusedWithAClearMessage) {
     for (auto& e : fs::directory_iterator(data)) kept += e.path().filename().string().rfind("prefs.json.damaged-", 0) == 0;
     EXPECT_EQ(kept, 1);
     EXPECT_TRUE(s.world().prefs().setInt("L2", 1));
+    dynamic_cast<plat::FilePrefs&>(s.world().prefs()).flush();  // the game writes behind the frame
     plat::FilePrefs next(data.string());
     EXPECT_EQ(next.loadError(), "");
     EXPECT_EQ(next.getInt("L2"), 1);

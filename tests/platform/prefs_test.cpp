@@ -418,3 +418,69 @@ TEST_F(FilePrefsTest, KillDuringABatchLeavesAllOfItOrNone) {
 }
 
 }  // namespace
+
+// Written behind: a value counted as stored survives a kill at any moment after, every kill
+// leaves a whole file, and the store's own reads and the next start see every value.
+TEST_F(FilePrefsTest, WrittenBehindAStoredValueSurvivesAKillAndTheFileStaysWhole) {
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        killWriterAfter(std::chrono::microseconds(300 + 1100 * round), [this, round](int ready) {
+            FilePrefs prefs(dir_.string());
+            prefs.writeBehind();
+            const std::string level = "L" + std::to_string(round);
+            if (!prefs.setInt(level, 1)) ::_exit(2);
+            const int before = prefs.stored();
+            prefs.flush();
+            if (prefs.stored() != before + 1 || prefs.unsaved()) ::_exit(5);
+            signalReady(ready);
+            int start = prefs.getInt("a");
+            for (int i = start + 1;; ++i)
+                if (!prefs.setInt("a", i) || !prefs.setInt("b", i)) ::_exit(2);
+        });
+        if (HasFatalFailure()) return;
+
+        FilePrefs prefs(dir_.string());
+        ASSERT_EQ(prefs.loadError(), "");
+        for (int r = 0; r <= round; ++r) EXPECT_EQ(prefs.getInt("L" + std::to_string(r)), 1) << r;
+        int a = prefs.getInt("a"), b = prefs.getInt("b");
+        EXPECT_TRUE(a == b || a == b + 1) << "a=" << a << " b=" << b;
+        EXPECT_TRUE(filesStartingWith("prefs.json.tmp-").empty());
+    }
+    // Gone the ordinary way, the store's last values are on the disk.
+    {
+        FilePrefs prefs(dir_.string());
+        prefs.writeBehind();
+        for (int i = 0; i < 50; ++i) ASSERT_TRUE(prefs.setInt("c", i));
+    }
+    EXPECT_EQ(FilePrefs(dir_.string()).getInt("c"), 49);
+}
+
+// A write that fails on the way to the disk (here the file's place is taken by a directory) is
+// told once, naming the file, the values stay in memory, and the next write saves them all.
+TEST_F(FilePrefsTest, WrittenBehindAFailureOnTheWayToTheDiskIsToldAndMended) {
+    FilePrefs prefs(dir_.string());
+    prefs.writeBehind();
+    std::vector<std::string> told;
+    prefs.onWriteFailed = [&told](const std::string& why) { told.push_back(why); };
+    ASSERT_TRUE(prefs.setInt("L2", 1));
+    prefs.flush();
+    ASSERT_TRUE(told.empty()) << told[0];
+    fs::remove(file_);
+    fs::create_directories(file_ / "in the way");
+    ASSERT_TRUE(prefs.setInt("L3", 1));  // made and written: the disk's part is still to come
+    prefs.flush();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(file_.string()), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("renaming"), std::string::npos) << told[0];
+    EXPECT_EQ(prefs.lastError(), told[0]);
+    EXPECT_TRUE(prefs.unsaved());
+    EXPECT_EQ(prefs.getInt("L3"), 1);
+    EXPECT_TRUE(filesStartingWith("prefs.json.tmp-").empty());
+
+    fs::remove_all(file_);
+    ASSERT_TRUE(prefs.setInt("L3", 1));  // the same value, unsaved: written again
+    prefs.flush();
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_FALSE(prefs.unsaved());
+    EXPECT_EQ(FilePrefs(dir_.string()).all(), (std::map<std::string, int>{{"L2", 1}, {"L3", 1}}));
+}

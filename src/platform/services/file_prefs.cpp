@@ -6,15 +6,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <nlohmann/json.hpp>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -153,7 +158,133 @@ std::string readStore(const std::string& text, std::map<std::string, int>& out) 
     return "the values of keys " + list + " are not ints, so those keys are skipped";
 }
 
+// Flushes a new file that is written and open, puts it in place of the old one and flushes the
+// dir; false with the step and the reason. The new file is gone either way.
+bool putInPlace(int fd, const std::string& tmp, const std::string& path, const std::string& dir, std::string& why,
+                std::string& dirWhy) {
+    int err = 0;
+    const char* step = nullptr;
+    if (::fsync(fd) != 0) {
+        err = errno;
+        step = "flushing";
+    }
+    if (::close(fd) != 0 && step == nullptr) {
+        err = errno;
+        step = "closing";
+    }
+    if (step == nullptr && ::rename(tmp.c_str(), path.c_str()) != 0) {
+        err = errno;
+        step = "renaming";
+    }
+    if (step != nullptr) {
+        ::unlink(tmp.c_str());
+        why = std::string(step) + " the temporary file failed (" + errnoText(err) + ")";
+        return false;
+    }
+    if (!syncDir(dir, err)) dirWhy = "flushing the dir failed (" + errnoText(err) + "); the value may not survive a power cut";
+    return true;
+}
+
 }  // namespace
+
+// The thread that takes the new files to the disk, in the order they were made. A file made
+// while an older one still waits holds all of the older one's values: the older one is dropped.
+struct FilePrefs::Writer {
+    struct Made {
+        int fd;
+        std::string tmp;
+    };
+    const std::string path, dir;
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Made> waiting;
+    bool busy = false, stopping = false;
+    int stored = 0;
+    std::string failure, dirFailure;  // of the latest write done, until the main thread takes them
+    std::atomic<bool> news{false};
+    std::thread thread;
+
+    Writer(std::string p, std::string d) : path(std::move(p)), dir(std::move(d)) {
+        thread = std::thread([this] { work(); });
+    }
+    ~Writer() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        changed.notify_all();
+        thread.join();
+    }
+    void hand(Made m) {
+        {
+            std::lock_guard lock(mutex);
+            waiting.push_back(std::move(m));
+        }
+        changed.notify_all();
+    }
+    void waitIdle() {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return waiting.empty() && !busy; });
+    }
+    void work() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return stopping || !waiting.empty(); });
+            if (waiting.empty()) return;  // stopping, with everything written
+            while (waiting.size() > 1) {
+                ::close(waiting.front().fd);
+                ::unlink(waiting.front().tmp.c_str());
+                waiting.pop_front();
+            }
+            Made m = std::move(waiting.front());
+            waiting.pop_front();
+            busy = true;
+            lock.unlock();
+            std::string why, dirWhy;
+            const bool ok = putInPlace(m.fd, m.tmp, path, dir, why, dirWhy);
+            lock.lock();
+            busy = false;
+            if (ok) ++stored;
+            failure = ok ? std::string() : "cannot save preferences to " + path + ": " + why;
+            dirFailure = ok ? dirWhy : std::string();
+            news = !failure.empty() || !dirFailure.empty();
+            changed.notify_all();
+        }
+    }
+};
+
+FilePrefs::~FilePrefs() {
+    if (writer_) flush();
+}
+
+void FilePrefs::writeBehind() {
+    if (!writer_) writer_ = std::make_unique<Writer>(path_, dir_);
+}
+
+void FilePrefs::poll() {
+    if (!writer_ || !writer_->news.load(std::memory_order_acquire)) return;
+    std::string failure, dirFailure;
+    {
+        std::lock_guard lock(writer_->mutex);
+        failure.swap(writer_->failure);
+        dirFailure.swap(writer_->dirFailure);
+        writer_->news = false;
+    }
+    if (!failure.empty()) writeFailing(failure);
+    else if (!dirFailure.empty()) lastError_ = "cannot save preferences to " + path_ + ": " + dirFailure;
+}
+
+void FilePrefs::flush() {
+    if (!writer_) return;
+    writer_->waitIdle();
+    poll();
+}
+
+int FilePrefs::stored() const {
+    if (!writer_) return writes_;
+    std::lock_guard lock(writer_->mutex);
+    return writer_->stored;
+}
 
 FilePrefs::FilePrefs(std::string dir, std::string fileName)
     : dir_(std::move(dir)), path_(dir_ + "/" + fileName) {
@@ -314,6 +445,7 @@ std::string FilePrefs::render() const {
 bool FilePrefs::setInt(const std::string& key, int value) { return setInts({{key, value}}); }
 
 bool FilePrefs::setInts(const std::vector<std::pair<std::string, int>>& values) {
+    poll();
     bool same = !unsaved_;
     for (const auto& [key, value] : values) {
         auto it = values_.find(key);
@@ -383,30 +515,26 @@ bool FilePrefs::writeFile(const std::string& text, std::string& why) {
         return false;
     }
     int err = 0;
-    const char* step = nullptr;
     if (!writeAll(fd, text, err)) {
-        step = "writing";
-    } else if (::fsync(fd) != 0) {
-        err = errno;
-        step = "flushing";
-    }
-    if (::close(fd) != 0 && step == nullptr) {
-        err = errno;
-        step = "closing";
-    }
-    if (step == nullptr && ::rename(tmp.c_str(), path_.c_str()) != 0) {
-        err = errno;
-        step = "renaming";
-    }
-    if (step != nullptr) {
+        ::close(fd);
         ::unlink(tmp.c_str());
-        why = std::string(step) + " the temporary file failed (" + errnoText(err) + ")";
+        why = "writing the temporary file failed (" + errnoText(err) + ")";
         return false;
     }
     ++writes_;
+    if (writer_) {
+        // The disk's part on the writer's thread; this one goes on.
+        writer_->hand({fd, std::move(tmp)});
+        unsaved_ = false;
+        return true;
+    }
+    std::string dirWhy;
+    if (!putInPlace(fd, tmp, path_, dir_, why, dirWhy)) {
+        --writes_;
+        return false;
+    }
     unsaved_ = false;
-    if (!syncDir(dir_, err))
-        lastError_ = "flushing the dir failed (" + errnoText(err) + "); the value may not survive a power cut";
+    lastError_ = dirWhy;
     return true;
 }
 

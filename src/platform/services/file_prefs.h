@@ -19,8 +19,15 @@
 // loadError() tells what was wrong and where.
 //
 // Main thread only; one process per data dir (see DataDirLock).
+//
+// Written behind (writeBehind()), the frame does not wait on the disk: the new file is made
+// and written at once, and a thread of the store's own flushes it, puts it in place and flushes
+// the dir. A value is stored, safe from a crash, once stored() has counted its write; until
+// then a crash keeps the file as it was before it. What fails at once is told at once as
+// always; what fails on the way to the disk is told by poll() (once a frame) or flush().
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +43,19 @@ public:
 
     // Creates dir (and its parents) if missing and loads dir/fileName.
     explicit FilePrefs(std::string dir, std::string fileName = "prefs.json");
+    ~FilePrefs() override;  // waits for the writes handed on
+    FilePrefs(const FilePrefs&) = delete;
+    FilePrefs& operator=(const FilePrefs&) = delete;
+
+    // From now on the disk's part of each write is done on the store's own thread.
+    void writeBehind();
+    // Tells of a write that failed on the way to the disk (onWriteFailed, lastError(),
+    // unsaved()); does nothing when nothing did.
+    void poll();
+    // Waits until every write handed on has reached the disk or failed, then polls.
+    void flush();
+    // How many writes have reached the disk: the file holds the values set before each.
+    int stored() const;
 
     int getInt(const std::string& key, int def = 0) const override;
     // False when the value could not be written: memory keeps the new value all the same
@@ -64,7 +84,8 @@ public:
     const std::string& damagedPath() const { return damagedPath_; }
     // The file is there but could not be read: it is not written until it can be.
     bool unreadable() const { return unreadable_; }
-    // How many times the file was written (each write replaces it whole).
+    // How many times the file was written (each write replaces it whole; written behind,
+    // how many were handed on).
     int writes() const { return writes_; }
 
 private:
@@ -80,6 +101,7 @@ private:
     Read readFile(std::string& problem);
     bool keepAside(bool byLink, const std::string& text, std::string& why);
     bool writeFile(const std::string& text, std::string& why);
+    struct Writer;
     std::string render() const;
     bool writeFailing(const std::string& why, bool tell = true);
 
@@ -94,6 +116,7 @@ private:
     bool unsaved_ = false;  // memory is ahead of the file (a write failed)
     int writes_ = 0;
     std::map<std::string, int> values_;
+    std::unique_ptr<Writer> writer_;
 };
 
 }  // namespace plat

@@ -569,6 +569,7 @@ struct Game::WindowLoop {
     double period = 1.0 / 60.0;
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
     double spent = 0;  // the last frame's work, in seconds
+    bool playedAhead = false;  // the first frame was played before the window opened
 
     // One frame; false when the game is over.
     bool step() {
@@ -587,15 +588,23 @@ struct Game::WindowLoop {
         // A stall never makes the choreography jump.
         if (dt > 1.0 / 30.0) dt = 1.0 / 30.0;
         if (dt <= 0) dt = kFrame;
+        // The frame played before the window opened is shown as it is, when nothing but the
+        // window's opening came in meanwhile (a driver hides and shows it once) and its pixels
+        // are the size that frame was played at.
+        const bool ahead = playedAhead && !bot && onlyOpening() && world.viewportWidth() == screen.width() &&
+                           world.viewportHeight() == screen.height();
+        playedAhead = false;
         world.setViewportSize(screen.width(), screen.height());
-        if (bot && !world.paused()) {
-            bot->next(world, dt, input);
-            if (bot->stuck()) {
-                game.log_.warning("autoplay stopped: " + bot->why());
-                bot.reset();
+        if (!ahead) {
+            if (bot && !world.paused()) {
+                bot->next(world, dt, input);
+                if (bot->stuck()) {
+                    game.log_.warning("autoplay stopped: " + bot->why());
+                    bot.reset();
+                }
             }
+            game.frame(dt, input);
         }
-        game.frame(dt, input);
         world.collectDrawList(list);
         const bool shown = screen.show(list);
         spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
@@ -604,6 +613,12 @@ struct Game::WindowLoop {
         finished.work = spent;
         finished.shown = shown;
         return !(exitAfter > 0 && ++drawn >= exitAfter);
+    }
+
+    bool onlyOpening() const {
+        for (const plat::InputEvent& e : input)
+            if (e.kind != plat::InputKind::Pause && e.kind != plat::InputKind::Resume) return false;
+        return input.empty() || input.back().kind == plat::InputKind::Resume;
     }
 
     // After the last frame: the quitting event, and the statistics written. The exit code.
@@ -630,9 +645,13 @@ int Game::runWindow() {
     wo.height = opts_.windowH;
     wo.offscreenOk = opts_.offscreen;
     std::string error;
-    plat::DrawList first;  // its pictures are drawn while the window opens
+    // The first frame is played before the window opens: the pictures drawn while it opens
+    // are then the very ones that frame shows (a button's pulse, the traveller's shadow).
+    frame(kFrame, {});
+    plat::DrawList first;
     world_->collectDrawList(first);
     const std::unique_ptr<WindowLoop> loop(new WindowLoop{.game = *this});
+    loop->playedAhead = true;
     const plat::sdl::BackEnd* backEnd = sdlBackEnd(error);
     loop->window = backEnd ? backEnd->openWindow(wo, error, &first) : nullptr;
     if (!loop->window) {

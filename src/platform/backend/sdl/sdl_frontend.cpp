@@ -112,8 +112,9 @@ bool SdlFrontEnd::open(const SdlOptions& o, std::string& error, const DrawList* 
         return false;
     }
     // Controllers are a bonus: a machine without any (or without the subsystem) plays on.
-    // Those already plugged in arrive as added devices at the first poll.
-    if (!o.headless) padsInit_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    // Looking for them takes a while (the device manager's library, a walk of /sys): that
+    // waits until the first frame is on the screen.
+    padsLater_ = !o.headless;
     if (TTF_Init() != 0) {
         error = std::string("cannot start SDL_ttf: ") + TTF_GetError();
         close();
@@ -224,7 +225,7 @@ void SdlFrontEnd::close() {
     for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
     pads_.clear();
     if (padsInit_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    padsInit_ = false;
+    padsInit_ = padsLater_ = presented_ = false;
     if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     videoInit_ = false;
 }
@@ -273,6 +274,11 @@ void SdlFrontEnd::typedText(InputEvents& out, const char* utf8) {
 
 void SdlFrontEnd::poll(InputEvents& out) {
     if (!window_) return;
+    // Those already plugged in arrive as added devices at this poll.
+    if (padsLater_ && presented_) {
+        padsLater_ = false;
+        padsInit_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    }
     // Mouse positions come in window points; drawing (and a touch) is in pixels.
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
@@ -704,7 +710,9 @@ bool SdlFrontEnd::show(const DrawList& list) {
     // The same picture as the one on the screen: nothing to draw, nothing to present.
     const bool unchanged = !redraw_ && shown_.same(next_);
     if (!unchanged) paintPrepared();
-    if (list.upcoming) drawAhead(*list.upcoming, viewport(list.camera));
+    // A frame that drew new pictures of its own (a scene's first) leaves drawing ahead to the
+    // next one: it is shown the sooner.
+    if (list.upcoming && cache_.rasterisations() == drawnBefore) drawAhead(*list.upcoming, viewport(list.camera));
     if (cache_.rasterisations() != drawnBefore) cache_.purgeUnused();
     cache_.dropPrerendered();
     // What went was unused: every texture of the picture on the screen is still alive, so the
@@ -961,6 +969,7 @@ void SdlFrontEnd::present() {
     if (!renderer_) return;
     SDL_RenderPresent(renderer_);
     finishFrame();
+    presented_ = true;
 }
 
 void SdlFrontEnd::finishFrame() {

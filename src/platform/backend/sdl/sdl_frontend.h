@@ -205,6 +205,8 @@ private:
     PicturePtr turnHint_;
     std::string rendererName_;
     bool videoInit_ = false, ttfInit_ = false, padsInit_ = false;
+    bool padsLater_ = false;  // controllers are looked for once the first frame is shown
+    bool presented_ = false;
     std::vector<SDL_GameController*> pads_;  // the controllers plugged in, opened as they come
     bool fullScreen_ = false, cursorVisible_ = true, vsync_ = false;
     void (*finishGl_)() = nullptr;  // glFinish, where presenting does not wait for the frame

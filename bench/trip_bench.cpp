@@ -1,9 +1,18 @@
-// The trip played headless by script, against the clock, and one logic frame of each scene.
+// The trip played headless by script, against the clock (in this process, and as a process of
+// its own from its start to its exit), and one logic frame of each scene.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "platform/scene/world.h"
@@ -71,6 +80,97 @@ void BM_TripByScript(benchmark::State& state) {
                                                        benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TripByScript)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The program beside this one, started the way a tester starts it: headless, with a data folder
+// of its own, playing a script (the trip, or nothing: the launch and the exit alone). Answers
+// the exit status, or -1 when it could not be started.
+int playAsAProcess(const std::string& dataDir, const std::string& script) {
+    static const std::string game =
+        (std::filesystem::canonical("/proc/self/exe").parent_path() / "airport-trip").string();
+    std::vector<std::string> args{game, "--headless", "--data-dir", dataDir, "--script", script};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The whole trip as a process, launch and exit included, with its data folder in memory
+// (/dev/shm: arg 1) or on the disk under the temporary folder (arg 0). x_real_time is the
+// figure: seconds of play per second of the machine.
+void BM_TripAsAProcess(benchmark::State& state) {
+    const std::string script = std::string(AT_ASSETS_DIR) + "/../tests/scenes/whole_trip.script";
+    const bool inMemory = state.range(0) == 1;
+    if (inMemory && !std::filesystem::is_directory("/dev/shm")) {
+        state.SkipWithError("no /dev/shm");
+        return;
+    }
+    // How much play the script is, from one run in this process.
+    double gameSeconds = 0;
+    {
+        std::string error;
+        auto game = launch(-1, error);
+        std::ostringstream out, err;
+        if (!game || app::runScript(*game, readFile(script), out, err) != 0) {
+            state.SkipWithError(("the trip does not play: " + error + err.str()).c_str());
+            return;
+        }
+        gameSeconds = game->world().time();
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string tmpl = (inMemory ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path()) /
+                           "airport-trip-bench-XXXXXX";
+        if (!::mkdtemp(tmpl.data())) {
+            state.SkipWithError("cannot make a data folder");
+            return;
+        }
+        state.ResumeTiming();
+        const int code = playAsAProcess(tmpl, script);
+        state.PauseTiming();
+        std::error_code ec;
+        std::filesystem::remove_all(tmpl, ec);
+        if (code != 0) {
+            state.SkipWithError(("the trip ended with " + std::to_string(code)).c_str());
+            return;
+        }
+        state.ResumeTiming();
+    }
+    state.SetLabel(inMemory ? "data in /dev/shm" : "data on disk");
+    state.counters["game_s"] = gameSeconds;
+    state.counters["x_real_time"] =
+        benchmark::Counter(gameSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TripAsAProcess)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The launch and the exit alone: an empty script.
+void BM_LaunchAsAProcess(benchmark::State& state) {
+    testing_support::TempDir scripts("bench-script");
+    const std::string empty = scripts.path() + "/empty.script";
+    std::ofstream(empty) << "";
+    for (auto _ : state) {
+        state.PauseTiming();
+        testing_support::TempDir data("bench-launch");
+        state.ResumeTiming();
+        if (playAsAProcess(data.path(), empty) != 0) {
+            state.SkipWithError("the launch failed");
+            return;
+        }
+        state.PauseTiming();  // the folder goes outside the timing
+        { testing_support::TempDir gone(std::move(data)); }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LaunchAsAProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 // What a scene's frame is measured in: the script that brings it there.
 std::string settleScript(int scene) {

@@ -427,14 +427,14 @@ TEST_F(FilePrefsTest, WrittenBehindAStoredValueSurvivesAKillAndTheFileStaysWhole
         killWriterAfter(std::chrono::microseconds(300 + 1100 * round), [this, round](int ready) {
             FilePrefs prefs(dir_.string());
             prefs.writeBehind();
-            const std::string level = "L" + std::to_string(round);
-            if (!prefs.setInt(level, 1)) ::_exit(2);
-            const int before = prefs.stored();
+            // The level and a whole round of a and b, stored before the kill may come.
+            const int start = prefs.getInt("a"), before = prefs.stored();
+            if (!prefs.setInt("L" + std::to_string(round), 1)) ::_exit(2);
+            if (!prefs.setInt("a", start + 1) || !prefs.setInt("b", start + 1)) ::_exit(2);
             prefs.flush();
-            if (prefs.stored() != before + 1 || prefs.unsaved()) ::_exit(5);
+            if (prefs.stored() <= before || prefs.unsaved()) ::_exit(5);
             signalReady(ready);
-            int start = prefs.getInt("a");
-            for (int i = start + 1;; ++i)
+            for (int i = start + 2;; ++i)
                 if (!prefs.setInt("a", i) || !prefs.setInt("b", i)) ::_exit(2);
         });
         if (HasFatalFailure()) return;

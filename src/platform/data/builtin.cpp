@@ -106,7 +106,9 @@ void readSprite(SpriteRenderer& s, const json& v, LoadContext& ctx) {
     } else {
         ctx.fail("a sprite needs frames or a picture");
     }
-    for (auto& [k, f] : v.items()) {
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        const std::string_view k = it.key();
+        const json& f = it.value();
         if (k == "frames" || k == "picture" || k == "enabled" || k == "type") continue;
         if (k == "frame") {
             std::string name = readString(f, ctx, "frame");

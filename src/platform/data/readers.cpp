@@ -26,7 +26,7 @@ float finite(double d, LoadContext& ctx, std::string_view what) {
 }
 
 // The shapes given by the size of their box, [w, h].
-std::optional<PictureKind> boxedKind(const std::string& key) {
+std::optional<PictureKind> boxedKind(std::string_view key) {
     if (key == "rect") return PictureKind::Rect;
     if (key == "roundrect") return PictureKind::RoundRect;
     if (key == "ellipse") return PictureKind::Ellipse;
@@ -141,7 +141,10 @@ PicturePtr parsePicture(const json& def, const std::string& name, LoadContext& c
         pic->w = s.x;
         pic->h = s.y;
     };
-    for (auto& [k, v] : def.items()) {
+    for (auto it = def.begin(); it != def.end(); ++it) {
+        // Keys are looked at as views: their lengths tell most of them apart before any byte.
+        const std::string_view k = it.key();
+        const json& v = it.value();
         if (k == "glyph") {
             pic->kind = PictureKind::Glyph;
             pic->text = readString(v, ctx, k);
@@ -157,7 +160,7 @@ PicturePtr parsePicture(const json& def, const std::string& name, LoadContext& c
             ++kinds;
         } else if (auto boxed = boxedKind(k)) {
             pic->kind = *boxed;
-            size2(k.c_str());
+            size2(it.key().c_str());
             ++kinds;
         } else if (k == "polygon") {
             pic->kind = PictureKind::Polygon;
@@ -219,7 +222,9 @@ PicturePtr parsePicture(const json& def, const std::string& name, LoadContext& c
         }
     }
     if (kinds != 1) ctx.fail("a picture is exactly one of glyph, text, rect, roundrect, ellipse, gradient, polygon, group");
-    for (auto& [k, v] : def.items()) {
+    for (auto it = def.begin(); it != def.end(); ++it) {
+        const std::string_view k = it.key();
+        const json& v = it.value();
         if (k == "glyph" || k == "text" || boxedKind(k) || k == "polygon" || k == "group") continue;
         if (k == "size") {
             float s = readFloat(v, ctx, k);

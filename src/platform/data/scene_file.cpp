@@ -1,5 +1,7 @@
 #include "platform/data/scene_file.h"
 
+#include <iterator>
+#include <string_view>
 
 namespace plat {
 namespace {
@@ -79,8 +81,8 @@ public:
         Push p(*this, "objects");
         if (!objs.is_array()) fail("expected an array of objects");
         for (size_t i = 0; i < objs.size(); ++i) createObject(objs[i], nullptr, i, 1);
-        for (auto& [def, obj] : made_) addComponents(*def, *obj);
-        for (auto& [def, obj] : made_) checkBindings(*def, *obj);
+        for (const Made& m : made_) addComponents(m.keys, *m.obj);
+        for (const Made& m : made_) checkBindings(*m.obj);
     }
 
 private:
@@ -109,49 +111,72 @@ private:
         }
     }
 
-    static bool isShortcut(const std::string& k) { return shortcutType(k) != nullptr; }
-    static const char* shortcutType(const std::string& k) {
-        static const std::pair<const char*, const char*> table[] = {
-            {"sprite", "Sprite"},       {"collider", "BoxCollider2D"}, {"button", "Button"},
-            {"uibutton", "UIButton"},   {"image", "Image"},            {"rawimage", "RawImage"},
-            {"text", "Text"},           {"audio", "AudioSource"},      {"particles", "ParticleSystem"},
-            {"animator", "Animator"}};
-        for (auto& [key, type] : table)
-            if (k == key) return type;
-        return nullptr;
+    // The runtime's parts an object may name by a key of its own, in the one fixed order they
+    // are added in, whatever order the file lists them in.
+    static constexpr std::pair<std::string_view, const char*> kShortcuts[] = {
+        {"sprite", "Sprite"},       {"image", "Image"},        {"rawimage", "RawImage"},
+        {"text", "Text"},           {"collider", "BoxCollider2D"}, {"button", "Button"},
+        {"uibutton", "UIButton"},   {"audio", "AudioSource"},  {"particles", "ParticleSystem"},
+        {"animator", "Animator"}};
+    static constexpr size_t kShortcutCount = std::size(kShortcuts);
+
+    // An object's keys, found in one pass over its definition.
+    struct Keys {
+        const json *name = nullptr, *tag = nullptr, *active = nullptr, *pos = nullptr, *rot = nullptr,
+                   *scale = nullptr, *components = nullptr, *children = nullptr;
+        const json* parts[kShortcutCount] = {};
+        const std::string* unknown = nullptr;  // the first key that is none of these
+    };
+    static Keys keysOf(const json& def) {
+        Keys keys;
+        for (auto it = def.begin(); it != def.end(); ++it) {
+            const std::string& k = it.key();
+            const std::string_view key = k;
+            const json* v = &it.value();
+            if (key == "name") keys.name = v;
+            else if (key == "tag") keys.tag = v;
+            else if (key == "active") keys.active = v;
+            else if (key == "pos") keys.pos = v;
+            else if (key == "rot") keys.rot = v;
+            else if (key == "scale") keys.scale = v;
+            else if (key == "components") keys.components = v;
+            else if (key == "children") keys.children = v;
+            else {
+                size_t i = 0;
+                while (i < kShortcutCount && kShortcuts[i].first != key) ++i;
+                if (i < kShortcutCount) keys.parts[i] = v;
+                else if (!keys.unknown) keys.unknown = &k;
+            }
+        }
+        return keys;
     }
 
     void createObject(const json& def, GameObject* parent, size_t index, int depth) {
+        const Keys keys = def.is_object() ? keysOf(def) : Keys{};
         std::string label = "[" + std::to_string(index) + "]";
-        if (def.is_object() && def.contains("name") && def["name"].is_string())
-            label += " " + quote(def["name"].get<std::string>());
+        if (keys.name && keys.name->is_string()) label += " " + quote(keys.name->get_ref<const std::string&>());
         Push p(*this, label);
         if (depth > kMaxDepth) fail("objects are nested more than " + std::to_string(kMaxDepth) + " deep");
         if (made_.size() >= kMaxObjects) fail("a scene holds at most " + std::to_string(kMaxObjects) + " objects");
         if (!def.is_object()) fail("an object is a JSON object");
-        if (!def.contains("name")) fail("the object has no name");
-        std::string name = readString(def["name"], *this, "name");
+        if (!keys.name) fail("the object has no name");
+        std::string name = readString(*keys.name, *this, "name");
         if (name.empty()) fail("the object's name is empty");
-        for (auto& [k, v] : def.items()) {
-            static const char* known[] = {"name", "tag", "active", "pos", "rot", "scale", "components", "children"};
-            bool ok = isShortcut(k);
-            for (auto* kk : known) ok = ok || k == kk;
-            if (!ok) fail("unknown key " + quote(k));
-        }
+        if (keys.unknown) fail("unknown key " + quote(*keys.unknown));
         if (auto it = firstPlace_.find(name); it != firstPlace_.end())
             fail("the name " + quote(name) + " is already used by the object at " + it->second);
         firstPlace_.emplace(name, path());
         GameObject& obj = world.create(name, parent);
         byName_[name] = &obj;
-        made_.emplace_back(&def, &obj);
-        if (def.contains("tag")) obj.tag = readString(def["tag"], *this, "tag");
-        if (def.contains("pos")) obj.setLocalPosition(readVec3(def["pos"], *this, "pos"));
-        if (def.contains("rot")) {
-            const json& r = def["rot"];
+        made_.push_back({&obj, keys});
+        if (keys.tag) obj.tag = readString(*keys.tag, *this, "tag");
+        if (keys.pos) obj.setLocalPosition(readVec3(*keys.pos, *this, "pos"));
+        if (keys.rot) {
+            const json& r = *keys.rot;
             obj.setLocalEulerAngles(r.is_number() ? Vec3{0, 0, readFloat(r, *this, "rot")} : readVec3(r, *this, "rot"));
         }
-        if (def.contains("scale")) {
-            const json& s = def["scale"];
+        if (keys.scale) {
+            const json& s = *keys.scale;
             if (s.is_number()) {
                 float f = readFloat(s, *this, "scale");
                 obj.setLocalScale({f, f, 1});
@@ -159,10 +184,10 @@ private:
                 obj.setLocalScale(readVec3(s, *this, "scale", {1, 1, 1}));
             }
         }
-        if (def.contains("active")) obj.setActive(readBool(def["active"], *this, "active"));
-        if (def.contains("children")) {
+        if (keys.active) obj.setActive(readBool(*keys.active, *this, "active"));
+        if (keys.children) {
             Push c(*this, "children");
-            const json& ch = def["children"];
+            const json& ch = *keys.children;
             if (!ch.is_array()) fail("expected an array of objects");
             for (size_t i = 0; i < ch.size(); ++i) createObject(ch[i], &obj, i, depth + 1);
         }
@@ -181,10 +206,12 @@ private:
             enabled = readBool(fields["enabled"], *this, "enabled");
         }
         if (t->whole) t->whole(ref, fields, *this);
-        else for (auto& [k, v] : fields.items()) {
-            if (k == "type") continue;
+        else for (auto kv = fields.begin(); kv != fields.end(); ++kv) {
+            const std::string& k = kv.key();
+            const json& v = kv.value();
+            if (std::string_view(k) == "type") continue;
             Push f(*this, k);
-            if (k == "enabled") continue;
+            if (std::string_view(k) == "enabled") continue;
             auto it = t->fields.find(k);
             if (it == t->fields.end()) fail(quote(type) + " has no field " + quote(k));
             it->second(ref, v, *this);
@@ -193,27 +220,22 @@ private:
         ref.setEnabled(enabled);
     }
 
-    void addComponents(const json& def, GameObject& obj) {
+    void addComponents(const Keys& keys, GameObject& obj) {
         Push p(*this, quote(obj.name()));
-        // The runtime's parts in one fixed order, whatever order the file lists them in.
-        static const char* order[] = {"sprite", "image", "rawimage", "text", "collider", "button",
-                                      "uibutton", "audio", "particles", "animator"};
-        for (const char* key : order) {
-            if (!def.contains(key)) continue;
-            const std::string k = key;
-            const json& v = def[key];
-            if (const char* type = shortcutType(k)) {
-                Push q(*this, k);
-                if (k == "collider" && v.is_array()) {
-                    addComponent(obj, type, json{{"size", v}});
-                } else {
-                    addComponent(obj, type, v);
-                }
+        for (size_t i = 0; i < kShortcutCount; ++i) {
+            if (!keys.parts[i]) continue;
+            const auto& [key, type] = kShortcuts[i];
+            const json& v = *keys.parts[i];
+            Push q(*this, std::string(key));
+            if (key == "collider" && v.is_array()) {
+                addComponent(obj, type, json{{"size", v}});
+            } else {
+                addComponent(obj, type, v);
             }
         }
-        if (def.contains("components")) {
+        if (keys.components) {
             Push q(*this, "components");
-            const json& cs = def["components"];
+            const json& cs = *keys.components;
             if (!cs.is_array()) fail("expected an array of components");
             for (size_t i = 0; i < cs.size(); ++i) {
                 Push r(*this, "[" + std::to_string(i) + "]");
@@ -228,13 +250,13 @@ private:
         }
     }
 
-    void checkBindings(const json& def, GameObject& obj);
+    void checkBindings(GameObject& obj);
 
 public:
     // After a failure: nothing half-built stays in the world.
     void discard() {
-        for (auto& [def, obj] : made_)
-            if (!obj->parent()) world.destroy(*obj);
+        for (const Made& m : made_)
+            if (!m.obj->parent()) world.destroy(*m.obj);
     }
 
 private:
@@ -243,8 +265,9 @@ private:
         if (v.is_array()) {
             for (const json& e : v) findInline(e, depth + 1);
         } else if (v.is_object()) {
-            for (auto& [k, e] : v.items()) {
-                if (k == "picture" && e.is_object()) inlinePicture(e);
+            for (auto it = v.begin(); it != v.end(); ++it) {
+                const json& e = it.value();
+                if (std::string_view(it.key()) == "picture" && e.is_object()) inlinePicture(e);
                 else findInline(e, depth + 1);
             }
         }
@@ -256,7 +279,11 @@ private:
     std::map<std::string, PicturePtr, std::less<>> pictures_;
     std::map<std::string, GameObject*, std::less<>> byName_;
     std::map<std::string, std::string, std::less<>> firstPlace_;  // where each name was first used
-    std::vector<std::pair<const json*, GameObject*>> made_;
+    struct Made {
+        GameObject* obj;
+        Keys keys;
+    };
+    std::vector<Made> made_;
     std::vector<std::string> path_;
 };
 
@@ -272,8 +299,7 @@ private:
 namespace plat {
 namespace {
 
-void Builder::checkBindings(const json& def, GameObject& obj) {
-    (void)def;
+void Builder::checkBindings(GameObject& obj) {
     Push p(*this, quote(obj.name()));
     auto check = [&](ObjectHandle target, const std::string& step, bool hasArg, const char* what) {
         if (step.empty()) return;

@@ -61,7 +61,8 @@ const char* const kNames[] = {AT_NC_("digit", "zero"), AT_NC_("digit", "one"),  
                               AT_NC_("digit", "nine")};
 
 GrownUpGate* openGate(const plat::World& w) {
-    GameObject* root = w.find(kRoot);
+    thread_local const plat::NameWatch gate(kRoot);  // asked every frame
+    GameObject* root = gate.find(w);
     auto* g = root ? root->getComponent<GrownUpGate>() : nullptr;
     return g && !g->closing() ? g : nullptr;
 }

@@ -22,7 +22,7 @@
 
 namespace game {
 
-class GrownUpGate : public plat::Behaviour<GrownUpGate> {
+class GrownUpGate final : public plat::Behaviour<GrownUpGate> {
 public:
     static constexpr const char* kType = "GrownUpGate";
 

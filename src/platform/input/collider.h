@@ -5,7 +5,7 @@
 
 namespace plat {
 
-class BoxCollider2D : public Behaviour<BoxCollider2D> {
+class BoxCollider2D final : public Behaviour<BoxCollider2D> {
 public:
     static constexpr const char* kType = "BoxCollider2D";
     Vec2 size{1, 1};

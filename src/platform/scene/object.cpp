@@ -41,6 +41,7 @@ ComponentHandle Component::handle() const { return ComponentHandle{owner_->handl
 void Component::setEnabled(bool on) {
     if (on == enabled_) return;
     enabled_ = on;
+    owner_->world().activityChanged();
     if (destroyed_ || !owner_->activeInHierarchy()) return;
     if (on) OnEnable();
     else OnDisable();
@@ -77,6 +78,7 @@ void GameObject::setActive(bool on) {
     if (on == active_) return;
     bool wasActive = activeInHierarchy();
     active_ = on;
+    world_->activityChanged();
     if (wasActive == activeInHierarchy()) return;
     for (auto& c : components_) {
         if (c->destroyed() || !c->enabled()) continue;
@@ -129,6 +131,7 @@ void GameObject::setParent(GameObject* p, bool keepWorld) {
     Vec3 ws = lossyScale();
     if (parent_) std::erase(parent_->children_, this);
     parent_ = p;
+    world_->activityChanged();  // under another parent it may be active, or above the scene, or not
     if (p) p->children_.push_back(this);
     if (keepWorld) {
         setPosition(wp);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -63,9 +64,15 @@ public:
     Component* addComponent(std::unique_ptr<Component> c) { return attach(std::move(c)); }
     template <class T>
     T* getComponent() const {
-        for (auto& c : components_)
-            if (!c->destroyed())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        for (auto& c : components_) {
+            if (c->destroyed()) continue;
+            // A class nothing derives from is its own type or not at all: no cast to try.
+            if constexpr (std::is_final_v<T>) {
+                if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+            } else if (auto* t = dynamic_cast<T*>(c.get())) {
+                return t;
+            }
+        }
         return nullptr;
     }
     Component* getComponent(std::string_view typeName) const;

@@ -3,6 +3,7 @@
 #include "platform/services/stand_in_web_client.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -15,9 +16,15 @@
 namespace plat {
 namespace {
 constexpr double kDueEpsilon = 1e-9;
-}
 
-World::World(Services services) : services_(services) {
+// Stamps of the worlds' names, from one count for every world.
+uint64_t freshStamp() {
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+}  // namespace
+
+World::World(Services services) : services_(services), namesStamp_(freshStamp()) {
     slots_.emplace_back();  // slot 0 is never used: a zero handle is always empty
     typed_.reserve(16);
     if (!services_.web) {
@@ -52,7 +59,7 @@ GameObject& World::create(std::string name, GameObject* parent) {
         slots_.emplace_back();
     }
     slots_[slot].obj.reset(new GameObject(*this, std::move(name)));
-    slots_[slot].updates = true;
+    wake(slot);
     GameObject& obj = *slots_[slot].obj;
     obj.slot_ = slot;
     ++liveCount_;
@@ -95,9 +102,13 @@ GameObject& World::instantiate(const GameObject& original) {
     return copy;
 }
 
-void World::indexName(GameObject& obj) { names_[obj.name_].push_back(&obj); }
+void World::indexName(GameObject& obj) {
+    names_[obj.name_].push_back(&obj);
+    namesStamp_ = freshStamp();
+}
 
 void World::unindexName(GameObject& obj) {
+    namesStamp_ = freshStamp();
     auto it = names_.find(obj.name_);
     if (it == names_.end()) return;
     std::erase(it->second, &obj);
@@ -105,7 +116,13 @@ void World::unindexName(GameObject& obj) {
 }
 
 GameObject* World::find(std::string_view name) const {
+    bool settled;
+    return find(name, settled);
+}
+
+GameObject* World::find(std::string_view name, bool& settled) const {
     auto it = names_.find(name);
+    settled = it == names_.end() || it->second.size() == 1;
     if (it == names_.end()) return nullptr;
     GameObject* fallback = nullptr;
     for (GameObject* o : it->second) {
@@ -132,6 +149,7 @@ void World::placeAbove(GameObject& obj) {
     while (root->parent_) root = root->parent_;
     root->survives_ = true;
     root->above_ = true;
+    activityChanged();
 }
 
 void World::holdScene() {
@@ -148,7 +166,8 @@ void World::releaseScene() {
 
 void World::componentAdded(Component& c) {
     pendingStart_.push_back(c.handle());
-    slots_[c.gameObject().slot_].updates = true;
+    activityChanged();
+    wake(c.gameObject().slot_);
     // Touch areas are kept in a list of their own: the pointer and the triggers look only there.
     if (auto* b = dynamic_cast<BoxCollider2D*>(&c)) {
         colliders_.push_back(b);
@@ -366,8 +385,20 @@ void World::addTyped(const char* utf8) {
     }
 }
 
+void World::wake(uint32_t slot) {
+    Slot& s = slots_[slot];
+    if (s.awake) return;
+    s.awake = true;
+    if (updating_) wokenMeanwhile_.push_back(slot);
+    else awake_.insert(std::lower_bound(awake_.begin(), awake_.end(), slot), slot);
+}
+
 void World::runStartsAndUpdates(bool onlyAbove) {
-    if (!pendingStart_.empty()) {
+    // A component waits to start until it and its object are on; while nothing has been
+    // switched on since the waiting ones were last looked at, none of them can start.
+    if (!pendingStart_.empty() && (startsLookedAt_ != activity_ || startsOnlyAbove_ != onlyAbove)) {
+        startsLookedAt_ = activity_;
+        startsOnlyAbove_ = onlyAbove;
         // The two lists are kept from frame to frame: a scene whose hidden parts wait to
         // start (a panel shown later) allocates nothing while they wait.
         std::vector<ComponentHandle>& now = startNow_;
@@ -388,20 +419,35 @@ void World::runStartsAndUpdates(bool onlyAbove) {
         pendingStart_.insert(pendingStart_.end(), waiting.begin(), waiting.end());
     }
     // Most objects only show something: once each of their components has said it does
-    // nothing each frame, the loop passes them by without looking inside.
-    const size_t n = slots_.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (!slots_[i].updates) continue;
+    // nothing each frame, the object leaves the list of those that update, in slot order.
+    updating_ = true;
+    size_t kept = 0;
+    for (size_t at = 0; at < awake_.size(); ++at) {
+        const uint32_t i = awake_[at];
         GameObject* obj = slots_[i].obj.get();
-        if (!obj || obj->destroyed() || !obj->activeInHierarchy() || (onlyAbove && !obj->aboveScene())) continue;
+        if (!obj) {  // gone: its slot wakes again when it is used
+            slots_[i].awake = false;
+            continue;
+        }
+        awake_[kept++] = i;
+        if (obj->destroyed() || !obj->activeInHierarchy() || (onlyAbove && !obj->aboveScene())) continue;
         bool idle = true;
         for (size_t k = 0; k < obj->components_.size(); ++k) {
             Component* c = obj->components_[k].get();
             if (c->started_ && !c->idle_ && c->enabled() && !c->destroyed()) c->Update();
             idle = idle && c->idle_;
         }
-        // A component added meanwhile has not said so yet, and keeps the object in the loop.
-        if (idle) slots_[i].updates = false;
+        // A component added meanwhile has not said so yet, and keeps the object in the list.
+        if (idle) {
+            slots_[i].awake = false;
+            --kept;
+        }
+    }
+    awake_.resize(kept);
+    updating_ = false;
+    if (!wokenMeanwhile_.empty()) {
+        for (uint32_t i : wokenMeanwhile_) awake_.insert(std::lower_bound(awake_.begin(), awake_.end(), i), i);
+        wokenMeanwhile_.clear();
     }
 }
 
@@ -728,22 +774,27 @@ Vec2 World::worldToScreen(Vec3 w) const {
 bool World::inDesignBox(Vec3 p) const { return computeViewport(camera_, viewW_, viewH_).inBox({p.x, p.y}); }
 
 GameObject* World::objectUnder(Vec3 p) const {
+    // Only an object with a touch area can be under the finger: the areas that hold the point
+    // name the objects, which are then weighed in slot order.
+    std::vector<uint32_t>& hits = underScratch_;
+    hits.clear();
+    for (BoxCollider2D* b : colliders_) {
+        if (b->destroyed() || !b->enabled()) continue;
+        const GameObject& o = b->gameObject();
+        if (o.destroyed() || !o.activeInHierarchy() || (sceneHeld() && !o.aboveScene())) continue;
+        if (b->worldRect().contains(p.x, p.y)) hits.push_back(o.slot_);
+    }
+    if (hits.empty()) return nullptr;
+    std::sort(hits.begin(), hits.end());
+    hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
     GameObject* best = nullptr;
     int bestOrder = 0;
     float bestZ = 0;
-    for (auto& s : slots_) {
-        GameObject* o = s.obj.get();
-        if (!o || o->destroyed() || !o->activeInHierarchy() || (sceneHeld() && !o->aboveScene())) continue;
-        bool hit = false;
+    for (uint32_t slot : hits) {
+        GameObject* o = slots_[slot].obj.get();
         int order = 0;
-        bool hasOrder = false;
-        for (auto& c : o->components_) {
-            if (c->destroyed()) continue;
-            if (!hasOrder) hasOrder = c->sortingOrderOf(order);
-            if (auto* b = dynamic_cast<BoxCollider2D*>(c.get()); b && b->enabled() && b->worldRect().contains(p.x, p.y))
-                hit = true;
-        }
-        if (!hit) continue;
+        for (auto& c : o->components_)
+            if (!c->destroyed() && c->sortingOrderOf(order)) break;
         float z = o->position().z;
         if (!best || order > bestOrder || (order == bestOrder && z <= bestZ)) {
             best = o;

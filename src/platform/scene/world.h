@@ -88,6 +88,12 @@ public:
     GameObject& instantiate(const GameObject& original);
     // Exact, case-sensitive; an active object wins over an inactive one of the same name.
     GameObject* find(std::string_view name) const;
+    // The same, telling whether the answer holds until the names change (see namesStamp):
+    // true unless several objects share the name, when which is active decides.
+    GameObject* find(std::string_view name, bool& settled) const;
+    // Changes whenever an object with a name comes or goes or is renamed; never the same in
+    // two worlds, so a stamp taken in one world is never current in another.
+    uint64_t namesStamp() const { return namesStamp_; }
     GameObject* findWithTag(std::string_view tag) const;
     void keepAcrossLoads(GameObject& obj);
     size_t objectCount() const { return liveCount_; }
@@ -257,12 +263,15 @@ public:
     }
     uint64_t nextSerial() { return ++serial_; }
     void componentAdded(Component& c);
+    // Something was switched on or off, moved under another parent or above the scene: a
+    // component waiting for its start may start now.
+    void activityChanged() { ++activity_; }
 
 private:
     struct Slot {
         std::unique_ptr<GameObject> obj;
         uint32_t gen = 1;
-        bool updates = true;  // false once every component it has does nothing each frame
+        bool awake = false;  // in awake_: some component of it may do something each frame
     };
     struct Timer {
         ObjectHandle target;
@@ -290,6 +299,7 @@ private:
     void addTyped(const char* utf8);
     void letGoOfThePointer(bool asTap);
     void runStartsAndUpdates(bool onlyAbove);
+    void wake(uint32_t slot);
     void runTimersAndSequences();
     void runTriggers();
     struct Area;
@@ -305,8 +315,18 @@ private:
     std::vector<uint32_t> freeSlots_;
     size_t liveCount_ = 0;
     NameIndex names_;
+    uint64_t namesStamp_;
     std::vector<ComponentHandle> pendingStart_;
     std::vector<ComponentHandle> startNow_, startWaiting_;  // scratch of the starts, reused every frame
+    // The waiting starts were last looked at when activity_ had this value (and with onlyAbove
+    // as then): while nothing was switched on since, none of them can start.
+    uint64_t activity_ = 1, startsLookedAt_ = 0;
+    bool startsOnlyAbove_ = false;
+    // The slots whose objects update, in slot order: an object all of whose components do
+    // nothing each frame leaves the list, and a component added to it brings it back. Slots
+    // woken while the updates run join after them.
+    std::vector<uint32_t> awake_, wokenMeanwhile_;
+    bool updating_ = false;
     bool destroyPending_ = false;
     TweenEngine tweens_{*this};
     std::vector<Timer> timers_;
@@ -372,11 +392,34 @@ private:
     std::vector<Span> scratchSpans_;                            // what each area covered this frame
     std::vector<Ranked> scratchRanked_;                         // the areas in the sweep's order
     std::vector<std::pair<ObjectHandle, ObjectHandle>> scratchEnters_;
+    mutable std::vector<uint32_t> underScratch_;  // the objects whose areas hold a point
     mutable std::vector<Drawn> drawScratch_;  // reused every frame: no allocation per draw
     mutable std::vector<uint32_t> drawOrder_;  // the drawing order of drawScratch_, reused too
     std::vector<std::pair<PicturePtr, float>> upcoming_;  // the next scene's pictures, read ahead
     bool flourishes_ = true;
     std::vector<const DrawPass*> drawPasses_;
+};
+
+// An object something asks after every frame (a keeper's pop-up, another keeper), found by
+// its name once and again only when the world's names have changed since. Keep one per asker:
+// a member, or a thread_local in a function that more than one world may call.
+class NameWatch {
+public:
+    explicit NameWatch(std::string name) : name_(std::move(name)) {}
+    // What world.find(name) answers now.
+    GameObject* find(const World& w) const {
+        if (stamp_ == w.namesStamp()) return found_;
+        bool settled = false;
+        found_ = w.find(name_, settled);
+        stamp_ = settled ? w.namesStamp() : 0;
+        return found_;
+    }
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+    mutable uint64_t stamp_ = 0;  // 0: look again
+    mutable GameObject* found_ = nullptr;
 };
 
 // A component class with its type name and copy for object duplication:

@@ -6,7 +6,7 @@
 
 namespace plat {
 
-class AudioSource : public Behaviour<AudioSource> {
+class AudioSource final : public Behaviour<AudioSource> {
 public:
     static constexpr const char* kType = "AudioSource";
 

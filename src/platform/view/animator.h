@@ -25,7 +25,7 @@ struct AnimClip {
     std::vector<AnimKey> keys;  // in time order
 };
 
-class Animator : public Behaviour<Animator> {
+class Animator final : public Behaviour<Animator> {
 public:
     static constexpr const char* kType = "Animator";
 

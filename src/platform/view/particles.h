@@ -28,7 +28,7 @@ struct ParticleSettings {
     bool joy = false;                  // a burst of joy: simulated all the same, but not drawn in calm play
 };
 
-class ParticleSystem : public Behaviour<ParticleSystem> {
+class ParticleSystem final : public Behaviour<ParticleSystem> {
 public:
     static constexpr const char* kType = "ParticleSystem";
 

@@ -15,7 +15,7 @@ Drawn drawnFor(const GameObject& o, const PicturePtr& pic, Color tint, int order
 
 // A sprite: one of its own named frames, tinted, with a sorting order and an optional clip
 // rectangle in the sprite's own unit square (0, 0, 1, 1 shows all of it).
-class SpriteRenderer : public Behaviour<SpriteRenderer> {
+class SpriteRenderer final : public Behaviour<SpriteRenderer> {
 public:
     static constexpr const char* kType = "Sprite";
 
@@ -48,7 +48,7 @@ private:
 };
 
 // A line of text drawn in the world (the keyboard's typed text, captions).
-class TextMesh : public Behaviour<TextMesh> {
+class TextMesh final : public Behaviour<TextMesh> {
 public:
     static constexpr const char* kType = "Text";
 

@@ -18,7 +18,8 @@ constexpr float kParkedX = 10.6f;  // off the right edge, as the menu's pop-up w
 constexpr float kSlide = 1.5f;
 
 BackPopUp* popUp(const plat::World& w) {
-    GameObject* o = w.find("BackPop");
+    thread_local const plat::NameWatch pop("BackPop");  // asked every frame
+    GameObject* o = pop.find(w);
     return o && !o->destroyed() ? o->getComponent<BackPopUp>() : nullptr;
 }
 

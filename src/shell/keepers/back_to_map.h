@@ -19,7 +19,7 @@ public:
 };
 
 // The pop-up on the card itself: open, yes and no.
-class BackPopUp : public plat::Behaviour<BackPopUp> {
+class BackPopUp final : public plat::Behaviour<BackPopUp> {
 public:
     static constexpr const char* kType = "BackPopUp";
 

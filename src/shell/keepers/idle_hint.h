@@ -11,7 +11,7 @@
 
 namespace game {
 
-class IdleHint : public plat::Behaviour<IdleHint> {
+class IdleHint final : public plat::Behaviour<IdleHint> {
 public:
     static constexpr const char* kType = "IdleHint";
     static constexpr double kFirst = 6.0;  // quiet seconds before the first showing

@@ -194,7 +194,8 @@ void restOnTheMap(plat::World& w) {
 }
 
 bool restShowing(const plat::World& w) {
-    GameObject* o = w.find("RestTime");
+    thread_local const plat::NameWatch rest("RestTime");  // asked every frame
+    GameObject* o = rest.find(w);
     return o && !o->destroyed();
 }
 

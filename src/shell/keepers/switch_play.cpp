@@ -252,7 +252,7 @@ void SwitchPlay::play(plat::InputEvents& events, double dt) {
 void SwitchPlay::filter(plat::InputEvents& events, double dt) {
     plat::World& w = world();
     const bool one = oneSwitchOn(w);
-    const bool grownUps = grownUpGateOpen(w) || parentCornerOpen(w);
+    const bool grownUps = one && (grownUpGateOpen(w) || parentCornerOpen(w));  // asked in one-switch play only
     // A finger on the button of the parent corner is a grown-up's.
     auto forGrownUps = [&w](const plat::InputEvent& e) {
         const plat::GameObject* o = w.objectUnder(w.screenToWorld({e.x, e.y}));
@@ -371,7 +371,8 @@ void startSwitchPlay(plat::World& w) {
 }
 
 SwitchPlay* switchPlay(const plat::World& w) {
-    plat::GameObject* o = w.find("SwitchPlay");
+    thread_local const plat::NameWatch keeper("SwitchPlay");  // asked every frame
+    plat::GameObject* o = keeper.find(w);
     return o ? o->getComponent<SwitchPlay>() : nullptr;
 }
 

@@ -27,7 +27,7 @@ inline constexpr const char* kOneSwitch = "oneSwitch";
 inline constexpr const char* kOneSwitchMs = "oneSwitchMs";
 inline constexpr int kSwitchPaces[] = {1000, 1500, 2500};
 
-class SwitchPlay : public plat::Behaviour<SwitchPlay>, public plat::InputFilter {
+class SwitchPlay final : public plat::Behaviour<SwitchPlay>, public plat::InputFilter {
 public:
     static constexpr const char* kType = "SwitchPlay";
     static constexpr double kSettle = 0.35;  // after a move, before the light comes back

@@ -40,7 +40,8 @@ plat::PicturePtr pill(const CornerValue& v) {
 }
 
 ParentCorner* corner(const plat::World& w) {
-    GameObject* o = w.find("ParentCorner");
+    thread_local const plat::NameWatch card("ParentCorner");  // asked every frame
+    GameObject* o = card.find(w);
     return o && !o->destroyed() ? o->getComponent<ParentCorner>() : nullptr;
 }
 

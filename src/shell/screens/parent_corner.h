@@ -56,7 +56,7 @@ inline constexpr size_t kCornerRowsMost = 8;  // what the card has room for
 // The index into row.values of what the preferences hold now.
 size_t cornerChoice(const plat::World& w, const CornerRow& row);
 
-class ParentCorner : public plat::Behaviour<ParentCorner> {
+class ParentCorner final : public plat::Behaviour<ParentCorner> {
 public:
     static constexpr const char* kType = "ParentCorner";
 

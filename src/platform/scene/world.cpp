@@ -315,6 +315,11 @@ void World::dispatchInput(const InputEvents& input) {
     typed_.clear();
     bool pressedThisFrame = false, releasedThisFrame = false;
     // Only the design box can be touched; a finger that leaves it drags along its edge.
+    // (Most frames bring no events: the box is worked out only for those that do.)
+    if (input.empty()) {
+        if (pointerHeld_) send(pressed_.get(), &Component::OnPointerDrag);
+        return;
+    }
     const Viewport vp = computeViewport(camera_, viewW_, viewH_);
     auto inside = [&vp](const InputEvent& e) { return vp.worldToScreen(vp.clampToBox(vp.screenToWorld({e.x, e.y}))); };
     for (const InputEvent& e : input) {

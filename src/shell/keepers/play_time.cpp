@@ -40,7 +40,8 @@ double PlayTime::wallNow() const {
 }
 
 int PlayTime::limitSeconds() const {
-    const int minutes = world().prefs().getInt(kPlayMinutes, 0);
+    static const std::string key = kPlayMinutes;  // asked every frame: the key is made once
+    const int minutes = world().prefs().getInt(key, 0);
     return minutes > 0 ? std::min(minutes, 24 * 60) * 60 : 0;
 }
 

@@ -381,7 +381,10 @@ const Offer* litMove(const plat::World& w) {
     return s ? s->lit() : nullptr;
 }
 
-bool oneSwitchOn(const plat::World& w) { return w.prefs().getInt(kOneSwitch, 0) == 1; }
+bool oneSwitchOn(const plat::World& w) {
+    static const std::string key = kOneSwitch;  // asked twice a frame: the key is made once
+    return w.prefs().getInt(key, 0) == 1;
+}
 
 void setOneSwitch(plat::World& w, bool on) {
     if (oneSwitchOn(w) != on) w.prefs().setInt(kOneSwitch, on ? 1 : 0);

@@ -191,6 +191,66 @@ TEST_F(WorldTest, AComponentOfAnInactiveObjectStartsWhenTheObjectIsActivated) {
     EXPECT_EQ(journal, (Journal{"Start", "Update", "Update"}));
 }
 
+// The frame visits only objects that may update: one whose components all went idle is
+// passed by, and comes back when a component is added; a component waiting under an inactive
+// parent starts once the parent is switched on, or once it is moved out from under it.
+TEST_F(WorldTest, SleepingObjectsWakeWhenTheyGetSomethingToDo) {
+    GameObject& backdrop = w.create("Backdrop");
+    backdrop.addComponent<plat::SpriteRenderer>();  // only shows something
+    GameObject& shelf = w.create("Shelf");
+    shelf.setActive(false);
+    GameObject& box = w.create("Box", &shelf);
+    probeOn(box, "box:");
+    GameObject& tray = w.create("Tray");
+    tray.setActive(false);
+    GameObject& cup = w.create("Cup", &tray);
+    probeOn(cup, "cup:");
+    tw.frames(3);
+    EXPECT_TRUE(journal.empty());
+
+    cup.setParent(nullptr);
+    tw.frame();
+    EXPECT_EQ(journal, (Journal{"cup:Start", "cup:Update"}));
+    journal.clear();
+    probeOn(backdrop, "backdrop:");
+    shelf.setActive(true);
+    tw.frames(2);
+    EXPECT_EQ(journal, (Journal{"box:Start", "backdrop:Start",                                 // as they were added
+                                "backdrop:Update", "box:Update", "cup:Update",  // in slot order
+                                "backdrop:Update", "box:Update", "cup:Update"}));
+}
+
+// A name asked after every frame is looked up again only when the names change: it must
+// answer what find answers through every change that could make the two differ.
+TEST_F(WorldTest, AWatchedNameAnswersWhatFindAnswers) {
+    const plat::NameWatch watch("Bag");
+    auto same = [&](const char* when) { EXPECT_EQ(watch.find(w), w.find("Bag")) << when; };
+    same("before there is one");
+    GameObject& first = w.create("Bag");
+    same("made");
+    first.setActive(false);
+    GameObject& second = w.create("Bag");
+    same("a second of the name");
+    second.setActive(false);
+    first.setActive(true);
+    same("the other one active");
+    second.setName("Case");
+    same("renamed away");
+    first.setName("Case");
+    same("no Bag left");
+    second.setName("Bag");
+    same("renamed back");
+    w.destroy(second);
+    same("destroyed, until the frame ends");
+    tw.frame();
+    same("gone");
+
+    TestWorld other;  // a stamp of one world is never current in another
+    GameObject& there = other.world.create("Bag");
+    EXPECT_EQ(watch.find(other.world), &there);
+    EXPECT_EQ(watch.find(w), nullptr);
+}
+
 TEST_F(WorldTest, ADestroyedObjectIsFoundByNameUntilTheFrameEnds) {
     GameObject& bag = w.create("Bag");
     w.create("Tag", &bag);

@@ -644,6 +644,10 @@ int Game::runWindow() {
     wo.width = opts_.windowW;
     wo.height = opts_.windowH;
     wo.offscreenOk = opts_.offscreen;
+#ifndef __EMSCRIPTEN__
+    // The menu's pictures, drawn once and kept: the next launch uploads them as they are.
+    if (const std::string cache = plat::userCacheDir("airport-trip"); !cache.empty()) wo.pictureCache = cache + "/pictures";
+#endif
     std::string error;
     // The first frame is played before the window opens: the pictures drawn while it opens
     // are then the very ones that frame shows (a button's pulse, the traveller's shadow).

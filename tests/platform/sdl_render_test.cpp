@@ -327,7 +327,8 @@ TEST_F(SdlRender, PicturesBesideTheViewAreDrawnOnlyOnceTheyComeIn) {
     std::filesystem::remove(path);
 }
 
-TEST_F(SdlRender, TheFirstFrameIsDrawnAheadWhileTheWindowOpens) {
+// A first frame: a round rect on the left, a burger on the right.
+DrawList roundAndBurger() {
     DrawList first;
     first.camera.background = kBackground;
     auto round = std::const_pointer_cast<Picture>(shape(PictureKind::RoundRect, 2, 1, {0, 1, 0, 1}));
@@ -336,6 +337,11 @@ TEST_F(SdlRender, TheFirstFrameIsDrawnAheadWhileTheWindowOpens) {
     auto glyph = std::const_pointer_cast<Picture>(shape(PictureKind::Glyph, 0, 1, {1, 1, 1, 1}));
     glyph->text = "🍔";
     first.items.push_back(item(glyph, 2, 0));
+    return first;
+}
+
+TEST_F(SdlRender, TheFirstFrameIsDrawnAheadWhileTheWindowOpens) {
+    DrawList first = roundAndBurger();
     auto notEmoji = std::const_pointer_cast<Picture>(shape(PictureKind::Glyph, 0, 1, {1, 1, 1, 1}));
     notEmoji->name = "letter";
     notEmoji->text = "A";
@@ -360,6 +366,35 @@ TEST_F(SdlRender, TheFirstFrameIsDrawnAheadWhileTheWindowOpens) {
     expectColor(shot.at(-2.97f, 0.47f), kBg, "its cut corner");
     EXPECT_GT(shot.differing(2, 0, 0.4f, kBg), 0.6f) << "the glyph";
     std::filesystem::remove(path);
+}
+
+TEST_F(SdlRender, TheFirstFramesPicturesAreKeptForTheNextLaunch) {
+    const DrawList first = roundAndBurger();
+    const testing_support::TempDir kept("render-kept");
+    auto launch = [&](const std::string& png) {
+        SdlFrontEnd front;
+        SdlOptions o;
+        o.headless = true;
+        o.pictureCache = kept.path();
+        std::string error;
+        ASSERT_TRUE(front.open(o, error, &first)) << error;
+        ASSERT_TRUE(front.screenshot(first, png));
+    };
+    const std::string drawn = tempPng("kept-drawn"), read = tempPng("kept-read");
+    launch(drawn);
+    size_t files = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(kept.path())) files += e.is_regular_file();
+    EXPECT_EQ(files, 2u);
+    launch(read);
+    Shot a(drawn), b(read);
+    ASSERT_TRUE(a.ok() && b.ok());
+    for (float x : {-2.5f, -2.0f, -2.97f, 1.8f, 2.0f, 2.2f})
+        for (float y : {-0.4f, 0.0f, 0.47f}) {
+            const Rgb p = a.at(x, y), q = b.at(x, y);
+            EXPECT_TRUE(p.r == q.r && p.g == q.g && p.b == q.b) << x << ", " << y;
+        }
+    std::filesystem::remove(drawn);
+    std::filesystem::remove(read);
 }
 
 TEST_F(SdlRender, MouseAndTouchAreTheOneFinger) {

@@ -29,8 +29,9 @@ struct Header {
 };
 constexpr char kMagic[8] = {'A', 'T', 'C', 'L', 'I', 'P', '1', '\n'};
 
-int buildIdOfMain(dl_phdr_info* info, size_t, void* out) {
-    auto& id = *static_cast<std::string*>(out);
+// The GNU build id in the notes of one loaded object, in hex; empty when it has none.
+std::string buildIdIn(const dl_phdr_info* info) {
+    std::string id;
     for (int i = 0; i < info->dlpi_phnum && id.empty(); ++i) {
         const ElfW(Phdr)& ph = info->dlpi_phdr[i];
         if (ph.p_type != PT_NOTE) continue;
@@ -53,10 +54,42 @@ int buildIdOfMain(dl_phdr_info* info, size_t, void* out) {
             at = desc + ((note.n_descsz + 3) & ~3u);
         }
     }
+    return id;
+}
+
+int buildIdOfMain(dl_phdr_info* info, size_t, void* out) {
+    *static_cast<std::string*>(out) = buildIdIn(info);
     return 1;  // the first object is the program itself: no further
 }
 
+struct Holder {
+    uintptr_t address;
+    std::string id;
+};
+
+int buildIdOfHolder(dl_phdr_info* info, size_t, void* out) {
+    auto& h = *static_cast<Holder*>(out);
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+        const uintptr_t from = info->dlpi_addr + ph.p_vaddr;
+        if (ph.p_type == PT_LOAD && h.address >= from && h.address < from + ph.p_memsz) {
+            h.id = buildIdIn(info);
+            return 1;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
+
+std::string hashName(const std::string& bytes) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+    static const char* digits = "0123456789abcdef";
+    std::string out(16, '0');
+    for (int i = 15; i >= 0; --i, h >>= 4) out[size_t(i)] = digits[h & 15];
+    return out;
+}
 
 std::string fileSafe(const std::string& name) {
     std::string out = name;
@@ -148,6 +181,12 @@ std::string ClipCache::programBuild() {
         return found;
     }();
     return id;
+}
+
+std::string buildIdOf(const void* address) {
+    Holder h{reinterpret_cast<uintptr_t>(address), {}};
+    dl_iterate_phdr(&buildIdOfHolder, &h);
+    return h.id;
 }
 
 ClipCache::ClipCache(std::string dir, std::string build) : dir_(std::move(dir)), build_(std::move(build)) {

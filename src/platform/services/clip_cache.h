@@ -53,6 +53,9 @@ private:
 // False when it cannot, and then nothing is left behind.
 bool keepWhole(const std::string& path, const std::vector<std::pair<const void*, size_t>>& pieces);
 
+// Sixteen hex digits that stand for the bytes (a 64-bit FNV-1a hash): a file's name.
+std::string hashName(const std::string& bytes);
+
 // A name fit for a file: anything but letters, digits, '-' and '_' becomes '_'.
 std::string fileSafe(const std::string& name);
 
@@ -60,6 +63,10 @@ std::string fileSafe(const std::string& name);
 // bytes, or of any size up to `most` when `bytes` is 0 (its size then in `bytes`); nullptr
 // when there is none such. Unmapped by the ClipSamples made from it, or by munmap.
 void* mapRegularFile(const std::string& path, size_t& bytes, size_t most = 0);
+
+// The GNU build id, in hex, of the loaded program or library that holds `address` (a function
+// of its own); empty when it has none.
+std::string buildIdOf(const void* address);
 
 class ClipCache {
 public:

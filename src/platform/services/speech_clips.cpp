@@ -24,19 +24,6 @@ constexpr size_t kLongestText = 256;  // a prompt or a praise; longer is not our
 
 size_t padded(size_t n) { return (n + 7) & ~size_t(7); }
 
-uint64_t fnv1a(const std::string& s) {
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
-    return h;
-}
-
-std::string hex(uint64_t v) {
-    static const char* digits = "0123456789abcdef";
-    std::string out(16, '0');
-    for (int i = 15; i >= 0; --i, v >>= 4) out[size_t(i)] = digits[v & 15];
-    return out;
-}
-
 }  // namespace
 
 SpeechClips::SpeechClips(std::unique_ptr<SpeechEngine> engine, std::string dir, int rate, int channels,
@@ -58,7 +45,7 @@ std::string SpeechClips::key(const std::string& language, const std::string& tex
 
 std::string SpeechClips::fileOf(const std::string& language, const std::string& text) const {
     if (dir_.empty()) return {};
-    return dir_ + "/" + fileSafe(language) + "-" + fileSafe(voice_) + "-" + hex(fnv1a(text)) + "-" + std::to_string(rate_) +
+    return dir_ + "/" + fileSafe(language) + "-" + fileSafe(voice_) + "-" + hashName(text) + "-" + std::to_string(rate_) +
            "-" + std::to_string(channels_) + ".pcm";
 }
 

@@ -27,6 +27,8 @@ struct WindowOptions {
     // for: start-up measurements.
     bool offscreenOk = false;
     Log* log = nullptr;  // where warnings about unusable pictures go
+    // Where the first frame's pictures are kept drawn between launches; "" keeps none.
+    std::string pictureCache;
 };
 
 class FrontEnd {

@@ -1,4 +1,5 @@
 #include "platform/backend/sdl/picture_cache.h"
+#include "platform/backend/sdl/picture_store.h"
 
 #include <SDL.h>
 
@@ -266,12 +267,19 @@ void PictureCache::warnOnce(const Picture& p, const std::string& what) {
     else SDL_Log("%s", line.c_str());
 }
 
-void PictureCache::prerender(const std::vector<std::pair<PicturePtr, float>>& wanted) {
+void PictureCache::prerender(const std::vector<std::pair<PicturePtr, float>>& wanted, const PictureStore* store) {
     for (const auto& [picture, texelsPerUnit] : wanted) {
         if (!picture || rawBindings_.count(picture.get())) continue;
         const Key key{picture.get(), bucketFor(texelsPerUnit)};
         if (entries_.count(key) || ready_.count(key)) continue;
-        ready_.emplace(key, Prerendered{picture, rasteriseForTexture(*picture, densityOf(key.bucket))});
+        const float density = densityOf(key.bucket);
+        Raster r;
+        // Kept by an earlier launch, or drawn now and kept for the next one.
+        if (!store || !fonts_ || !store->find(*picture, density, *fonts_, r)) {
+            r = rasteriseForTexture(*picture, density);
+            if (store && fonts_) store->keep(*picture, density, *fonts_, r);
+        }
+        ready_.emplace(key, Prerendered{picture, std::move(r)});
     }
 }
 

@@ -43,6 +43,8 @@ struct Raster {
     bool uniformX = false;
 };
 
+class PictureStore;
+
 class PictureCache {
 public:
     using WarnFn = std::function<void(const std::string&)>;
@@ -76,7 +78,8 @@ public:
     // SdlFrontEnd::open() runs it on a helper thread while it makes the renderer: nothing else
     // may use the cache or the fonts meanwhile. dropPrerendered() lets go of what get() did
     // not want.
-    void prerender(const std::vector<std::pair<PicturePtr, float>>& wanted);
+    // With a store, each is read from it when it holds it, else drawn and kept there.
+    void prerender(const std::vector<std::pair<PicturePtr, float>>& wanted, const PictureStore* store = nullptr);
     void dropPrerendered() {
         if (!ready_.empty()) ready_.clear();
     }

@@ -17,6 +17,7 @@ std::unique_ptr<FrontEnd> openWindow(const WindowOptions& options, std::string& 
     so.width = options.width;
     so.height = options.height;
     so.offscreenOk = options.offscreenOk;
+    so.pictureCache = options.pictureCache;
     if (!window->open(so, error, first)) return nullptr;
     return window;
 }

@@ -1,4 +1,5 @@
 #include "platform/backend/sdl/sdl_frontend.h"
+#include "platform/backend/sdl/picture_store.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -131,6 +132,7 @@ bool SdlFrontEnd::open(const SdlOptions& o, std::string& error, const DrawList* 
     std::vector<std::string> early;  // the helper's warnings, passed on once it is done
     cache_.init(nullptr, &fonts_, [&early](const std::string& line) { early.push_back(line); });
     std::thread helper;
+    const sdl::PictureStore store(o.pictureCache);  // what an earlier launch drew of them
     if (first) {
         std::vector<std::pair<PicturePtr, float>> wanted;
         const Viewport guess = computeViewport(first->camera, std::max(1, o.width), std::max(1, o.height));
@@ -139,7 +141,7 @@ bool SdlFrontEnd::open(const SdlOptions& o, std::string& error, const DrawList* 
         for (const DrawItem& it : first->items)
             if (density(it, guess, texelsPerUnit, cached) && !cached) wanted.emplace_back(it.picture, texelsPerUnit);
         try {
-            helper = std::thread([this, wanted = std::move(wanted)] { cache_.prerender(wanted); });
+            helper = std::thread([this, &store, wanted = std::move(wanted)] { cache_.prerender(wanted, &store); });
         } catch (const std::system_error&) {
             // no thread to be had: the first frame draws them
         }

@@ -49,6 +49,7 @@ struct SdlOptions {
     enum class Renderer { Auto, Software, Accelerated } renderer = Renderer::Auto;
     std::string emojiFont, textFont;  // font files; empty: look them up
     Log* log = nullptr;               // where warnings about unusable pictures go
+    std::string pictureCache;         // the first frame's pictures kept between launches; "": none
 };
 
 // The pixels a call may touch, a box in window pixels.

@@ -79,6 +79,7 @@ void GameObject::setActive(bool on) {
     bool wasActive = activeInHierarchy();
     active_ = on;
     world_->activityChanged();
+    if (on) world_->wakeTree(*this);
     if (wasActive == activeInHierarchy()) return;
     for (auto& c : components_) {
         if (c->destroyed() || !c->enabled()) continue;
@@ -132,6 +133,7 @@ void GameObject::setParent(GameObject* p, bool keepWorld) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = p;
     world_->activityChanged();  // under another parent it may be active, or above the scene, or not
+    world_->wakeTree(*this);
     if (p) p->children_.push_back(this);
     if (keepWorld) {
         setPosition(wp);

@@ -398,6 +398,12 @@ void World::wake(uint32_t slot) {
     else awake_.insert(std::lower_bound(awake_.begin(), awake_.end(), slot), slot);
 }
 
+void World::wakeTree(GameObject& obj) {
+    if (obj.destroyed_ || !obj.activeInHierarchy()) return;
+    wake(obj.slot_);
+    for (GameObject* ch : obj.children_) wakeTree(*ch);
+}
+
 void World::runStartsAndUpdates(bool onlyAbove) {
     // A component waits to start until it and its object are on; while nothing has been
     // switched on since the waiting ones were last looked at, none of them can start.
@@ -435,7 +441,13 @@ void World::runStartsAndUpdates(bool onlyAbove) {
             continue;
         }
         awake_[kept++] = i;
-        if (obj->destroyed() || !obj->activeInHierarchy() || (onlyAbove && !obj->aboveScene())) continue;
+        if (obj->destroyed()) continue;
+        if (!obj->activeInHierarchy()) {  // off: it wakes when it or what it is under is switched on
+            slots_[i].awake = false;
+            --kept;
+            continue;
+        }
+        if (onlyAbove && !obj->aboveScene()) continue;
         bool idle = true;
         for (size_t k = 0; k < obj->components_.size(); ++k) {
             Component* c = obj->components_[k].get();

@@ -266,6 +266,9 @@ public:
     // Something was switched on or off, moved under another parent or above the scene: a
     // component waiting for its start may start now.
     void activityChanged() { ++activity_; }
+    // Switched on or moved under another parent: the object and everything under it that is
+    // now active goes back on the list of objects that update.
+    void wakeTree(GameObject& obj);
 
 private:
     struct Slot {

@@ -251,6 +251,11 @@ void SwitchPlay::play(plat::InputEvents& events, double dt) {
 
 void SwitchPlay::filter(plat::InputEvents& events, double dt) {
     plat::World& w = world();
+    // Most frames bring no events: then only the finger's own move, if one is under way, goes on.
+    if (events.empty()) {
+        if (busy()) play(events, dt);
+        return;
+    }
     const bool one = oneSwitchOn(w);
     const bool grownUps = one && (grownUpGateOpen(w) || parentCornerOpen(w));  // asked in one-switch play only
     // A finger on the button of the parent corner is a grown-up's.

@@ -420,14 +420,14 @@ bool FilePrefs::keepAside(bool byLink, const std::string& text, std::string& why
     return false;
 }
 
-int FilePrefs::getInt(const std::string& key, int def) const {
+int FilePrefs::getInt(std::string_view key, int def) const {
     auto it = values_.find(key);
     return it == values_.end() ? def : it->second;
 }
 
 bool FilePrefs::hasKey(const std::string& key) const { return values_.count(key) != 0; }
 
-std::map<std::string, int> FilePrefs::all() const { return values_; }
+std::map<std::string, int> FilePrefs::all() const { return {values_.begin(), values_.end()}; }
 
 bool FilePrefs::writeFailing(const std::string& why, bool tell) {
     lastError_ = why;

@@ -29,6 +29,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -57,7 +59,7 @@ public:
     // How many writes have reached the disk: the file holds the values set before each.
     int stored() const;
 
-    int getInt(const std::string& key, int def = 0) const override;
+    int getInt(std::string_view key, int def = 0) const override;
     // False when the value could not be written: memory keeps the new value all the same
     // (a level the child opened stays open for the rest of the run), lastError() tells why
     // (the file system's reason), and every later write tries to save it again.
@@ -115,7 +117,12 @@ private:
     bool unreadable_ = false;
     bool unsaved_ = false;  // memory is ahead of the file (a write failed)
     int writes_ = 0;
-    std::map<std::string, int> values_;
+    // Looked up by hash, as some are read every frame; the file is written in key order all the same.
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, int, KeyHash, std::equal_to<>> values_;
     std::unique_ptr<Writer> writer_;
 };
 

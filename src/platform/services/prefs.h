@@ -2,6 +2,7 @@
 // Preferences: integers under string keys, default 0, kept across launches.
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -10,7 +11,8 @@ namespace plat {
 class Prefs {
 public:
     virtual ~Prefs() = default;
-    virtual int getInt(const std::string& key, int def = 0) const = 0;
+    // Read every frame by some: a key written out ("oneSwitch") is looked up as it is.
+    virtual int getInt(std::string_view key, int def = 0) const = 0;
     // Durable at once; a failed write is reported and leaves the stored file as it was.
     virtual bool setInt(const std::string& key, int value) = 0;
     // Several values at once: a store kept in a file saves them in one write, so a crash
@@ -27,7 +29,7 @@ public:
 // Kept in memory only (tests, and the fallback when no data dir can be used).
 class MemoryPrefs final : public Prefs {
 public:
-    int getInt(const std::string& key, int def = 0) const override {
+    int getInt(std::string_view key, int def = 0) const override {
         auto it = values_.find(key);
         return it == values_.end() ? def : it->second;
     }
@@ -36,10 +38,10 @@ public:
         return true;
     }
     bool hasKey(const std::string& key) const override { return values_.count(key) != 0; }
-    std::map<std::string, int> all() const override { return values_; }
+    std::map<std::string, int> all() const override { return {values_.begin(), values_.end()}; }
 
 private:
-    std::map<std::string, int> values_;
+    std::map<std::string, int, std::less<>> values_;
 };
 
 }  // namespace plat

@@ -51,7 +51,7 @@ private:
 class BrowserPrefs final : public Prefs {
 public:
     explicit BrowserPrefs(std::unique_ptr<Prefs> files) : files_(std::move(files)) {}
-    int getInt(const std::string& key, int def) const override { return files_->getInt(key, def); }
+    int getInt(std::string_view key, int def) const override { return files_->getInt(key, def); }
     bool setInt(const std::string& key, int value) override { return kept(files_->setInt(key, value)); }
     bool setInts(const std::vector<std::pair<std::string, int>>& values) override { return kept(files_->setInts(values)); }
     bool hasKey(const std::string& key) const override { return files_->hasKey(key); }

@@ -58,7 +58,7 @@ public:
     [[noreturn]] void fail(const std::string& what) const override {
         throw LoadFailure{printable(path() + ": " + what)};
     }
-    void enter(std::string part) override { path_.push_back(std::move(part)); }
+    void enter(std::string part) override { path_.push_back({std::move(part)}); }
     void leave() override { path_.pop_back(); }
 
     void build(const json& doc) {
@@ -71,7 +71,7 @@ public:
             const json& pics = doc["pictures"];
             if (!pics.is_object()) fail("expected an object of named pictures");
             for (auto& [name, def] : pics.items()) {
-                Push q(*this, quote(name));
+                Push q(*this, {}, &name);
                 pictures_[name] = made(def, name, name);
             }
         }
@@ -86,19 +86,30 @@ public:
     }
 
 private:
+    // One step of the place a message names: a text ("children", "[2]"), then a name in
+    // quotes. The name is quoted only when a message is made, and it lives in the document or
+    // the object, which outlive the build.
+    struct Part {
+        std::string text;
+        const std::string* name = nullptr;
+    };
     struct Push {
         Builder& b;
-        Push(Builder& b_, std::string part) : b(b_) { b.path_.push_back(std::move(part)); }
+        Push(Builder& b_, std::string text, const std::string* name = nullptr) : b(b_) {
+            b.path_.push_back({std::move(text), name});
+        }
         ~Push() { b.path_.pop_back(); }
     };
-    std::string path() const {
+    static std::string placeOf(const std::vector<Part>& parts) {
         std::string s;
-        for (auto& p : path_) {
+        for (const Part& p : parts) {
             if (!s.empty()) s += " > ";
-            s += p;
+            s += p.text;
+            if (p.name) s += (p.text.empty() ? "" : " ") + quote(*p.name);
         }
         return s;
     }
+    std::string path() const { return placeOf(path_); }
 
     void readCamera(const json& c) {
         Push p(*this, "camera");
@@ -153,9 +164,8 @@ private:
 
     void createObject(const json& def, GameObject* parent, size_t index, int depth) {
         const Keys keys = def.is_object() ? keysOf(def) : Keys{};
-        std::string label = "[" + std::to_string(index) + "]";
-        if (keys.name && keys.name->is_string()) label += " " + quote(keys.name->get_ref<const std::string&>());
-        Push p(*this, label);
+        Push p(*this, "[" + std::to_string(index) + "]",
+               keys.name && keys.name->is_string() ? &keys.name->get_ref<const std::string&>() : nullptr);
         if (depth > kMaxDepth) fail("objects are nested more than " + std::to_string(kMaxDepth) + " deep");
         if (made_.size() >= kMaxObjects) fail("a scene holds at most " + std::to_string(kMaxObjects) + " objects");
         if (!def.is_object()) fail("an object is a JSON object");
@@ -164,8 +174,8 @@ private:
         if (name.empty()) fail("the object's name is empty");
         if (keys.unknown) fail("unknown key " + quote(*keys.unknown));
         if (auto it = firstPlace_.find(name); it != firstPlace_.end())
-            fail("the name " + quote(name) + " is already used by the object at " + it->second);
-        firstPlace_.emplace(name, path());
+            fail("the name " + quote(name) + " is already used by the object at " + placeOf(it->second));
+        firstPlace_.emplace(name, path_);
         GameObject& obj = world.create(name, parent);
         byName_[name] = &obj;
         made_.push_back({&obj, keys});
@@ -221,7 +231,7 @@ private:
     }
 
     void addComponents(const Keys& keys, GameObject& obj) {
-        Push p(*this, quote(obj.name()));
+        Push p(*this, {}, &obj.name());
         for (size_t i = 0; i < kShortcutCount; ++i) {
             if (!keys.parts[i]) continue;
             const auto& [key, type] = kShortcuts[i];
@@ -278,13 +288,13 @@ private:
     PictureMap* reuse_ = nullptr;
     std::map<std::string, PicturePtr, std::less<>> pictures_;
     std::map<std::string, GameObject*, std::less<>> byName_;
-    std::map<std::string, std::string, std::less<>> firstPlace_;  // where each name was first used
+    std::map<std::string, std::vector<Part>, std::less<>> firstPlace_;  // where each name was first used
     struct Made {
         GameObject* obj;
         Keys keys;
     };
     std::vector<Made> made_;
-    std::vector<std::string> path_;
+    std::vector<Part> path_;
 };
 
 }  // namespace
@@ -300,7 +310,7 @@ namespace plat {
 namespace {
 
 void Builder::checkBindings(GameObject& obj) {
-    Push p(*this, quote(obj.name()));
+    Push p(*this, {}, &obj.name());
     auto check = [&](ObjectHandle target, const std::string& step, bool hasArg, const char* what) {
         if (step.empty()) return;
         GameObject* t = target.slot ? target.get() : &obj;

@@ -206,6 +206,7 @@ bool SdlFrontEnd::makeWindow(const SdlOptions& o, std::string& error) {
 void SdlFrontEnd::close() {
     for (Band& b : bands_) SDL_DestroyTexture(b.texture);
     bands_.clear();
+    dropFitted();
     if (layer_) SDL_DestroyTexture(layer_);
     layer_ = nullptr;
     if (canvas_) SDL_DestroyTexture(canvas_);
@@ -632,6 +633,7 @@ size_t SdlFrontEnd::chooseLayer(std::vector<char>& in) const {
 void SdlFrontEnd::paintPrepared() {
     SDL_Renderer* r = renderer_;
     Frame& f = next_;
+    fitTextures(f);
     // How long each call has stood still.
     const size_t n = f.commands.size();
     if (shown_.sameWindow(f) && shown_.commands.size() == n && stillFor_.size() == n) {
@@ -757,6 +759,15 @@ void SdlFrontEnd::copy(const SpriteCommand& cmd) {
         paintPlain(cmd, Rows::All, cmd.dst);
         return;
     }
+    FitKey key;
+    if (!fitted_.empty() && fits(cmd, key))
+        if (const auto f = fitted_.find(key); f != fitted_.end() && f->second.texture) {
+            SDL_SetTextureColorMod(f->second.texture, cmd.r, cmd.g, cmd.b);
+            SDL_SetTextureAlphaMod(f->second.texture, cmd.a);
+            const SDL_Rect to{static_cast<int>(cmd.dst.x), static_cast<int>(cmd.dst.y), key.w, key.h};
+            SDL_RenderCopy(renderer_, f->second.texture, nullptr, &to);
+            return;
+        }
     SDL_SetTextureColorMod(cmd.texture, cmd.r, cmd.g, cmd.b);
     SDL_SetTextureAlphaMod(cmd.texture, cmd.a);
     const SDL_Rect* src = cmd.wholeTexture ? nullptr : &cmd.src;
@@ -939,6 +950,14 @@ bool SdlFrontEnd::command(const DrawItem& it, const Viewport& vp, SpriteCommand&
     const Vec2 centre = vp.worldToScreen(Vec2{it.position.x + c * lx - sn * ly, it.position.y + sn * lx + c * ly});
     const float dw = w * std::fabs(sx) * vp.pixelsPerUnit, dh = pic.worldH * std::fabs(sy) * vp.pixelsPerUnit;
     cmd.dst = {centre.x - dw * 0.5f, centre.y - dh * 0.5f, dw, dh};
+    // On a GL renderer an upright sprite sits on whole pixels at a whole size: a slow drift
+    // then draws again only when it has moved a pixel, and its texture can be fitted to it.
+    if (renderer_ && !software_ && it.rotation == 0 && dw >= 1 && dh >= 1) {
+        cmd.dst.w = std::round(dw);
+        cmd.dst.h = std::round(dh);
+        cmd.dst.x = std::round(centre.x - cmd.dst.w * 0.5f);
+        cmd.dst.y = std::round(centre.y - cmd.dst.h * 0.5f);
+    }
 
     // Only the backdrop shows beside the design box.
     const bool boxOnly = vp.framed() && !it.picture->backdrop;
@@ -965,6 +984,88 @@ bool SdlFrontEnd::command(const DrawItem& it, const Viewport& vp, SpriteCommand&
     cmd.angle = -static_cast<double>(it.rotation);
     cmd.flip = static_cast<SDL_RendererFlip>((sx < 0 ? SDL_FLIP_HORIZONTAL : 0) | (sy < 0 ? SDL_FLIP_VERTICAL : 0));
     return true;
+}
+
+// Whether the call may be drawn from a texture fitted to it: upright, whole, on whole pixels,
+// at a size its texture is not. Plain boxes are cheap to stretch and often wide: never.
+bool SdlFrontEnd::fits(const SpriteCommand& cmd, FitKey& key) const {
+    if (software_ || cmd.plain || !cmd.wholeTexture || cmd.angle != 0 || cmd.flip != SDL_FLIP_NONE) return false;
+    const SDL_FRect& d = cmd.dst;
+    if (d.x != std::floor(d.x) || d.y != std::floor(d.y) || d.w != std::floor(d.w) || d.h != std::floor(d.h)) return false;
+    key = {cmd.texture, static_cast<int>(d.w), static_cast<int>(d.h)};
+    return key.w > 0 && key.h > 0 && (key.w != cmd.src.w || key.h != cmd.src.h);
+}
+
+size_t SdlFrontEnd::fittedTextures() const {
+    size_t n = 0;
+    for (const auto& [key, f] : fitted_) n += f.texture != nullptr;
+    return n;
+}
+
+void SdlFrontEnd::dropFitted() {
+    for (auto& [key, f] : fitted_)
+        if (f.texture) SDL_DestroyTexture(f.texture);
+    fitted_.clear();
+    fittedPixels_ = 0;
+}
+
+// A texture drawn at one size for half a second gets a copy at that size, drawn with
+// the same filtering it would be drawn with; one not wanted for three seconds goes. GL filters a
+// texture drawn to a whole-pixel box at its own size to exactly its texels, so the picture
+// is the same, and the drawing far cheaper where there is no GPU.
+void SdlFrontEnd::fitTextures(const Frame& f) {
+    if (software_ || !renderer_) return;
+    if (fitReleases_ != cache_.releases()) {  // a texture went: an address may name another now
+        dropFitted();
+        fitReleases_ = cache_.releases();
+    }
+    constexpr int kSteadyFrames = 30;     // at one size half a second: worth a texture of its own
+    constexpr uint64_t kUnusedFrames = 180;
+    const uint64_t now = ++fitClock_;
+    // Room for a few windows' worth of pixels.
+    const size_t budget = 3 * static_cast<size_t>(std::max(1, f.width)) * static_cast<size_t>(std::max(1, f.height));
+    FitKey key;
+    for (const SpriteCommand& c : f.commands) {
+        if (!fits(c, key)) continue;
+        Fitted& e = fitted_[key];
+        if (e.seen == now) continue;
+        e.streak = e.seen + 1 == now ? e.streak + 1 : 1;
+        e.seen = now;
+        const size_t pixels = static_cast<size_t>(key.w) * static_cast<size_t>(key.h);
+        if (e.texture || e.streak < kSteadyFrames || fittedPixels_ + pixels > budget) continue;
+        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, key.w, key.h);
+        if (!t) continue;
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        SDL_GetTextureBlendMode(c.texture, &mode);
+        if (SDL_SetRenderTarget(renderer_, t) == 0) {
+            // The texels themselves, filtered, alpha and all: blending comes when it is drawn.
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+            SDL_RenderClear(renderer_);
+            SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
+            SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(c.texture, 255);
+            SDL_RenderCopy(renderer_, c.texture, nullptr, nullptr);
+            SDL_SetTextureBlendMode(c.texture, mode);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_SetTextureBlendMode(t, mode);
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+            e.texture = t;
+            fittedPixels_ += pixels;
+        } else {
+            SDL_DestroyTexture(t);
+        }
+    }
+    for (auto it = fitted_.begin(); it != fitted_.end();) {
+        if (now - it->second.seen <= kUnusedFrames) {
+            ++it;
+            continue;
+        }
+        if (it->second.texture) {
+            SDL_DestroyTexture(it->second.texture);
+            fittedPixels_ -= static_cast<size_t>(it->first.w) * static_cast<size_t>(it->first.h);
+        }
+        it = fitted_.erase(it);
+    }
 }
 
 void SdlFrontEnd::present() {

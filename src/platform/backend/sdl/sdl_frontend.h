@@ -16,6 +16,7 @@
 //   fe.screenshot(list, "shot.png");
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/backend/sdl/fonts.h"
@@ -108,6 +109,8 @@ public:
     void setStillLayers(bool on);
     // How often the layer was drawn, and in how many frames it was copied.
     size_t layerBuilds() const { return layerBuilds_; }
+    // How many textures are kept at the very size they are drawn at (a GL renderer).
+    size_t fittedTextures() const;
     size_t layerFrames() const { return layerFrames_; }
     // After a present of one's own (SDL_RenderPresent on renderer()): waits until the frame is
     // drawn where the driver would only queue it (a GL renderer on SDL's offscreen driver).
@@ -154,6 +157,25 @@ private:
     void typedText(InputEvents& out, const char* utf8);
     bool makeWindow(const SdlOptions& options, std::string& error);
     void copy(const SpriteCommand& cmd);
+    // A texture drawn smaller or larger than itself, at the same size frame after frame, is
+    // drawn once at that size into a texture of its own, later copied pixel for pixel.
+    struct FitKey {
+        SDL_Texture* source = nullptr;
+        int w = 0, h = 0;
+        bool operator==(const FitKey& o) const { return source == o.source && w == o.w && h == o.h; }
+    };
+    struct FitHash {
+        size_t operator()(const FitKey& k) const {
+            return std::hash<const void*>()(k.source) ^ (static_cast<size_t>(k.w) * 0x9E3779B1u + static_cast<size_t>(k.h));
+        }
+    };
+    struct Fitted {
+        SDL_Texture* texture = nullptr;
+        uint64_t seen = 0;  // the frame it was last wanted in
+        int streak = 0;     // frames in a row it was wanted
+    };
+    bool fits(const SpriteCommand& cmd, FitKey& key) const;
+    void dropFitted();
     // One frame as SDL calls, with what they depend on.
     struct Frame {
         Viewport view;
@@ -166,6 +188,7 @@ private:
         bool same(const Frame& o) const;        // and every call
     };
     void prepare(const DrawList& list);  // next_ from the list
+    void fitTextures(const Frame& f);    // makes the fitted textures the frame has earned
     void paintPrepared();                // draws next_ (with the layer), then it is shown_
     // Draws the frame's calls, or only those whose mark in `only` is `which`.
     // With `within`, only the calls that reach into it, and only there.
@@ -212,6 +235,9 @@ private:
     bool fullScreen_ = false, cursorVisible_ = true, vsync_ = false;
     void (*finishGl_)() = nullptr;  // glFinish, where presenting does not wait for the frame
     bool software_ = false;          // SDL's software renderer
+    std::unordered_map<FitKey, Fitted, FitHash> fitted_;
+    size_t fittedPixels_ = 0, fitReleases_ = 0;
+    uint64_t fitClock_ = 0;
     Frame next_, shown_;             // the frame being drawn; the one on the screen
     bool redraw_ = false;            // the screen lost its picture: draw the next frame whatever it is
     bool stillLayers_ = true;

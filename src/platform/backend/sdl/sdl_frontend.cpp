@@ -424,6 +424,10 @@ Reach reachOf(const SpriteCommand& c, const SdlFrontEnd::Runs& runs, int width, 
     return r;
 }
 
+bool inside(const SDL_Rect& a, const SDL_Rect& box) {
+    return a.x >= box.x && a.y >= box.y && a.x + a.w <= box.x + box.w && a.y + a.h <= box.y + box.h;
+}
+
 bool overlap(const Reach& a, const Reach& b, float margin = 0) {
     return a.x0 - margin < b.x1 && b.x0 < a.x1 + margin && a.y0 - margin < b.y1 && b.y0 < a.y1 + margin;
 }
@@ -496,9 +500,11 @@ void SdlFrontEnd::paint(const Frame& f, const std::vector<char>* only, char whic
             clipNow = clip;
             SDL_RenderSetClipRect(r, clipOn ? &clipNow : within);
         }
+        clip_ = clipOn ? &clipNow : within;
         copy(c);
         if (c.continues) continueBackdrop(c, f.view);
     }
+    clip_ = nullptr;
     SDL_RenderSetClipRect(r, nullptr);
 }
 
@@ -760,11 +766,13 @@ void SdlFrontEnd::copy(const SpriteCommand& cmd) {
         return;
     }
     FitKey key;
-    if (!fitted_.empty() && fits(cmd, key))
+    SDL_Rect to;
+    // The software renderer stretches a clipped copy's visible part alone: there the fitted
+    // texture serves only a copy the clip leaves whole.
+    if (!fitted_.empty() && fits(cmd, key, to) && (!software_ || !clip_ || inside(to, *clip_)))
         if (const auto f = fitted_.find(key); f != fitted_.end() && f->second.texture) {
             SDL_SetTextureColorMod(f->second.texture, cmd.r, cmd.g, cmd.b);
             SDL_SetTextureAlphaMod(f->second.texture, cmd.a);
-            const SDL_Rect to{static_cast<int>(cmd.dst.x), static_cast<int>(cmd.dst.y), key.w, key.h};
             SDL_RenderCopy(renderer_, f->second.texture, nullptr, &to);
             return;
         }
@@ -986,13 +994,16 @@ bool SdlFrontEnd::command(const DrawItem& it, const Viewport& vp, SpriteCommand&
     return true;
 }
 
-// Whether the call may be drawn from a texture fitted to it: upright, whole, on whole pixels,
-// at a size its texture is not. Plain boxes are cheap to stretch and often wide: never.
-bool SdlFrontEnd::fits(const SpriteCommand& cmd, FitKey& key) const {
-    if (software_ || cmd.plain || !cmd.wholeTexture || cmd.angle != 0 || cmd.flip != SDL_FLIP_NONE) return false;
+// Whether the call may be drawn from a texture fitted to it, and where: upright, whole, at a
+// size its texture is not, on whole pixels (a GL renderer's calls sit on them; the software
+// renderer cuts each edge to them itself). Plain boxes are cheap to stretch and often wide: never.
+bool SdlFrontEnd::fits(const SpriteCommand& cmd, FitKey& key, SDL_Rect& to) const {
+    if (cmd.plain || !cmd.wholeTexture || cmd.angle != 0 || cmd.flip != SDL_FLIP_NONE) return false;
     const SDL_FRect& d = cmd.dst;
-    if (d.x != std::floor(d.x) || d.y != std::floor(d.y) || d.w != std::floor(d.w) || d.h != std::floor(d.h)) return false;
-    key = {cmd.texture, static_cast<int>(d.w), static_cast<int>(d.h)};
+    if (!software_ && (d.x != std::floor(d.x) || d.y != std::floor(d.y) || d.w != std::floor(d.w) || d.h != std::floor(d.h)))
+        return false;
+    to = {static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w), static_cast<int>(d.h)};
+    key = {cmd.texture, to.w, to.h};
     return key.w > 0 && key.h > 0 && (key.w != cmd.src.w || key.h != cmd.src.h);
 }
 
@@ -1014,7 +1025,7 @@ void SdlFrontEnd::dropFitted() {
 // texture drawn to a whole-pixel box at its own size to exactly its texels, so the picture
 // is the same, and the drawing far cheaper where there is no GPU.
 void SdlFrontEnd::fitTextures(const Frame& f) {
-    if (software_ || !renderer_) return;
+    if (!renderer_) return;
     if (fitReleases_ != cache_.releases()) {  // a texture went: an address may name another now
         dropFitted();
         fitReleases_ = cache_.releases();
@@ -1025,8 +1036,9 @@ void SdlFrontEnd::fitTextures(const Frame& f) {
     // Room for a few windows' worth of pixels.
     const size_t budget = 3 * static_cast<size_t>(std::max(1, f.width)) * static_cast<size_t>(std::max(1, f.height));
     FitKey key;
+    SDL_Rect to;
     for (const SpriteCommand& c : f.commands) {
-        if (!fits(c, key)) continue;
+        if (!fits(c, key, to)) continue;
         Fitted& e = fitted_[key];
         if (e.seen == now) continue;
         e.streak = e.seen + 1 == now ? e.streak + 1 : 1;

@@ -109,7 +109,7 @@ public:
     void setStillLayers(bool on);
     // How often the layer was drawn, and in how many frames it was copied.
     size_t layerBuilds() const { return layerBuilds_; }
-    // How many textures are kept at the very size they are drawn at (a GL renderer).
+    // How many textures are kept at the very size they are drawn at.
     size_t fittedTextures() const;
     size_t layerFrames() const { return layerFrames_; }
     // After a present of one's own (SDL_RenderPresent on renderer()): waits until the frame is
@@ -174,7 +174,7 @@ private:
         uint64_t seen = 0;  // the frame it was last wanted in
         int streak = 0;     // frames in a row it was wanted
     };
-    bool fits(const SpriteCommand& cmd, FitKey& key) const;
+    bool fits(const SpriteCommand& cmd, FitKey& key, SDL_Rect& to) const;
     void dropFitted();
     // One frame as SDL calls, with what they depend on.
     struct Frame {
@@ -236,6 +236,7 @@ private:
     void (*finishGl_)() = nullptr;  // glFinish, where presenting does not wait for the frame
     bool software_ = false;          // SDL's software renderer
     std::unordered_map<FitKey, Fitted, FitHash> fitted_;
+    const SDL_Rect* clip_ = nullptr;  // the clip of the copy being drawn, if any
     size_t fittedPixels_ = 0, fitReleases_ = 0;
     uint64_t fitClock_ = 0;
     Frame next_, shown_;             // the frame being drawn; the one on the screen

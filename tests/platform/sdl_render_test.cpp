@@ -602,54 +602,60 @@ TEST_F(SdlRender, ShowPresentsOnlyAPictureThatChanged) {
 namespace plat {
 namespace {
 
-// On a GL renderer a sprite drawn at one size for a while is drawn from a texture fitted to
-// that size: the picture stays the one drawn from the picture's own texture, pixel for pixel.
-TEST(SdlRenderGl, ASpriteFittedToItsSizeLooksTheSame) {
+// A sprite drawn at one size for a while is drawn from a texture fitted to that size: the
+// picture stays the one drawn from the picture's own texture (on the software renderer pixel
+// for pixel, on GL within filtering's rounding).
+TEST(SdlRenderFitted, ASpriteFittedToItsSizeLooksTheSame) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    Log log;
-    SdlFrontEnd front;
-    SdlOptions o;
-    o.headless = true;
-    o.renderer = SdlOptions::Renderer::Accelerated;
-    o.log = &log;
-    std::string error;
-    ASSERT_TRUE(front.open(o, error)) << error;
-    if (front.rendererName() == "software") GTEST_SKIP() << "no GL renderer on SDL's offscreen driver here";
-    front.setStillLayers(false);  // every frame drawn whole, through the fitted textures
-    DrawList list;
-    list.camera.background = kBackground;
-    auto sky = std::make_shared<Picture>(*shape(PictureKind::Gradient, 12, 7, {1, 0.9f, 0.5f, 1}));
-    sky->color2 = {0.3f, 0.6f, 1, 1};
-    list.items.push_back(item(std::move(sky), 0, 0));
-    auto card = std::const_pointer_cast<Picture>(shape(PictureKind::RoundRect, 2.3f, 1.1f, {0.9f, 0.3f, 0.2f, 1}));
-    card->radius = 0.3f;
-    card->outline = {{1, 1, 1, 1}, 0.08f};
-    list.items.push_back(item(card, -1.21f, 0.37f));
-    list.items.back().tint = {1, 0.8f, 0.8f, 0.6f};
-    auto glyph = std::const_pointer_cast<Picture>(shape(PictureKind::Glyph, 0, 1.3f, {1, 1, 1, 1}));
-    glyph->text = "🍔";
-    list.items.push_back(item(glyph, 1.52f, -0.43f));
-    list.items.back().scale = {0.83f, 0.83f};
+    for (const auto renderer : {SdlOptions::Renderer::Software, SdlOptions::Renderer::Accelerated}) {
+        Log log;
+        SdlFrontEnd front;
+        SdlOptions o;
+        o.headless = true;
+        o.renderer = renderer;
+        o.log = &log;
+        std::string error;
+        ASSERT_TRUE(front.open(o, error)) << error;
+        const bool gl = front.rendererName() != "software";
+        if (renderer == SdlOptions::Renderer::Accelerated && !gl) continue;  // no GL on the offscreen driver here
+        SCOPED_TRACE(front.rendererName());
+        front.setStillLayers(false);  // every frame drawn whole, through the fitted textures
+        DrawList list;
+        list.camera.background = kBackground;
+        auto sky = std::make_shared<Picture>(*shape(PictureKind::Gradient, 12, 7, {1, 0.9f, 0.5f, 1}));
+        sky->color2 = {0.3f, 0.6f, 1, 1};
+        list.items.push_back(item(std::move(sky), 0, 0));
+        auto card = std::const_pointer_cast<Picture>(shape(PictureKind::RoundRect, 2.3f, 1.1f, {0.9f, 0.3f, 0.2f, 1}));
+        card->radius = 0.3f;
+        card->outline = {{1, 1, 1, 1}, 0.08f};
+        list.items.push_back(item(card, -1.21f, 0.37f));
+        list.items.back().tint = {1, 0.8f, 0.8f, 0.6f};
+        auto glyph = std::const_pointer_cast<Picture>(shape(PictureKind::Glyph, 0, 1.3f, {1, 1, 1, 1}));
+        glyph->text = "🍔";
+        list.items.push_back(item(glyph, 1.52f, -0.43f));
+        list.items.back().scale = {0.83f, 0.83f};
+        // Half off the window's edge: drawn whole, then cut.
+        list.items.push_back(item(card, 5.9f, -2.1f));
 
-    const testing_support::TempDir dir("fitted-test");
-    ASSERT_TRUE(front.screenshot(list, dir.path() + "/direct.png"));
-    EXPECT_EQ(front.fittedTextures(), 0u);
-    for (int f = 0; f < 40; ++f) front.draw(list);
-    EXPECT_GE(front.fittedTextures(), 2u);  // the card and the glyph; never the plain sky
-    ASSERT_TRUE(front.screenshot(list, dir.path() + "/fitted.png"));
-    const Shot direct(dir.path() + "/direct.png"), fitted(dir.path() + "/fitted.png");
-    ASSERT_TRUE(direct.ok() && fitted.ok());
-    int differing = 0, worst = 0;
-    for (int y = 0; y < 720; ++y)
-        for (int x = 0; x < 1280; ++x) {
-            const Rgb a = direct.px(x, y), b = fitted.px(x, y);
-            const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-            differing += d > 2;
-            worst = std::max(worst, d);
-        }
-    EXPECT_EQ(differing, 0) << "worst difference " << worst;
-    EXPECT_GT(fitted.differing(1.52f, -0.43f, 0.3f, {255, 255, 255}), 0.5f) << "the glyph is there";
-    expectColor(fitted.at(-1.21f, 0.37f), direct.at(-1.21f, 0.37f), "the card");
+        const testing_support::TempDir dir("fitted-test");
+        ASSERT_TRUE(front.screenshot(list, dir.path() + "/direct.png"));
+        EXPECT_EQ(front.fittedTextures(), 0u);
+        for (int f = 0; f < 40; ++f) front.draw(list);
+        EXPECT_GE(front.fittedTextures(), 2u);  // the card and the glyph; never the plain sky
+        ASSERT_TRUE(front.screenshot(list, dir.path() + "/fitted.png"));
+        const Shot direct(dir.path() + "/direct.png"), fitted(dir.path() + "/fitted.png");
+        ASSERT_TRUE(direct.ok() && fitted.ok());
+        int differing = 0, worst = 0;
+        for (int y = 0; y < 720; ++y)
+            for (int x = 0; x < 1280; ++x) {
+                const Rgb a = direct.px(x, y), b = fitted.px(x, y);
+                const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                differing += d > (gl ? 2 : 0);
+                worst = std::max(worst, d);
+            }
+        EXPECT_EQ(differing, 0) << "worst difference " << worst;
+        EXPECT_GT(fitted.differing(1.52f, -0.43f, 0.3f, {255, 255, 255}), 0.5f) << "the glyph is there";
+    }
 }
 
 }  // namespace

@@ -658,5 +658,48 @@ TEST(SdlRenderFitted, ASpriteFittedToItsSizeLooksTheSame) {
     }
 }
 
+// A window shows a calm picture every other frame: things that drift a pixel or two a frame,
+// with nothing touched for a second. A quick move, a new picture, or a finger on the screen
+// is shown at once.
+TEST(SdlRenderPacing, ACalmWindowShowsEveryOtherFrame) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Log log;
+    SdlFrontEnd front;
+    SdlOptions o;
+    o.offscreenOk = true;  // a window, though the offscreen driver shows it nowhere
+    o.renderer = SdlOptions::Renderer::Software;
+    o.log = &log;
+    std::string error;
+    ASSERT_TRUE(front.open(o, error)) << error;
+    DrawList list;
+    list.camera.background = kBackground;
+    list.items.push_back(item(shape(PictureKind::Rect, 1, 1, {1, 0, 0, 1}), 0, 0));
+    list.items.push_back(item(shape(PictureKind::Ellipse, 1, 1, {0, 1, 0, 1}), 2, 0));
+    front.show(list);
+    // How many of eight frames are shown while the box moves so far a frame (world units).
+    auto shownOf8 = [&](float step, bool touched) {
+        int shown = 0;
+        for (int f = 0; f < 8; ++f) {
+            if (touched) {
+                SDL_Event e{};
+                e.type = SDL_KEYDOWN;
+                e.key.keysym.sym = SDLK_RETURN;
+                SDL_PushEvent(&e);
+            }
+            InputEvents in;
+            front.poll(in);
+            list.items[0].position.x += step;
+            shown += front.show(list);
+        }
+        return shown;
+    };
+    EXPECT_EQ(shownOf8(0, false), 0) << "nothing changes";
+    EXPECT_EQ(shownOf8(0.01f, false), 4) << "a drift of a pixel a frame";
+    EXPECT_EQ(shownOf8(0.2f, false), 8) << "24 pixels a frame";
+    EXPECT_EQ(shownOf8(0.01f, true), 8) << "a key pressed";
+    // The key's second is not over yet.
+    EXPECT_EQ(shownOf8(0.01f, false), 8);
+}
+
 }  // namespace
 }  // namespace plat

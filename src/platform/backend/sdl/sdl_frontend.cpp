@@ -161,6 +161,8 @@ bool SdlFrontEnd::open(const SdlOptions& o, std::string& error, const DrawList* 
     }
     cache_.setRenderer(renderer_);
     holder_ = Holder::None;
+    calmPacing_ = !o.headless;
+    presentedLast_ = false;
     return true;
 }
 
@@ -287,6 +289,7 @@ void SdlFrontEnd::poll(InputEvents& out) {
     SDL_GetWindowSize(window_, &ww, &wh);
     const float pw = static_cast<float>(width()), ph = static_cast<float>(height());
     const float kx = pw / static_cast<float>(std::max(ww, 1)), ky = ph / static_cast<float>(std::max(wh, 1));
+    const size_t before = out.size();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -393,6 +396,10 @@ void SdlFrontEnd::poll(InputEvents& out) {
             default: break;
         }
     }
+    // A touch, a key or a switch: the screen answers at the display's full rate for a while.
+    for (size_t i = before; i < out.size(); ++i)
+        if (out[i].kind != InputKind::Pause && out[i].kind != InputKind::Resume && out[i].kind != InputKind::Quit)
+            lastInput_ = SDL_GetTicks64();
 }
 
 namespace {
@@ -717,9 +724,11 @@ bool SdlFrontEnd::show(const DrawList& list) {
     if (!renderer_) return false;
     const size_t drawnBefore = cache_.rasterisations();
     prepare(list);
-    // The same picture as the one on the screen: nothing to draw, nothing to present.
+    // The same picture as the one on the screen: nothing to draw, nothing to present. A calm
+    // one, where things only drift, breathe or sway a few pixels, shows every other frame.
     const bool unchanged = !redraw_ && shown_.same(next_);
-    if (!unchanged) paintPrepared();
+    const bool held = !unchanged && !redraw_ && calmPacing_ && presentedLast_ && calm(next_, shown_);
+    if (!unchanged && !held) paintPrepared();
     // A frame that drew new pictures of its own (a scene's first) leaves drawing ahead to the
     // next one: it is shown the sooner.
     if (list.upcoming && cache_.rasterisations() == drawnBefore) drawAhead(*list.upcoming, viewport(list.camera));
@@ -728,8 +737,30 @@ bool SdlFrontEnd::show(const DrawList& list) {
     // What went was unused: every texture of the picture on the screen is still alive, so the
     // same list next frame is still the same picture.
     shown_.releases = cache_.releases();
-    if (unchanged) return false;
+    presentedLast_ = !unchanged && !held;
+    if (!presentedLast_) return false;
     present();
+    return true;
+}
+
+// Whether the frame differs from the one on the screen only by slow motion, with nothing
+// touched lately: every call that changed is the same texture, moved, grown and turned by
+// a few pixels and degrees at most, and no finger, key or switch came in the last second.
+bool SdlFrontEnd::calm(const Frame& now, const Frame& before) const {
+    constexpr Uint64 kQuietMs = 1000;
+    constexpr float kFewPixels = 6;
+    if ((lastInput_ != 0 && SDL_GetTicks64() - lastInput_ < kQuietMs) || !now.sameWindow(before) || now.commands.size() != before.commands.size())
+        return false;
+    for (size_t i = 0; i < now.commands.size(); ++i) {
+        const SpriteCommand &a = now.commands[i], &b = before.commands[i];
+        if (sameCommand(a, b)) continue;
+        if (a.texture != b.texture || a.wholeTexture != b.wholeTexture || a.clipped != b.clipped || a.flip != b.flip ||
+            std::abs(a.a - b.a) > 24 || std::fabs(a.angle - b.angle) > 3)
+            return false;
+        const float moved = std::fabs(a.dst.x - b.dst.x) + std::fabs(a.dst.y - b.dst.y);
+        const float grown = std::fabs(a.dst.w - b.dst.w) + std::fabs(a.dst.h - b.dst.h);
+        if (moved > kFewPixels || grown > kFewPixels) return false;
+    }
     return true;
 }
 

@@ -241,6 +241,10 @@ private:
     uint64_t fitClock_ = 0;
     Frame next_, shown_;             // the frame being drawn; the one on the screen
     bool redraw_ = false;            // the screen lost its picture: draw the next frame whatever it is
+    // A window shows a calm picture (slow motion, nothing touched lately) every other frame.
+    bool calm(const Frame& now, const Frame& before) const;
+    bool calmPacing_ = false, presentedLast_ = false;
+    Uint64 lastInput_ = 0;           // SDL's ticks at the last input; 0: none yet
     bool stillLayers_ = true;
     SDL_Texture* layer_ = nullptr;
     int layerW_ = 0, layerH_ = 0;

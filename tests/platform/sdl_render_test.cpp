@@ -607,7 +607,13 @@ namespace {
 // for pixel, on GL within filtering's rounding).
 TEST(SdlRenderFitted, ASpriteFittedToItsSizeLooksTheSame) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    for (const auto renderer : {SdlOptions::Renderer::Software, SdlOptions::Renderer::Accelerated}) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The GL driver keeps allocations past its unloading, which the leak checker would blame here.
+    const auto renderers = {SdlOptions::Renderer::Software};
+#else
+    const auto renderers = {SdlOptions::Renderer::Software, SdlOptions::Renderer::Accelerated};
+#endif
+    for (const auto renderer : renderers) {
         Log log;
         SdlFrontEnd front;
         SdlOptions o;
@@ -668,6 +674,7 @@ TEST(SdlRenderPacing, ACalmWindowShowsEveryOtherFrame) {
     SdlOptions o;
     o.offscreenOk = true;  // a window, though the offscreen driver shows it nowhere
     o.renderer = SdlOptions::Renderer::Software;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // its pixels in memory, no GL behind them
     o.log = &log;
     std::string error;
     ASSERT_TRUE(front.open(o, error)) << error;

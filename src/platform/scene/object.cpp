@@ -62,12 +62,6 @@ void GameObject::setName(std::string name) {
     world_->indexName(*this);
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
-}
-
 bool GameObject::aboveScene() const {
     const GameObject* root = this;
     while (root->parent_) root = root->parent_;

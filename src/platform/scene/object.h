@@ -26,7 +26,11 @@ public:
 
     // Activity: inactive objects are not drawn, get no pointer and run nothing.
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const {  // asked of many objects every frame: kept inline
+        for (const GameObject* o = this; o; o = o->parent_)
+            if (!o->active_) return false;
+        return true;
+    }
     void setActive(bool on);
 
     // Transform. Rotation is Euler degrees; only z turns the picture in this 2D world.

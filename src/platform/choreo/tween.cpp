@@ -219,7 +219,9 @@ void TweenEngine::advance(double dt) {
     for (size_t i = 0; i < nf; ++i) {
         Fill* f = &fills_[i];
         if (f->dead) continue;
-        auto* img = dynamic_cast<HasFill*>(f->image.get());
+        Component* image = f->image.get();
+        if (image && !f->fillable) f->fillable = dynamic_cast<HasFill*>(image);
+        HasFill* img = image ? f->fillable : nullptr;
         if (!img) {
             f->dead = true;
             continue;

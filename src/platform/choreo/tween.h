@@ -13,6 +13,7 @@
 namespace plat {
 
 class World;
+class HasFill;
 
 enum class TweenKind { Move, Rotate, Scale, Punch };
 enum class LoopType : int { None = 0, Loop = 1, PingPong = 2 };
@@ -102,6 +103,7 @@ private:
     };
     struct Fill {
         ComponentHandle image, owner;
+        HasFill* fillable = nullptr;  // the image as something with a fill, once looked at (valid while image is)
         float from = 0, to = 0;
         double elapsed = 0, length = 0;
         bool started = false, dead = false;

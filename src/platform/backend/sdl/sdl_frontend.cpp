@@ -209,6 +209,9 @@ void SdlFrontEnd::close() {
     for (Band& b : bands_) SDL_DestroyTexture(b.texture);
     bands_.clear();
     dropFitted();
+    if (scratch_) SDL_DestroyTexture(scratch_);
+    scratch_ = nullptr;
+    scratchW_ = scratchH_ = 0;
     if (layer_) SDL_DestroyTexture(layer_);
     layer_ = nullptr;
     if (canvas_) SDL_DestroyTexture(canvas_);
@@ -807,6 +810,7 @@ void SdlFrontEnd::copy(const SpriteCommand& cmd) {
             SDL_RenderCopy(renderer_, f->second.texture, nullptr, &to);
             return;
         }
+    if (software_ && stretchThroughScratch(cmd)) return;
     SDL_SetTextureColorMod(cmd.texture, cmd.r, cmd.g, cmd.b);
     SDL_SetTextureAlphaMod(cmd.texture, cmd.a);
     const SDL_Rect* src = cmd.wholeTexture ? nullptr : &cmd.src;
@@ -1036,6 +1040,46 @@ bool SdlFrontEnd::fits(const SpriteCommand& cmd, FitKey& key, SDL_Rect& to) cons
     to = {static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w), static_cast<int>(d.h)};
     key = {cmd.texture, to.w, to.h};
     return key.w > 0 && key.h > 0 && (key.w != cmd.src.w || key.h != cmd.src.h);
+}
+
+// SDL's software renderer stretches a blended copy into a temporary surface of its size, made
+// and freed each time, then blends that. The same two steps here, through one scratch texture
+// kept for it: the same pixels, and nothing allocated a frame. Only for a linear stretch of an
+// upright copy the clip leaves whole (SDL stretches a clipped copy's visible part alone).
+bool SdlFrontEnd::stretchThroughScratch(const SpriteCommand& cmd) {
+    if (cmd.angle != 0 || cmd.flip != SDL_FLIP_NONE) return false;
+    const SDL_Rect src = cmd.wholeTexture ? SDL_Rect{0, 0, cmd.src.w, cmd.src.h} : cmd.src;
+    const SDL_FRect& d = cmd.dst;
+    const SDL_Rect to{static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w), static_cast<int>(d.h)};
+    if (to.w <= 0 || to.h <= 0 || (to.w == src.w && to.h == src.h) || (clip_ && !inside(to, *clip_))) return false;
+    SDL_ScaleMode scale = SDL_ScaleModeNearest;
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    if (SDL_GetTextureScaleMode(cmd.texture, &scale) != 0 || scale == SDL_ScaleModeNearest) return false;
+    if (SDL_GetTextureBlendMode(cmd.texture, &mode) != 0 || mode == SDL_BLENDMODE_NONE) return false;
+    if (!scratch_ || scratchW_ < to.w || scratchH_ < to.h) {
+        const int w = std::max({to.w, scratchW_, width()}), h = std::max({to.h, scratchH_, height()});
+        if (static_cast<long long>(w) * h > 4LL * std::max(1, width()) * std::max(1, height())) return false;
+        if (scratch_) SDL_DestroyTexture(scratch_);
+        scratch_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        scratchW_ = scratch_ ? w : 0;
+        scratchH_ = scratch_ ? h : 0;
+        if (!scratch_) return false;
+    }
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, scratch_) != 0) return false;
+    const SDL_Rect part{0, 0, to.w, to.h};
+    SDL_SetTextureBlendMode(cmd.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(cmd.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(cmd.texture, 255);
+    SDL_RenderCopy(renderer_, cmd.texture, &src, &part);
+    SDL_SetTextureBlendMode(cmd.texture, mode);
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_RenderSetClipRect(renderer_, clip_);  // a texture target forgets its clip
+    SDL_SetTextureBlendMode(scratch_, mode);
+    SDL_SetTextureColorMod(scratch_, cmd.r, cmd.g, cmd.b);
+    SDL_SetTextureAlphaMod(scratch_, cmd.a);
+    SDL_RenderCopy(renderer_, scratch_, &part, &to);
+    return true;
 }
 
 size_t SdlFrontEnd::fittedTextures() const {

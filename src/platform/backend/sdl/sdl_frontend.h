@@ -176,6 +176,7 @@ private:
     };
     bool fits(const SpriteCommand& cmd, FitKey& key, SDL_Rect& to) const;
     void dropFitted();
+    bool stretchThroughScratch(const SpriteCommand& cmd);  // the software renderer's stretch
     // One frame as SDL calls, with what they depend on.
     struct Frame {
         Viewport view;
@@ -237,6 +238,8 @@ private:
     bool software_ = false;          // SDL's software renderer
     std::unordered_map<FitKey, Fitted, FitHash> fitted_;
     const SDL_Rect* clip_ = nullptr;  // the clip of the copy being drawn, if any
+    SDL_Texture* scratch_ = nullptr;  // where the software renderer's stretched copies are made
+    int scratchW_ = 0, scratchH_ = 0;
     size_t fittedPixels_ = 0, fitReleases_ = 0;
     uint64_t fitClock_ = 0;
     Frame next_, shown_;             // the frame being drawn; the one on the screen

@@ -204,23 +204,31 @@ struct FilePrefs::Writer {
     std::atomic<bool> news{false};
     std::thread thread;
 
-    Writer(std::string p, std::string d) : path(std::move(p)), dir(std::move(d)) {
-        thread = std::thread([this] { work(); });
-    }
+    Writer(std::string p, std::string d) : path(std::move(p)), dir(std::move(d)) {}
     ~Writer() {
         {
             std::lock_guard lock(mutex);
             stopping = true;
         }
         changed.notify_all();
-        thread.join();
+        if (thread.joinable()) thread.join();
     }
-    void hand(Made m) {
+    // False when there is no thread to be had: the write is the caller's to finish.
+    bool hand(Made m) {
+        // Started at the first write: a launch that stores nothing starts no thread.
+        if (!thread.joinable()) {
+            try {
+                thread = std::thread([this] { work(); });
+            } catch (const std::system_error&) {
+                return false;
+            }
+        }
         {
             std::lock_guard lock(mutex);
             waiting.push_back(std::move(m));
         }
         changed.notify_all();
+        return true;
     }
     void waitIdle() {
         std::unique_lock lock(mutex);
@@ -522,9 +530,8 @@ bool FilePrefs::writeFile(const std::string& text, std::string& why) {
         return false;
     }
     ++writes_;
-    if (writer_) {
+    if (writer_ && writer_->hand({fd, tmp})) {
         // The disk's part on the writer's thread; this one goes on.
-        writer_->hand({fd, std::move(tmp)});
         unsaved_ = false;
         return true;
     }

@@ -8,13 +8,19 @@
 // ahead and drawn in the spare time of the frames before (a second of the scene before it:
 // the loading screen's bar takes four).
 //
+// New pictures are drawn into pixels on helper threads as the game does in a window (a new
+// scene's side by side, the next scene's in the background); --helpers N sets how many
+// (0: the drawing thread alone, as headless).
+//
 //   build/test/scene_load_bench            # every scene, five passes, the slowest frame of each
+//   build/test/scene_load_bench --helpers 0
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,7 +28,10 @@
 #include "platform/backend/sdl/sdl_frontend.h"
 #include "support/temp_dir.h"
 
-int main() {
+int main(int argc, char** argv) {
+    int helpers = -1;  // as the machine spares
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--helpers") == 0) helpers = std::atoi(argv[++i]);
     if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl-C and SIGTERM stop the benchmark
@@ -51,6 +60,7 @@ int main() {
         plat::SdlOptions so;
         so.offscreenOk = true;
         so.vsync = false;
+        so.pictureHelpers = helpers;
         so.renderer = plat::SdlOptions::Renderer::Accelerated;
         if (!screen.open(so, error)) {
             so.renderer = plat::SdlOptions::Renderer::Software;
@@ -62,7 +72,8 @@ int main() {
         if (pass == 0) {
             SDL_RendererInfo info{};
             SDL_GetRendererInfo(screen.renderer(), &info);
-            std::printf("renderer: %s, %dx%d, %d passes each way\n", info.name, screen.width(), screen.height(), passes);
+            std::printf("renderer: %s, %dx%d, %d passes each way, %d picture helpers\n", info.name, screen.width(),
+                        screen.height(), passes, screen.pictures().helpers());
         }
         w.setViewportSize(screen.width(), screen.height());
         screen.draw((w.collectDrawList(list), list));  // the menu, so fonts are open

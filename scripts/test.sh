@@ -27,7 +27,7 @@ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAT_TSAN=ON
 cmake --build build/tsan -j "$jobs" --target airport_tests
 # (The sound device's tests too, but not the one that starts the game's window: the GL driver
 # is not built for the sanitizer and its own threads are all it would report.)
-threaded='*AdThreads*:FilePrefsTest.WrittenBehindAFailure*:AnalyticsFile.*:AdCallsTest.*:AdsInTheGame.*:MainQueue*:HeldScene.*:CurlWebClient.*:StandInWebClient.*:CrossPromotion.*:SdlAudio.*:CurlLibrary.*:SpeechClips.*:DeskVoice.*-SdlAudio.TheMenu*'
+threaded='*AdThreads*:PictureHelpers.*:FilePrefsTest.WrittenBehindAFailure*:AnalyticsFile.*:AdCallsTest.*:AdsInTheGame.*:MainQueue*:HeldScene.*:CurlWebClient.*:StandInWebClient.*:CrossPromotion.*:SdlAudio.*:CurlLibrary.*:SpeechClips.*:DeskVoice.*-SdlAudio.TheMenu*'
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/airport_tests --gtest_filter="$threaded"
 
 # The web page (scripts/web.sh): the libraries built once into the user's cache folder (outside

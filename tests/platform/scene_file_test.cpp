@@ -1,12 +1,15 @@
 // Scene files: what a good file builds, and how a bad one is reported.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/data/registry.h"
 #include "platform/data/scene_file.h"
 #include "platform/input/collider.h"
 #include "platform/view/sprite.h"
 #include "support/player.h"
 #include "support/recorder.h"
+#include "support/temp_dir.h"
 #include "test_world.h"
 
 namespace {
@@ -193,5 +196,49 @@ INSTANTIATE_TEST_SUITE_P(
                 "{\"objects\": [{\"name\": \"\\u001b[2J" + std::string(5000, 'x') + "\", \"pos\": 1}]}",
                 R"(objects > [0] "\x1b[2Jxxx)", "pos: expected [x, y]"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// Read ahead, a scene lists every picture it will show, each once for each scale it is
+// shown at: its own and the shared ones its objects name, those written out in its objects,
+// and its own that no object shows (a controller puts them up later) at scale 1. The build
+// then shows these very pictures, so their textures are ready.
+TEST_F(SceneFileTest, ReadAheadListsEveryPictureAtTheScaleItIsShown) {
+    const testing_support::TempDir dir("read-ahead");
+    auto write = [&](const char* name, const char* text) { std::ofstream(dir.path() + "/" + name) << text; };
+    write("index.json", R"({"scenes": [{"name": "Kitchen", "file": "kitchen.json"}]})");
+    write("pictures.json", R"({"wall": {"rect": [4, 3], "color": "#ffeedd"}, "unused": {"rect": [1, 1]}})");
+    write("kitchen.json", R"({"name": "Kitchen",
+      "pictures": {"pan": {"ellipse": [1, 0.5]}, "later": {"rect": [1, 1]}},
+      "objects": [
+        {"name": "Wall", "sprite": {"picture": "wall"}},
+        {"name": "Shelf", "scale": 0.5, "children": [
+          {"name": "Pan", "scale": [2, -3, 1], "sprite": {"picture": "pan"}},
+          {"name": "Cup", "sprite": {"picture": {"ellipse": [0.4, 0.4], "color": "#ff0000"}}}]}]})");
+    plat::SceneLibrary lib(dir.path(), registry);
+    std::string error;
+    ASSERT_TRUE(lib.open(error)) << error;
+    std::vector<std::pair<plat::PicturePtr, float>> ahead;
+    ASSERT_TRUE(lib.prepare(0, ahead));
+    std::map<std::string, float> scales;
+    for (const auto& [picture, scale] : ahead) {
+        ASSERT_TRUE(picture);
+        EXPECT_TRUE(scales.emplace(picture->name.empty() ? "(inline)" : picture->name, scale).second) << picture->name;
+    }
+    const std::map<std::string, float> want{{"wall", 1.0f}, {"pan", 1.5f}, {"later", 1.0f}};
+    for (const auto& [name, scale] : want) {
+        ASSERT_TRUE(scales.count(name)) << name;
+        EXPECT_FLOAT_EQ(scales[name], scale) << name;
+    }
+    EXPECT_EQ(scales.count("unused"), 0u);  // shared, but this scene shows it nowhere
+    EXPECT_EQ(ahead.size(), 4u);            // and the cup, written out in its object, at 0.5
+
+    tw.world.setSceneSource(&lib);
+    ASSERT_TRUE(tw.world.loadSceneNow(0, &error)) << error;
+    for (const char* name : {"Wall", "Pan", "Cup"}) {
+        const plat::GameObject* o = tw.world.find(name);
+        ASSERT_NE(o, nullptr) << name;
+        const plat::PicturePtr shown = o->getComponent<plat::SpriteRenderer>()->picture();
+        EXPECT_TRUE(std::any_of(ahead.begin(), ahead.end(), [&](const auto& a) { return a.first == shown; })) << name;
+    }
+}
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "platform/data/scene_file.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <set>
 #include <string_view>
 
 namespace plat {
@@ -46,13 +49,18 @@ public:
         return p;
     }
 
-    // Reads ahead only the pictures of a scene file: its named pictures, and every picture
-    // written out inside its objects. Nothing is built.
-    void readPicturesAhead(const json& doc) {
+    // Reads ahead only the pictures of a scene file, each with the scale its objects show it
+    // at: every picture written out inside its objects, and every named one (the file's own and
+    // the shared ones) an object shows; a named picture of the file no object shows (a
+    // controller puts it up later) at scale 1. Nothing is built.
+    void readPicturesAhead(const json& doc, std::vector<std::pair<PicturePtr, float>>& out) {
         if (!doc.is_object()) return;
         if (auto pics = doc.find("pictures"); pics != doc.end() && pics->is_object())
             for (auto& [name, def] : pics->items()) pictures_[name] = made(def, name, name);
-        if (auto objs = doc.find("objects"); objs != doc.end()) findInline(*objs, 0);
+        std::set<const Picture*> shown;
+        if (auto objs = doc.find("objects"); objs != doc.end()) findShown(*objs, 1.0f, 0, out, shown);
+        for (auto& [name, picture] : pictures_)
+            if (!shown.count(picture.get())) out.emplace_back(picture, 1.0f);
     }
     const Registry* registry() const override { return &registry_; }
     [[noreturn]] void fail(const std::string& what) const override {
@@ -270,16 +278,31 @@ public:
     }
 
 private:
-    void findInline(const json& v, int depth) {
+    // The pictures under v and the scale they are shown at: an object's scale goes to
+    // everything inside it.
+    void findShown(const json& v, float scale, int depth, std::vector<std::pair<PicturePtr, float>>& out,
+                   std::set<const Picture*>& shown) {
         if (depth > 64) return;
         if (v.is_array()) {
-            for (const json& e : v) findInline(e, depth + 1);
-        } else if (v.is_object()) {
-            for (auto it = v.begin(); it != v.end(); ++it) {
-                const json& e = it.value();
-                if (std::string_view(it.key()) == "picture" && e.is_object()) inlinePicture(e);
-                else findInline(e, depth + 1);
-            }
+            for (const json& e : v) findShown(e, scale, depth + 1, out, shown);
+            return;
+        }
+        if (!v.is_object()) return;
+        if (auto s = v.find("scale"); s != v.end() && v.contains("name")) {
+            if (s->is_number()) scale *= std::fabs(s->get<float>());
+            else if (s->is_array() && s->size() >= 2 && (*s)[0].is_number() && (*s)[1].is_number())
+                scale *= std::max(std::fabs((*s)[0].get<float>()), std::fabs((*s)[1].get<float>()));
+        }
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            const json& e = it.value();
+            const bool named = std::string_view(it.key()) == "picture";
+            PicturePtr p;
+            if (named && e.is_object()) p = inlinePicture(e);
+            else if (named && e.is_string()) p = picture(e.get<std::string>());
+            else findShown(e, scale, depth + 1, out, shown);
+            if (!p) continue;
+            out.emplace_back(p, scale);
+            shown.insert(p.get());
         }
     }
 
@@ -514,13 +537,13 @@ bool SceneLibrary::prepare(int index, std::vector<std::pair<PicturePtr, float>>&
     World scratch(Services{});
     Builder b(scratch, registry_, shared_, &made);
     try {
-        b.readPicturesAhead(*doc);
+        b.readPicturesAhead(*doc, out);
     } catch (const LoadFailure&) {
+        out.clear();
         return false;  // the build will say what is wrong
     } catch (const json::exception&) {
         return false;
     }
-    for (auto& [key, picture] : made) out.emplace_back(picture, 1.0f);
     prepared_.swap(made);
     preparedIndex_ = index;
     return true;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <unistd.h>
 
 #ifdef AT_HAVE_FONTCONFIG
@@ -16,6 +17,23 @@ namespace {
 
 // The colour emoji font has one bitmap strike; opened at this size it draws it 1:1.
 constexpr int kEmojiPointSize = 109;
+
+// Every font comes from SDL_ttf's one FreeType library, which opens and closes faces one at
+// a time; drawing with faces of different threads needs no lock.
+std::mutex& facesLock() {
+    static std::mutex m;
+    return m;
+}
+
+TTF_Font* openFont(const std::string& path, int points) {
+    std::lock_guard<std::mutex> lock(facesLock());
+    return TTF_OpenFont(path.c_str(), points);
+}
+
+void closeFont(TTF_Font* font) {
+    std::lock_guard<std::mutex> lock(facesLock());
+    TTF_CloseFont(font);
+}
 
 bool fileExists(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
 
@@ -146,7 +164,7 @@ std::string findTextFont(std::string& error) {
 Fonts::~Fonts() { close(); }
 
 void Fonts::Face::close() {
-    if (font) TTF_CloseFont(font);
+    if (font) closeFont(font);
     font = nullptr;
     points = 0;
     tried = false;
@@ -156,7 +174,7 @@ void Fonts::Face::close() {
 TTF_Font* Fonts::Face::at(int pointSize) {
     if (!font) {
         if (path.empty()) return nullptr;
-        font = TTF_OpenFont(path.c_str(), 100);
+        font = openFont(path, 100);
         if (!font) return nullptr;
         TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
         TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
@@ -171,7 +189,7 @@ TTF_Font* Fonts::Face::at(int pointSize) {
 void Fonts::close() {
     text_.close();
     wide_.close();
-    if (emoji_) TTF_CloseFont(emoji_);
+    if (emoji_) closeFont(emoji_);
     emoji_ = nullptr;
 }
 
@@ -181,7 +199,7 @@ bool Fonts::open(const std::string& emojiPath, const std::string& textPath, std:
     if (emojiPath_.empty()) return false;
     textPath_ = textPath.empty() ? findTextFont(error) : textPath;
     if (textPath_.empty()) return false;
-    emoji_ = TTF_OpenFont(emojiPath_.c_str(), kEmojiPointSize);
+    emoji_ = openFont(emojiPath_, kEmojiPointSize);
     if (!emoji_) {
         error = "cannot open the emoji font " + emojiPath_ + ": " + TTF_GetError() +
                 " (the Debian package is fonts-noto-color-emoji)";

@@ -2,9 +2,14 @@
 #include "platform/backend/sdl/picture_store.h"
 
 #include <SDL.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <system_error>
 
 namespace plat::sdl {
 namespace {
@@ -33,6 +38,7 @@ PictureCache::~PictureCache() { clear(); }
 void PictureCache::init(SDL_Renderer* renderer, Fonts* fonts, WarnFn warn) {
     clear();
     fonts_ = fonts;
+    painter_.useFonts(fonts);
     warn_ = std::move(warn);
     setRenderer(renderer);
 }
@@ -166,13 +172,22 @@ PictureCache::Entry PictureCache::make(const PicturePtr& picture, int bucket) {
     }
     ++rasterisations_;
     Raster r;
-    auto pre = ready_.find(Key{picture.get(), bucket});
-    if (pre != ready_.end() && pre->second.owner.lock() == picture) r = std::move(pre->second.raster);
-    else r = rasteriseForTexture(*picture, densityOf(bucket));
+    const Key key{picture.get(), bucket};
+    auto pre = ready_.find(key);
+    auto ahead = aheadDone_.find(key);
+    if (pre != ready_.end() && pre->second.owner.lock() == picture) {
+        r = std::move(pre->second.raster);
+    } else if (ahead != aheadDone_.end() && ahead->second.picture == picture && ahead->second.abgr == rgbaTextures_) {
+        r = std::move(ahead->second.raster);
+        passOn(ahead->second.warnings);
+    } else {
+        r = rasteriseForTexture(*picture, densityOf(bucket));
+    }
     if (pre != ready_.end()) ready_.erase(pre);
+    if (ahead != aheadDone_.end()) aheadDone_.erase(ahead);
     if (r.img.empty()) return e;
-    if (rgbaTextures_) toStraightAbgr(r.img);
-    else toStraightArgb(r.img);
+    if (!r.straight && rgbaTextures_) toStraightAbgr(r.img);
+    else if (!r.straight) toStraightArgb(r.img);
     const Uint32 format = rgbaTextures_ ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_ARGB8888;
     SDL_Texture* tex = renderer_ ? SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC,
                                                      r.img.w, r.img.h)
@@ -213,6 +228,10 @@ void PictureCache::purgeUnused() {
 }
 
 void PictureCache::clear() {
+    helpers_.reset();  // their fonts close with them
+    ahead_.clear();
+    aheadNext_ = 0;
+    aheadDone_.clear();
     ++releases_;
     for (auto& [key, e] : entries_) release(e);
     entries_.clear();
@@ -267,7 +286,74 @@ void PictureCache::warnOnce(const Picture& p, const std::string& what) {
     else SDL_Log("%s", line.c_str());
 }
 
+void PictureCache::passOn(std::vector<std::string>& warnings) {
+    for (const std::string& line : warnings) {
+        if (warn_) warn_(line);
+        else SDL_Log("%s", line.c_str());
+    }
+    warnings.clear();
+}
+
+void PictureCache::drawJob(Job& job, Painter& painter) {
+    job.raster = painter.rasteriseForTexture(*job.picture, densityOf(job.bucket));
+    if (!job.raster.img.empty()) {
+        if (job.abgr) toStraightAbgr(job.raster.img);
+        else toStraightArgb(job.raster.img);
+        job.raster.straight = true;
+    }
+    job.warnings.swap(painter.warnings);
+    painter.warnings.clear();
+}
+
 void PictureCache::prerender(const std::vector<std::pair<PicturePtr, float>>& wanted, const PictureStore* store) {
+    if (store) {
+        prerenderKept(wanted, *store);
+        return;
+    }
+    collectAhead();
+    std::vector<Job> jobs;
+    for (const auto& [picture, texelsPerUnit] : wanted) {
+        if (!picture || rawBindings_.count(picture.get())) continue;
+        const Key key{picture.get(), bucketFor(texelsPerUnit)};
+        if (entries_.count(key) || ready_.count(key)) continue;
+        if (auto a = aheadDone_.find(key); a != aheadDone_.end() && a->second.picture == picture) continue;
+        if (std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.picture == picture && j.bucket == key.bucket; }))
+            continue;
+        Job job;
+        job.picture = picture;
+        job.bucket = key.bucket;
+        job.abgr = rgbaTextures_;
+        jobs.push_back(std::move(job));
+    }
+    if (jobs.empty()) return;
+    Helpers* helpers = jobs.size() > 1 ? startHelpers() : nullptr;
+    if (helpers) {
+        // The biggest first, so that no thread is left with a big one at the end.
+        auto pixels = [](const Job& j) {
+            Rect r;
+            const float d = densityOf(j.bucket);
+            return reach(*j.picture, r) ? r.w * r.h * d * d : 0.0f;
+        };
+        std::vector<std::pair<float, size_t>> order;
+        for (size_t i = 0; i < jobs.size(); ++i) order.emplace_back(-pixels(jobs[i]), i);
+        std::sort(order.begin(), order.end());
+        std::vector<Job> sorted;
+        for (auto& [size, i] : order) sorted.push_back(std::move(jobs[i]));
+        jobs.swap(sorted);
+        helpers->runAll(jobs, painter_);
+    } else {
+        for (Job& job : jobs) drawJob(job, painter_);
+    }
+    for (Job& job : jobs) {
+        passOn(job.warnings);
+        const Key key{job.picture.get(), job.bucket};
+        ready_.emplace(key, Prerendered{job.picture, std::move(job.raster)});
+    }
+}
+
+// The window's first frame: each picture read from the store when an earlier launch kept it,
+// else drawn now and kept for the next one.
+void PictureCache::prerenderKept(const std::vector<std::pair<PicturePtr, float>>& wanted, const PictureStore& store) {
     for (const auto& [picture, texelsPerUnit] : wanted) {
         if (!picture || rawBindings_.count(picture.get())) continue;
         const Key key{picture.get(), bucketFor(texelsPerUnit)};
@@ -275,19 +361,242 @@ void PictureCache::prerender(const std::vector<std::pair<PicturePtr, float>>& wa
         const float density = densityOf(key.bucket);
         Raster r;
         // Kept by an earlier launch, or drawn now and kept for the next one.
-        if (!store || !fonts_ || !store->find(*picture, density, *fonts_, r)) {
+        if (!fonts_ || !store.find(*picture, density, *fonts_, r)) {
             r = rasteriseForTexture(*picture, density);
-            if (store && fonts_) store->keep(*picture, density, *fonts_, r);
+            if (fonts_) store.keep(*picture, density, *fonts_, r);
         }
         ready_.emplace(key, Prerendered{picture, std::move(r)});
     }
 }
 
-Raster PictureCache::rasterise(const Picture& picture, float density) {
-    return rasteriseAt(picture, density, 0);
+void PictureCache::setHelpers(int count) {
+    count = std::max(0, count);
+    if (count == helperCount_) return;
+    helpers_.reset();
+    helperCount_ = count;
 }
 
-Raster PictureCache::rasteriseForTexture(const Picture& p, float density) {
+PictureCache::Helpers* PictureCache::startHelpers() {
+    if (!helpers_ && helperCount_ > 0 && fonts_)
+        helpers_ = std::make_unique<Helpers>(helperCount_, fonts_->emojiPath(), fonts_->textPath(), &glyphs_);
+    return helpers_.get();
+}
+
+// What the helpers drew ahead, kept for get() until takeAhead() makes textures of it.
+void PictureCache::collectAhead() {
+    if (!helpers_) return;
+    std::vector<Job> done;
+    helpers_->takeDone(done);
+    for (Job& job : done) {
+        const Key key{job.picture.get(), job.bucket};
+        if (!entries_.count(key)) aheadDone_.insert_or_assign(key, std::move(job));
+    }
+}
+
+void PictureCache::readAhead(const std::vector<std::pair<PicturePtr, float>>& upcoming) {
+    if (upcoming == ahead_) return;
+    ahead_ = upcoming;
+    aheadNext_ = 0;
+    std::vector<Job> jobs;
+    if (!upcoming.empty() && !startHelpers()) return;  // takeAhead() draws them, a few a frame
+    for (const auto& [picture, texelsPerUnit] : upcoming) {
+        if (!picture || rawBindings_.count(picture.get())) continue;
+        const Key key{picture.get(), bucketFor(texelsPerUnit)};
+        if (entries_.count(key) || aheadDone_.count(key)) continue;
+        if (std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.picture == picture && j.bucket == key.bucket; }))
+            continue;
+        Job job;
+        job.picture = picture;
+        job.bucket = key.bucket;
+        job.abgr = rgbaTextures_;
+        jobs.push_back(std::move(job));
+    }
+    if (helpers_) helpers_->post(std::move(jobs));  // an empty list calls off what is queued
+}
+
+bool PictureCache::takeAhead(double budgetSeconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto spent = [&start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    if (!helpers_) {
+        // Drawn here, one picture after another, till the budget is spent.
+        for (; aheadNext_ < ahead_.size() && spent() <= budgetSeconds; ++aheadNext_) {
+            const auto& [picture, texelsPerUnit] = ahead_[aheadNext_];
+            if (picture && !has(picture, texelsPerUnit)) get(picture, texelsPerUnit);
+        }
+        return aheadNext_ < ahead_.size();
+    }
+    std::vector<Job> done;
+    const bool coming = helpers_->takeDone(done);
+    for (Job& job : done) {
+        const Key key{job.picture.get(), job.bucket};
+        if (!entries_.count(key)) aheadDone_.insert_or_assign(key, std::move(job));
+    }
+    for (auto it = aheadDone_.begin(); it != aheadDone_.end() && spent() <= budgetSeconds;) {
+        // Only what someone still holds becomes a texture (get() takes it from aheadDone_).
+        if (it->second.picture.use_count() <= 1 || entries_.count(it->first)) {
+            it = aheadDone_.erase(it);
+            continue;
+        }
+        const PicturePtr picture = it->second.picture;
+        const int bucket = it->second.bucket;
+        ++it;  // get() erases the entry it uses
+        get(picture, densityOf(bucket));
+    }
+    return coming || !aheadDone_.empty();
+}
+
+Raster PictureCache::rasterise(const Picture& picture, float density) {
+    Raster r = painter_.rasterise(picture, density);
+    passOn(painter_.warnings);
+    return r;
+}
+
+Raster PictureCache::rasteriseForTexture(const Picture& picture, float density) {
+    Raster r = painter_.rasteriseForTexture(picture, density);
+    passOn(painter_.warnings);
+    return r;
+}
+
+// --- the helper threads ------------------------------------------------------------------
+
+PictureCache::Helpers::~Helpers() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+        queue_.clear();
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+    if (ahead_.joinable()) ahead_.join();
+}
+
+void PictureCache::Helpers::workBatches(Painter& painter) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stop_ || (batch_ && batchNext_ < batch_->size()); });
+        if (stop_) return;
+        Job& job = (*batch_)[batchNext_++];
+        lock.unlock();
+        drawJob(job, painter);
+        lock.lock();
+        if (--batchLeft_ == 0) batchDone_.notify_all();
+    }
+}
+
+void PictureCache::Helpers::workAhead(Painter& painter) {
+    // Idle time only; where the system refuses that, the least share it gives.
+    sched_param none{};
+    if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &none) != 0) setpriority(PRIO_PROCESS, 0, 19);
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+        if (stop_) return;
+        Job job = std::move(queue_.front());
+        queue_.pop_front();
+        ++drawingAhead_;
+        lock.unlock();
+        drawJob(job, painter);
+        lock.lock();
+        --drawingAhead_;
+        done_.push_back(std::move(job));
+    }
+}
+
+void PictureCache::Helpers::runAll(std::vector<Job>& jobs, Painter& mine) {
+    // The threads start with the first batch; with none to be had the caller draws it all.
+    try {
+        while (static_cast<int>(threads_.size()) < count_)
+            threads_.emplace_back([this] {
+                Painter painter(emojiPath_, textPath_, glyphs_);
+                workBatches(painter);
+            });
+    } catch (const std::system_error&) {
+        count_ = static_cast<int>(threads_.size());
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    batch_ = &jobs;
+    batchNext_ = 0;
+    batchLeft_ = jobs.size();
+    lock.unlock();
+    wake_.notify_all();
+    lock.lock();
+    while (batchNext_ < jobs.size()) {
+        Job& job = jobs[batchNext_++];
+        lock.unlock();
+        drawJob(job, mine);
+        lock.lock();
+        --batchLeft_;
+    }
+    batchDone_.wait(lock, [this] { return batchLeft_ == 0; });
+    batch_ = nullptr;
+}
+
+void PictureCache::Helpers::post(std::vector<Job> jobs) {
+    if (!ahead_.joinable() && !jobs.empty()) {
+        try {
+            ahead_ = std::thread([this] {
+                Painter painter(emojiPath_, textPath_, glyphs_);
+                workAhead(painter);
+            });
+        } catch (const std::system_error&) {
+            return;  // nothing read ahead: each picture is drawn when first shown
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.clear();
+        for (Job& job : jobs) queue_.push_back(std::move(job));
+    }
+    wake_.notify_all();
+}
+
+bool PictureCache::Helpers::takeDone(std::vector<Job>& out) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (Job& job : done_) out.push_back(std::move(job));
+    done_.clear();
+    return !queue_.empty() || drawingAhead_ > 0 || !out.empty();
+}
+
+// --- drawing pictures into pixels ----------------------------------------------------------
+
+std::shared_ptr<const Image> GlyphStore::find(const std::string& text) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = images_.find(text);
+    return it == images_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<const Image> GlyphStore::keep(const std::string& text, Image img) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return images_.try_emplace(text, std::make_shared<const Image>(std::move(img))).first->second;
+}
+
+void GlyphStore::clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    images_.clear();
+}
+
+Painter::~Painter() = default;
+
+Fonts* Painter::fonts() {
+    if (fonts_ || ownTried_) return fonts_;
+    ownTried_ = true;
+    auto own = std::make_unique<Fonts>();
+    std::string error;
+    if (own->open(emojiPath_, textPath_, error)) {
+        own_ = std::move(own);
+        fonts_ = own_.get();
+    } else {
+        warnings.push_back("cannot open the fonts for drawing pictures: " + error);
+    }
+    return fonts_;
+}
+
+void Painter::warn(const Picture& p, const std::string& what) {
+    warnings.push_back("picture \"" + p.name + "\": " + what);
+}
+
+Raster Painter::rasteriseForTexture(const Picture& p, float density) {
     if (!plainBox(p)) return rasteriseAt(p, density, 0);
     // The rows the full-size box would have, at most; one colour needs only a few.
     const float d = std::min(density, static_cast<float>(kMaxSide - 2) / std::max(p.w, p.h));
@@ -307,7 +616,7 @@ Raster PictureCache::rasteriseForTexture(const Picture& p, float density) {
     return r;
 }
 
-Raster PictureCache::rasteriseAt(const Picture& p, float density, int depth) {
+Raster Painter::rasteriseAt(const Picture& p, float density, int depth) {
     switch (p.kind) {
         case PictureKind::Glyph: return rasteriseGlyph(p, density);
         case PictureKind::Group: return rasteriseGroup(p, density, depth);
@@ -324,13 +633,13 @@ Raster PictureCache::rasteriseAt(const Picture& p, float density, int depth) {
             return r;
         }
         case PictureKind::Text: {
-            if (!fonts_ || p.h <= 0 || p.text.empty()) return emptyRaster();
+            if (p.h <= 0 || p.text.empty() || !fonts()) return emptyRaster();
             float d = std::min(density, static_cast<float>(kMaxSide) / p.h);
             std::string error;
             Raster r;
             r.img = fonts_->renderText(p.text, p.h * d, p.color, p.outline.width * d, p.outline.color, error);
             if (r.img.empty()) {
-                if (!error.empty()) warnOnce(p, error);
+                if (!error.empty()) warn(p, error);
                 return r;
             }
             r.worldW = static_cast<float>(r.img.w) / d;
@@ -354,7 +663,7 @@ Raster PictureCache::rasteriseAt(const Picture& p, float density, int depth) {
         case PictureKind::Polygon: {
             s.kind = ShapeKind::Polygon;
             if (p.points.size() < 3) {
-                warnOnce(p, "a polygon needs at least three corners");
+                warn(p, "a polygon needs at least three corners");
                 return emptyRaster();
             }
             float hx = 0, hy = 0;
@@ -390,19 +699,20 @@ Raster PictureCache::rasteriseAt(const Picture& p, float density, int depth) {
     return r;
 }
 
-Raster PictureCache::rasteriseGlyph(const Picture& p, float density) {
+Raster Painter::rasteriseGlyph(const Picture& p, float density) {
     Raster r;
-    if (!fonts_ || p.h <= 0 || p.text.empty()) return r;
-    auto it = glyphs_.find(p.text);
-    if (it == glyphs_.end()) {
+    if (p.h <= 0 || p.text.empty()) return r;
+    std::shared_ptr<const Image> glyph = glyphs_->find(p.text);
+    if (!glyph) {
+        if (!fonts()) return r;
         std::string error;
         Image img = fonts_->renderGlyph(p.text, error);
-        if (img.empty()) warnOnce(p, error);
-        it = glyphs_.emplace(p.text, std::move(img)).first;
+        if (img.empty()) warn(p, error);
+        glyph = glyphs_->keep(p.text, std::move(img));
     }
-    if (it->second.empty()) return r;
+    if (glyph->empty()) return r;
     const float wantH = p.h * density;
-    r.img = shrinkTowards(it->second, static_cast<int>(std::ceil(wantH)));
+    r.img = shrinkTowards(*glyph, static_cast<int>(std::ceil(wantH)));
     if (p.flipX) mirrorX(r.img);
     multiply(r.img, p.color);
     r.worldH = p.h;
@@ -410,9 +720,9 @@ Raster PictureCache::rasteriseGlyph(const Picture& p, float density) {
     return r;
 }
 
-Raster PictureCache::rasteriseGroup(const Picture& p, float density, int depth) {
+Raster Painter::rasteriseGroup(const Picture& p, float density, int depth) {
     if (depth >= kMaxGroupDepth) {
-        warnOnce(p, "groups nested too deep");
+        warn(p, "groups nested too deep");
         return emptyRaster();
     }
     struct Placed {

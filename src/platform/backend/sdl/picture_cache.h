@@ -4,10 +4,20 @@
 // few times), and then it is only copied. Keys are the picture's address and the density
 // step; the cache holds a weak reference to tell a picture that died from a new one that
 // happens to reuse its address.
+//
+// Drawing pictures into pixels is the slow part. With helpers (setHelpers), the pictures a
+// frame meets for the first time are drawn side by side on them, and the next scene's
+// pictures (readAhead) are drawn on them in the background while the frames go on: the
+// drawing thread only makes textures of what they hand back. Each helper draws with fonts of
+// its own; pictures are never changed once made, so they can be read from any thread.
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -41,6 +51,54 @@ struct Raster {
     float worldW = 0, worldH = 0;
     Vec2 center{};
     bool uniformX = false;
+    bool straight = false;  // img already holds the texture's straight-alpha bytes
+};
+
+// The emoji drawn at the font's own size, shared by every thread that draws pictures.
+class GlyphStore {
+public:
+    std::shared_ptr<const Image> find(const std::string& text) const;
+    // Keeps the first image stored for a text; answers the one kept.
+    std::shared_ptr<const Image> keep(const std::string& text, Image img);
+    void clear();
+
+private:
+    mutable std::mutex mutex_;
+    std::unordered_map<std::string, std::shared_ptr<const Image>> images_;
+};
+
+// Draws pictures into pixels, with one thread's fonts. What goes wrong is noted in warnings
+// for the caller to pass on.
+class Painter {
+public:
+    // Draws with these fonts (none: no texts or emoji).
+    Painter(Fonts* fonts, GlyphStore* glyphs) : fonts_(fonts), glyphs_(glyphs), ownTried_(true) {}
+    // Opens fonts of its own from these files the first time a text or an emoji asks, and
+    // closes them when it goes.
+    Painter(std::string emojiPath, std::string textPath, GlyphStore* glyphs)
+        : glyphs_(glyphs), emojiPath_(std::move(emojiPath)), textPath_(std::move(textPath)) {}
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+    ~Painter();
+
+    Raster rasterise(const Picture& picture, float density) { return rasteriseAt(picture, density, 0); }
+    Raster rasteriseForTexture(const Picture& picture, float density);
+    void useFonts(Fonts* fonts) { fonts_ = fonts; }
+
+    std::vector<std::string> warnings;
+
+private:
+    Fonts* fonts();
+    Raster rasteriseGlyph(const Picture& p, float density);
+    Raster rasteriseGroup(const Picture& p, float density, int depth);
+    Raster rasteriseAt(const Picture& p, float density, int depth);
+    void warn(const Picture& p, const std::string& what);
+
+    Fonts* fonts_ = nullptr;
+    GlyphStore* glyphs_;
+    std::string emojiPath_, textPath_;
+    std::unique_ptr<Fonts> own_;
+    bool ownTried_ = false;
 };
 
 class PictureStore;
@@ -74,15 +132,26 @@ public:
     // with linear filtering; anything else as rasterise().
     Raster rasteriseForTexture(const Picture& picture, float density);
 
-    // Draws these pictures into pixels now, for get() to make their textures from later.
-    // SdlFrontEnd::open() runs it on a helper thread while it makes the renderer: nothing else
-    // may use the cache or the fonts meanwhile. dropPrerendered() lets go of what get() did
-    // not want.
+    // Draws these pictures into pixels now, for get() to make their textures from later: on
+    // the helpers too when there are any and more than one picture is wanted. SdlFrontEnd::
+    // open() runs it on a thread of its own while it makes the renderer: nothing else may use
+    // the cache or the fonts meanwhile. dropPrerendered() lets go of what get() did not want.
     // With a store, each is read from it when it holds it, else drawn and kept there.
     void prerender(const std::vector<std::pair<PicturePtr, float>>& wanted, const PictureStore* store = nullptr);
     void dropPrerendered() {
         if (!ready_.empty()) ready_.clear();
     }
+
+    // How many threads besides the caller's may draw pictures (0: none, the default). Their
+    // threads start when first wanted and stop at clear().
+    void setHelpers(int count);
+    int helpers() const { return helperCount_; }
+    // The pictures of what comes next, drawn into pixels on the helpers while the frames go
+    // on; each call to takeAhead() makes textures of those done, for about budgetSeconds. A
+    // new list takes the place of the old; without helpers it is drawn by takeAhead() itself,
+    // within the budget. Answers whether any of the list is still to come.
+    void readAhead(const std::vector<std::pair<PicturePtr, float>>& upcoming);
+    bool takeAhead(double budgetSeconds);
 
     // Drops the textures of pictures nobody holds any more (call after a scene change).
     void purgeUnused();
@@ -128,11 +197,53 @@ private:
         int id = 0;
     };
 
+    // A picture to draw into pixels, and what came of it.
+    struct Job {
+        PicturePtr picture;
+        int bucket = 0;
+        bool abgr = false;  // the texture takes R, G, B, A bytes
+        Raster raster;
+        std::vector<std::string> warnings;
+    };
+    // The helper threads: `count` that draw a batch beside the caller, who waits for it, and
+    // one that reads ahead only with time no other thread wants (the frames and the GL
+    // driver's threads come first). Each starts when first wanted.
+    class Helpers {
+    public:
+        Helpers(int count, std::string emojiPath, std::string textPath, GlyphStore* glyphs)
+            : count_(count), emojiPath_(std::move(emojiPath)), textPath_(std::move(textPath)), glyphs_(glyphs) {}
+        ~Helpers();
+        // Draws every job, the calling thread with mine joining in.
+        void runAll(std::vector<Job>& jobs, Painter& mine);
+        // The read-ahead: posted jobs replace those not yet begun; done ones wait in takeDone().
+        void post(std::vector<Job> jobs);
+        bool takeDone(std::vector<Job>& out);  // false once nothing is queued, drawn or done
+    private:
+        void workBatches(Painter& painter);
+        void workAhead(Painter& painter);
+        int count_;
+        std::string emojiPath_, textPath_;
+        GlyphStore* glyphs_;
+        std::thread ahead_;
+        std::mutex mutex_;
+        std::condition_variable wake_, batchDone_;
+        bool stop_ = false;
+        std::vector<Job>* batch_ = nullptr;
+        size_t batchNext_ = 0, batchLeft_ = 0;
+        std::deque<Job> queue_;
+        std::vector<Job> done_;
+        int drawingAhead_ = 0;
+        std::vector<std::thread> threads_;
+    };
+
     Entry make(const PicturePtr& picture, int bucket);
     void release(Entry& e);
-    Raster rasteriseGlyph(const Picture& p, float density);
-    Raster rasteriseGroup(const Picture& p, float density, int depth);
-    Raster rasteriseAt(const Picture& p, float density, int depth);
+    // Draws a job with painter, its pixels ready for the texture.
+    static void drawJob(Job& job, Painter& painter);
+    Helpers* startHelpers();
+    void collectAhead();
+    void prerenderKept(const std::vector<std::pair<PicturePtr, float>>& wanted, const PictureStore& store);
+    void passOn(std::vector<std::string>& warnings);
     void warnOnce(const Picture& p, const std::string& what);
 
     SDL_Renderer* renderer_ = nullptr;
@@ -145,7 +256,13 @@ private:
         Raster raster;
     };
     std::unordered_map<Key, Prerendered, KeyHash> ready_;  // prerender()'s pixels, not yet textures
-    std::unordered_map<std::string, Image> glyphs_;  // emoji at the font's own size
+    GlyphStore glyphs_;
+    Painter painter_{nullptr, &glyphs_};  // this thread's, with fonts_
+    int helperCount_ = 0;
+    std::unique_ptr<Helpers> helpers_;
+    std::vector<std::pair<PicturePtr, float>> ahead_;  // the read-ahead list
+    size_t aheadNext_ = 0;                             // without helpers: the next to draw
+    std::unordered_map<Key, Job, KeyHash> aheadDone_;  // drawn ahead, not yet textures
     std::unordered_map<int, RawTexture> raw_;
     std::unordered_map<const Picture*, RawBinding> rawBindings_;
     int nextRawId_ = 1;

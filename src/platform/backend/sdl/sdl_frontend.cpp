@@ -5,6 +5,8 @@
 #include <SDL_ttf.h>
 #include <png.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cmath>
 #include <system_error>
@@ -23,6 +25,16 @@ Uint8 channel(float v) {
 
 void setDrawColor(SDL_Renderer* r, Color c) {
     SDL_SetRenderDrawColor(r, channel(c.r), channel(c.g), channel(c.b), 255);
+}
+
+// Threads that may work beside this one, at most `most`: the processors this process may run
+// on, less one for this thread.
+int spareThreads(int most) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int cpus = sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set)
+                                                                   : static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cpus - 1, 0, most);
 }
 
 SDL_Rect toSdl(const PixelRect& p) {
@@ -160,6 +172,7 @@ bool SdlFrontEnd::open(const SdlOptions& o, std::string& error, const DrawList* 
         return false;
     }
     cache_.setRenderer(renderer_);
+    cache_.setHelpers(o.pictureHelpers >= 0 ? o.pictureHelpers : o.headless ? 0 : spareThreads(3));
     holder_ = Holder::None;
     calmPacing_ = !o.headless;
     presentedLast_ = false;
@@ -454,6 +467,7 @@ static bool sameCommand(const SpriteCommand& a, const SpriteCommand& b) {
 
 void SdlFrontEnd::prepare(const DrawList& list) {
     const Viewport vp = viewport(list.camera);
+    drawNew(list, vp);
     next_.view = vp;
     next_.width = width();
     next_.height = height();
@@ -591,7 +605,7 @@ void SdlFrontEnd::render(const DrawList& list) {
     const size_t drawnBefore = cache_.rasterisations();
     prepare(list);
     paintPrepared();
-    if (list.upcoming) drawAhead(*list.upcoming, viewport(list.camera));
+    drawAhead(list.upcoming, viewport(list.camera));
     // New pictures came in (a new scene, most often): the textures of those that died go now.
     if (cache_.rasterisations() != drawnBefore) cache_.purgeUnused();
     cache_.dropPrerendered();  // what open() drew ahead and this frame did not want
@@ -734,7 +748,7 @@ bool SdlFrontEnd::show(const DrawList& list) {
     if (!unchanged && !held) paintPrepared();
     // A frame that drew new pictures of its own (a scene's first) leaves drawing ahead to the
     // next one: it is shown the sooner.
-    if (list.upcoming && cache_.rasterisations() == drawnBefore) drawAhead(*list.upcoming, viewport(list.camera));
+    if (!list.upcoming || cache_.rasterisations() == drawnBefore) drawAhead(list.upcoming, viewport(list.camera));
     if (cache_.rasterisations() != drawnBefore) cache_.purgeUnused();
     cache_.dropPrerendered();
     // What went was unused: every texture of the picture on the screen is still alive, so the
@@ -778,18 +792,25 @@ void SdlFrontEnd::setStillLayers(bool on) {
     stillFor_.clear();
 }
 
-void SdlFrontEnd::drawAhead(const std::vector<std::pair<PicturePtr, float>>& upcoming, const Viewport& vp) {
+void SdlFrontEnd::drawAhead(const std::vector<std::pair<PicturePtr, float>>* upcoming, const Viewport& vp) {
     // A few milliseconds a frame, so the frame itself stays smooth.
-    constexpr double kBudgetSeconds = 0.004;
-    const Uint64 start = SDL_GetPerformanceCounter();
-    const double perSecond = static_cast<double>(SDL_GetPerformanceFrequency());
-    for (const auto& [picture, scale] : upcoming) {
-        if (!picture) continue;
-        const float texelsPerUnit = vp.pixelsPerUnit * std::max(scale, 0.5f);
-        if (cache_.has(picture, texelsPerUnit)) continue;
-        cache_.get(picture, texelsPerUnit);
-        if (static_cast<double>(SDL_GetPerformanceCounter() - start) / perSecond > kBudgetSeconds) return;
-    }
+    constexpr double kBudgetSeconds = 0.003;
+    wanted_.clear();
+    if (upcoming)
+        for (const auto& [picture, scale] : *upcoming)
+            if (picture) wanted_.emplace_back(picture, vp.pixelsPerUnit * std::max(scale, 0.5f));
+    cache_.readAhead(wanted_);  // no list: what is still queued is called off
+    cache_.takeAhead(kBudgetSeconds);
+}
+
+void SdlFrontEnd::drawNew(const DrawList& list, const Viewport& vp) {
+    if (cache_.helpers() == 0) return;  // get() draws each as it comes
+    wanted_.clear();
+    float texelsPerUnit = 0;
+    bool cached = false;
+    for (const DrawItem& it : list.items)
+        if (density(it, vp, texelsPerUnit, cached) && !cached) wanted_.emplace_back(it.picture, texelsPerUnit);
+    if (wanted_.size() > 1) cache_.prerender(wanted_);
 }
 
 void SdlFrontEnd::copy(const SpriteCommand& cmd) {

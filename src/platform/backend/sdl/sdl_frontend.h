@@ -51,6 +51,9 @@ struct SdlOptions {
     std::string emojiFont, textFont;  // font files; empty: look them up
     Log* log = nullptr;               // where warnings about unusable pictures go
     std::string pictureCache;         // the first frame's pictures kept between launches; "": none
+    // Threads besides this one that draw pictures into pixels (a new scene's, side by side,
+    // and the next scene's in the background); -1: as many as the machine spares, none headless.
+    int pictureHelpers = -1;
 };
 
 // The pixels a call may touch, a box in window pixels.
@@ -203,7 +206,10 @@ private:
     void paintPlain(const SpriteCommand& cmd, Rows rows, const SDL_FRect& dst);
     SDL_Texture* gradientBand(const SpriteCommand& cmd, int height);
     // Textures of the next scene's pictures, made while this frame has time to spare.
-    void drawAhead(const std::vector<std::pair<PicturePtr, float>>& upcoming, const Viewport& view);
+    void drawAhead(const std::vector<std::pair<PicturePtr, float>>* upcoming, const Viewport& view);
+    // The pictures this frame shows for the first time, drawn into pixels side by side.
+    void drawNew(const DrawList& list, const Viewport& view);
+    std::vector<std::pair<PicturePtr, float>> wanted_;  // drawNew()'s and drawAhead()'s list
     // A backdrop's plain box runs on from the design box's edge to the window's.
     void continueBackdrop(const SpriteCommand& cmd, const Viewport& view);
 

@@ -328,18 +328,7 @@ void PictureCache::prerender(const std::vector<std::pair<PicturePtr, float>>& wa
     if (jobs.empty()) return;
     Helpers* helpers = jobs.size() > 1 ? startHelpers() : nullptr;
     if (helpers) {
-        // The biggest first, so that no thread is left with a big one at the end.
-        auto pixels = [](const Job& j) {
-            Rect r;
-            const float d = densityOf(j.bucket);
-            return reach(*j.picture, r) ? r.w * r.h * d * d : 0.0f;
-        };
-        std::vector<std::pair<float, size_t>> order;
-        for (size_t i = 0; i < jobs.size(); ++i) order.emplace_back(-pixels(jobs[i]), i);
-        std::sort(order.begin(), order.end());
-        std::vector<Job> sorted;
-        for (auto& [size, i] : order) sorted.push_back(std::move(jobs[i]));
-        jobs.swap(sorted);
+        biggestFirst(jobs);  // so that no thread is left with a big one at the end
         helpers->runAll(jobs, painter_);
     } else {
         for (Job& job : jobs) drawJob(job, painter_);
@@ -367,6 +356,21 @@ void PictureCache::prerenderKept(const std::vector<std::pair<PicturePtr, float>>
         }
         ready_.emplace(key, Prerendered{picture, std::move(r)});
     }
+}
+
+float PictureCache::pixelsOf(const Job& job) {
+    Rect r;
+    const float d = densityOf(job.bucket);
+    return reach(*job.picture, r) ? r.w * r.h * d * d : 0.0f;
+}
+
+void PictureCache::biggestFirst(std::vector<Job>& jobs) {
+    std::vector<std::pair<float, size_t>> order;
+    for (size_t i = 0; i < jobs.size(); ++i) order.emplace_back(-pixelsOf(jobs[i]), i);
+    std::sort(order.begin(), order.end());
+    std::vector<Job> sorted;
+    for (auto& [size, i] : order) sorted.push_back(std::move(jobs[i]));
+    jobs.swap(sorted);
 }
 
 void PictureCache::setHelpers(int count) {
@@ -411,6 +415,7 @@ void PictureCache::readAhead(const std::vector<std::pair<PicturePtr, float>>& up
         job.abgr = rgbaTextures_;
         jobs.push_back(std::move(job));
     }
+    biggestFirst(jobs);  // the thread that reads ahead takes the big ones, takeAhead() the small
     if (helpers_) helpers_->post(std::move(jobs));  // an empty list calls off what is queued
 }
 
@@ -427,7 +432,7 @@ bool PictureCache::takeAhead(double budgetSeconds) {
         return aheadNext_ < ahead_.size();
     }
     std::vector<Job> done;
-    const bool coming = helpers_->takeDone(done);
+    bool coming = helpers_->takeDone(done);
     for (Job& job : done) {
         const Key key{job.picture.get(), job.bucket};
         if (!entries_.count(key)) aheadDone_.insert_or_assign(key, std::move(job));
@@ -442,6 +447,16 @@ bool PictureCache::takeAhead(double budgetSeconds) {
         const int bucket = it->second.bucket;
         ++it;  // get() erases the entry it uses
         get(picture, densityOf(bucket));
+    }
+    // The thread that reads ahead may get no time on a busy machine: this one draws small
+    // pictures of the list too, as many as the budget holds (about 50,000 pixels a millisecond).
+    constexpr float kPixelsPerSecond = 5e7f;
+    for (Job job; spent() < budgetSeconds &&
+                  helpers_->takeSmall(static_cast<float>(budgetSeconds - spent()) * kPixelsPerSecond, job);) {
+        drawJob(job, painter_);
+        const Key key{job.picture.get(), job.bucket};
+        if (!entries_.count(key)) aheadDone_.insert_or_assign(key, std::move(job));
+        coming = true;
     }
     return coming || !aheadDone_.empty();
 }
@@ -549,6 +564,14 @@ void PictureCache::Helpers::post(std::vector<Job> jobs) {
         for (Job& job : jobs) queue_.push_back(std::move(job));
     }
     wake_.notify_all();
+}
+
+bool PictureCache::Helpers::takeSmall(float pixels, Job& out) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (queue_.empty() || pixelsOf(queue_.back()) > pixels) return false;  // the queue runs biggest first
+    out = std::move(queue_.back());
+    queue_.pop_back();
+    return true;
 }
 
 bool PictureCache::Helpers::takeDone(std::vector<Job>& out) {

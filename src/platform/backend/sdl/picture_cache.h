@@ -218,6 +218,8 @@ private:
         // The read-ahead: posted jobs replace those not yet begun; done ones wait in takeDone().
         void post(std::vector<Job> jobs);
         bool takeDone(std::vector<Job>& out);  // false once nothing is queued, drawn or done
+        // The smallest job not yet begun, when it is at most `pixels` big, for the caller to draw.
+        bool takeSmall(float pixels, Job& out);
     private:
         void workBatches(Painter& painter);
         void workAhead(Painter& painter);
@@ -240,6 +242,8 @@ private:
     void release(Entry& e);
     // Draws a job with painter, its pixels ready for the texture.
     static void drawJob(Job& job, Painter& painter);
+    static float pixelsOf(const Job& job);  // about how many pixels the job draws
+    static void biggestFirst(std::vector<Job>& jobs);
     Helpers* startHelpers();
     void collectAhead();
     void prerenderKept(const std::vector<std::pair<PicturePtr, float>>& wanted, const PictureStore& store);

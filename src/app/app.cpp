@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "app/components.h"
 #include "app/frame_stats.h"
@@ -286,8 +287,6 @@ bool Game::start(std::string& error) {
 #ifdef __EMSCRIPTEN__
         prefs_ = plat::web::keptInBrowser(std::move(prefs));
 #else
-        // The frame never waits on the disk: the file is flushed and put in place behind it.
-        prefs->writeBehind();
         filePrefs_ = prefs.get();
         prefs_ = std::move(prefs);
 #endif
@@ -312,6 +311,15 @@ bool Game::start(std::string& error) {
         return false;
     }
     if (!game::loadDeployment(settings, deployment_, error)) return false;
+
+    // The scenes are read while the SDL back end may still be loading (BackEndAhead): no
+    // thread is started before the sound device below, as starting one waits for the loader.
+    registerAllComponents(registry_);
+    if (opts_.extraComponents) opts_.extraComponents(registry_);
+    scenes_ = std::make_unique<plat::SceneLibrary>(opts_.assetsDir + "/scenes", registry_);
+    if (!scenes_->open(error)) return false;
+    if (!game::loadTrip(opts_.assetsDir + "/scenes/levels.json", *scenes_, trip_, error)) return false;
+    game::layLevelSelection(*scenes_, trip_);
 
 #ifdef __EMSCRIPTEN__
     // A page plays as without a network: the cross-promotion keeps its stand-ins, nothing is
@@ -377,12 +385,10 @@ bool Game::start(std::string& error) {
     }
 #endif
 
-    registerAllComponents(registry_);
-    if (opts_.extraComponents) opts_.extraComponents(registry_);
-    scenes_ = std::make_unique<plat::SceneLibrary>(opts_.assetsDir + "/scenes", registry_);
-    if (!scenes_->open(error)) return false;
-    if (!game::loadTrip(opts_.assetsDir + "/scenes/levels.json", *scenes_, trip_, error)) return false;
-    game::layLevelSelection(*scenes_, trip_);
+#ifndef __EMSCRIPTEN__
+    // The frame never waits on the disk: the file is flushed and put in place behind it.
+    if (filePrefs_) filePrefs_->writeBehind();
+#endif
 
     world_ = std::make_unique<plat::World>(
         plat::Services{&log_, prefs_.get(), device_.get(), audio_.get(), &queue_, web_.get(), speech_.get()});
@@ -750,6 +756,12 @@ int runFromCommandLine(int argc, char** argv) {
         std::cout << "airport-trip " AT_VERSION "\n";
         return 0;
     }
+#ifndef __EMSCRIPTEN__
+    // A game with a window or a sound device needs the SDL back end: it loads (the shared
+    // libraries behind it, linked) while the game below is built.
+    std::optional<BackEndAhead> ahead;
+    if (!o.headless) ahead.emplace();
+#endif
     std::string script;
     if (o.hasScript && o.script != "-") {
         switch (plat::readRegularFile(o.script, kMaxScriptBytes, script, error)) {

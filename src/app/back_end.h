@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/backend/sdl/sdl_back_end.h"
 
@@ -13,6 +14,19 @@ namespace app {
 
 // The back end, loaded on the first call (any thread); null with the reason when it cannot be.
 const plat::sdl::BackEnd* sdlBackEnd(std::string& error);
+
+// Loads the back end on a thread of its own while the caller builds the game: the first
+// sdlBackEnd() then waits only for what is left of it. Waits for it when it goes.
+class BackEndAhead {
+public:
+    BackEndAhead();
+    ~BackEndAhead();
+    BackEndAhead(const BackEndAhead&) = delete;
+    BackEndAhead& operator=(const BackEndAhead&) = delete;
+
+private:
+    std::thread loader_;
+};
 
 // Pictures from the web, decoded by the back end's decoder, made at the first picture: a run
 // that is sent none never loads the back end for it.

@@ -1,6 +1,7 @@
 #include "shell/screens/parent_corner.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,8 +113,11 @@ void applyLanguageChoice(plat::World& w) {
 }
 
 // A choice is one row here; its words are marked for the catalogues (AT_N_) and shown in the
-// chosen language.
-const std::vector<CornerRow>& cornerRows() {
+// chosen language. The languages' row is named when the corner first needs it: naming each
+// language in its own words reads every catalogue, which the start of the game does not need.
+namespace {
+
+std::vector<CornerRow>& rowTable() {
     static std::vector<CornerRow> rows = {
         {"CornerMusic", "\xF0\x9F\x8E\xB5", AT_N_("Music"), kMusicOff, {{0, AT_NC_("switch", "On"), true}, {1, AT_NC_("switch", "Off")}}, applySoundChoices},
         {"CornerSounds", "\xF0\x9F\x94\x8A", AT_N_("Sounds"), kSoundsOff, {{0, AT_NC_("switch", "On"), true}, {1, AT_NC_("switch", "Off")}}, applySoundChoices},
@@ -125,10 +129,17 @@ const std::vector<CornerRow>& cornerRows() {
         {"CornerCalm", "\xF0\x9F\x8C\x99", AT_N_("Calm"), kCalm, {{0, AT_NC_("switch", "Off")}, {1, AT_NC_("switch", "On"), true}}, applyCalm},
         {"CornerPlay", "\xE2\x8F\xB0", AT_N_("Play time"), kPlayMinutes,
          {{0, AT_NC_("switch", "Off")}, {10, "10 min", true}, {20, "20 min", true}, {30, "30 min", true}}},
-        {"CornerLanguage", "\xF0\x9F\x8C\x90", AT_N_("Language"), kLanguagePref, languageValues(), applyLanguageChoice, currentLanguage},
+        {"CornerLanguage", "\xF0\x9F\x8C\x90", AT_N_("Language"), kLanguagePref, {}, applyLanguageChoice, currentLanguage},
     };
+    return rows;
+}
+
+}  // namespace
+
+const std::vector<CornerRow>& cornerRows() {
+    std::vector<CornerRow>& rows = rowTable();
     // The languages are the catalogues the game found: asked again when it reads another folder.
-    static std::string languagesOf = plat::localeDir();
+    static std::optional<std::string> languagesOf;
     if (languagesOf != plat::localeDir()) {
         languagesOf = plat::localeDir();
         rows.back().values = languageValues();
@@ -152,7 +163,7 @@ void applyCalm(plat::World& w) { w.setCalm(w.prefs().getInt(kCalm, 0) == 1); }
 
 void applyCornerChoices(plat::World& w) {
     std::vector<void (*)(plat::World&)> done;
-    for (const CornerRow& row : cornerRows())
+    for (const CornerRow& row : rowTable())
         if (row.apply && std::find(done.begin(), done.end(), row.apply) == done.end()) {
             row.apply(w);
             done.push_back(row.apply);

@@ -23,7 +23,9 @@ Loaded load() {
     for (const std::string& dir : {bin, bin + "/" AT_MODULE_DIR}) {
         if (bin.empty()) break;
         const std::string path = dir + "/" + plat::sdl::kModuleFile;
-        void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        // Bound lazily, as the libraries a program links are: binding every function of SDL
+        // and the sixty libraries behind it up front costs the start a good part of its wait.
+        void* handle = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
         if (!handle) {
             const char* e = ::dlerror();
             tried += std::string(tried.empty() ? "" : "; ") + (e ? e : path + " not found");

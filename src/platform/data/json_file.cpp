@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -403,8 +404,7 @@ private:
         }
         if (isFloat) {
             double d = 0;
-            const auto r = std::from_chars(start, p_, d);
-            if (r.ec != std::errc() || r.ptr != p_ || !std::isfinite(d) || (d == 0 && !zeroWritten(start))) return false;
+            if (!readDouble(start, p_, d) || !std::isfinite(d) || (d == 0 && !zeroWritten(start))) return false;
             out = d;
         } else if (negative) {
             int64_t n = 0;
@@ -418,6 +418,26 @@ private:
             out = n;
         }
         return true;
+    }
+
+    // The number's text from `from` to `to` as a double, all of it or nothing.
+    static bool readDouble(const char* from, const char* to, double& d) {
+#if defined(__cpp_lib_to_chars)
+        const auto r = std::from_chars(from, to, d);
+        return r.ec == std::errc() && r.ptr == to;
+#else
+        // The web page's C++ library reads no floats with from_chars: strtod reads them, in the
+        // "C" locale the program never leaves, from a copy that ends where the number does.
+        char text[64];
+        const size_t n = static_cast<size_t>(to - from);
+        if (n >= sizeof text) return false;  // the checking reader takes a number that long
+        std::memcpy(text, from, n);
+        text[n] = 0;
+        char* end = nullptr;
+        errno = 0;
+        d = std::strtod(text, &end);
+        return errno == 0 && end == text + n;
+#endif
     }
 
     // A float that came out 0 is taken only when its digits are all zeros (not a tiny number

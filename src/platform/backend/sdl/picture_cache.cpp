@@ -317,7 +317,8 @@ void PictureCache::prerender(const std::vector<std::pair<PicturePtr, float>>& wa
         const Key key{picture.get(), bucketFor(texelsPerUnit)};
         if (entries_.count(key) || ready_.count(key)) continue;
         if (auto a = aheadDone_.find(key); a != aheadDone_.end() && a->second.picture == picture) continue;
-        if (std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.picture == picture && j.bucket == key.bucket; }))
+        if (std::any_of(jobs.begin(), jobs.end(),
+                        [p = picture.get(), &key](const Job& j) { return j.picture.get() == p && j.bucket == key.bucket; }))
             continue;
         Job job;
         job.picture = picture;
@@ -407,7 +408,8 @@ void PictureCache::readAhead(const std::vector<std::pair<PicturePtr, float>>& up
         if (!picture || rawBindings_.count(picture.get())) continue;
         const Key key{picture.get(), bucketFor(texelsPerUnit)};
         if (entries_.count(key) || aheadDone_.count(key)) continue;
-        if (std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.picture == picture && j.bucket == key.bucket; }))
+        if (std::any_of(jobs.begin(), jobs.end(),
+                        [p = picture.get(), &key](const Job& j) { return j.picture.get() == p && j.bucket == key.bucket; }))
             continue;
         Job job;
         job.picture = picture;
@@ -501,8 +503,10 @@ void PictureCache::Helpers::workBatches(Painter& painter) {
 
 void PictureCache::Helpers::workAhead(Painter& painter) {
     // Idle time only; where the system refuses that, the least share it gives.
+#ifndef __EMSCRIPTEN__
     sched_param none{};
     if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &none) != 0) setpriority(PRIO_PROCESS, 0, 19);
+#endif
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });

@@ -30,11 +30,16 @@ void setDrawColor(SDL_Renderer* r, Color c) {
 // Threads that may work beside this one, at most `most`: the processors this process may run
 // on, less one for this thread.
 int spareThreads(int most) {
+#ifdef __EMSCRIPTEN__
+    (void)most;
+    return 0;  // the page runs on the browser's one thread
+#else
     cpu_set_t set;
     CPU_ZERO(&set);
     const int cpus = sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set)
                                                                    : static_cast<int>(std::thread::hardware_concurrency());
     return std::clamp(cpus - 1, 0, most);
+#endif
 }
 
 SDL_Rect toSdl(const PixelRect& p) {

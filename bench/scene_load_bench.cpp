@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
     const int scenes = w.sceneSource()->sceneCount();
     std::vector<double> worstCold(static_cast<size_t>(scenes), 0.0), worstAhead(static_cast<size_t>(scenes), 0.0),
         build(static_cast<size_t>(scenes), 0.0);
+    // Each pass's slowest frame of each scene, cold and read ahead, for the median beside the worst.
+    std::vector<std::vector<double>> passCold(static_cast<size_t>(scenes)), passAhead(static_cast<size_t>(scenes));
     plat::DrawList list;
     using Clock = std::chrono::steady_clock;
     for (int pass = 0; pass < 2 * passes; ++pass) {
@@ -93,6 +95,7 @@ int main(int argc, char** argv) {
             }
             double loadMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
             build[static_cast<size_t>(s)] = std::max(build[static_cast<size_t>(s)], loadMs);
+            double slowest = 0;
             for (int f = 0; f < 10; ++f) {
                 const auto a = Clock::now();
                 game.frame(1.0 / 60.0, {});
@@ -101,19 +104,31 @@ int main(int argc, char** argv) {
                 double ms = std::chrono::duration<double, std::milli>(Clock::now() - a).count();
                 if (f == 0) ms += loadMs;  // the load belongs to the frame that shows it
                 worst[static_cast<size_t>(s)] = std::max(worst[static_cast<size_t>(s)], ms);
+                slowest = std::max(slowest, ms);
             }
+            (ahead ? passAhead : passCold)[static_cast<size_t>(s)].push_back(slowest);
         }
     }
     std::printf("slowest of the first ten frames of each scene, in ms (the build of its objects included)\n");
-    std::printf("%-4s %-18s %10s %10s %12s\n", "#", "scene", "build", "cold", "read ahead");
-    double cold = 0, ahead = 0;
+    std::printf("%-4s %-18s %10s %10s %12s %12s %12s\n", "#", "scene", "build", "cold", "read ahead", "cold med", "ahead med");
+    auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    double cold = 0, ahead = 0, coldMed = 0, aheadMed = 0;
     for (int s = 0; s < scenes; ++s) {
         const size_t i = static_cast<size_t>(s);
-        std::printf("%-4d %-18s %10.2f %10.2f %12.2f\n", s, w.sceneSource()->sceneName(s).c_str(), build[i], worstCold[i],
-                    worstAhead[i]);
+        const double cm = median(passCold[i]), am = median(passAhead[i]);
+        std::printf("%-4d %-18s %10.2f %10.2f %12.2f %12.2f %12.2f\n", s, w.sceneSource()->sceneName(s).c_str(), build[i],
+                    worstCold[i], worstAhead[i], cm, am);
         cold = std::max(cold, worstCold[i]);
         ahead = std::max(ahead, worstAhead[i]);
+        coldMed = std::max(coldMed, cm);
+        aheadMed = std::max(aheadMed, am);
     }
     std::printf("slowest frame of any scene load: %.2f ms cold, %.2f ms read ahead (target 33 ms)\n", cold, ahead);
+    std::printf("the same, a pass's slowest frame over the passes' median: %.2f ms cold, %.2f ms read ahead\n", coldMed,
+                aheadMed);
     return 0;
 }

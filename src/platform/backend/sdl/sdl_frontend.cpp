@@ -610,7 +610,8 @@ void SdlFrontEnd::render(const DrawList& list) {
     const size_t drawnBefore = cache_.rasterisations();
     prepare(list);
     paintPrepared();
-    drawAhead(list.upcoming, viewport(list.camera));
+    // As show() does: a frame that drew new pictures of its own leaves drawing ahead to the next.
+    if (!list.upcoming || cache_.rasterisations() == drawnBefore) drawAhead(list.upcoming, viewport(list.camera));
     // New pictures came in (a new scene, most often): the textures of those that died go now.
     if (cache_.rasterisations() != drawnBefore) cache_.purgeUnused();
     cache_.dropPrerendered();  // what open() drew ahead and this frame did not want

@@ -24,8 +24,6 @@ private:
     friend class World;
     Rect swept_{};           // where it was at the last contact test
     bool hasSwept_ = false;  // false: new, switched off, or it jumped since
-    int area_ = -1;          // its place among this frame's live areas (-1: not tested)
-    float sweepKey_ = 0;     // the left edge of what it swept this frame (its rank in the sweep)
 };
 
 // Whether a and b, each moving straight from its first rectangle to its second over one

@@ -170,8 +170,9 @@ void World::componentAdded(Component& c) {
     wake(c.gameObject().slot_);
     // Touch areas are kept in a list of their own: the pointer and the triggers look only there.
     if (auto* b = dynamic_cast<BoxCollider2D*>(&c)) {
+        sweepOrder_.push_back(Ranked{0, static_cast<uint32_t>(colliders_.size())});
         colliders_.push_back(b);
-        sweepOrder_.push_back(b);
+        areaOf_.push_back(-1);
         ++sweepNew_;
     }
 }
@@ -513,11 +514,10 @@ void World::runTriggers() {
             break;
         }
     if (!anyLive) {
-        if (areasFollowed_)
-            for (BoxCollider2D* b : colliders_) {
-                b->area_ = -1;
-                b->hasSwept_ = false;
-            }
+        if (areasFollowed_) {
+            for (BoxCollider2D* b : colliders_) b->hasSwept_ = false;
+            std::fill(areaOf_.begin(), areaOf_.end(), -1);
+        }
         areasFollowed_ = false;
         contacts_.clear();
         return;
@@ -527,14 +527,15 @@ void World::runTriggers() {
     std::vector<Area>& all = scratchAreas_;
     all.clear();
     bool anyTrigger = false;
-    for (BoxCollider2D* b : colliders_) {
-        b->area_ = -1;
+    for (size_t c = 0; c < colliders_.size(); ++c) {
+        BoxCollider2D* b = colliders_[c];
+        areaOf_[c] = -1;
         if (b->destroyed() || !b->enabled() || !b->gameObject().activeInHierarchy()) {
             b->hasSwept_ = false;  // switched back on later, it starts from where it is then
             continue;
         }
         const Rect now = b->worldRect();
-        b->area_ = static_cast<int>(all.size());
+        areaOf_[c] = static_cast<int>(all.size());
         all.push_back(Area{b, b->hasSwept_ ? b->swept_ : now, now});
         b->swept_ = now;
         b->hasSwept_ = true;
@@ -604,16 +605,16 @@ void World::sweepCandidates(const std::vector<Area>& all, std::vector<std::pair<
     std::vector<uint32_t>& wild = scratchOpen_[0];
     wild.clear();
     // Each area with the left edge of what it covered; one that is off keeps its last place.
-    std::vector<Ranked>& ranked = scratchRanked_;
-    ranked.clear();
-    for (BoxCollider2D* b : sweepOrder_) {
-        if (b->area_ >= 0) {
-            const Span& s = spans[static_cast<size_t>(b->area_)];
-            const bool finite = std::isfinite(s.x0) && std::isfinite(s.x1) && std::isfinite(s.y0) && std::isfinite(s.y1);
-            b->sweepKey_ = finite ? s.x0 : std::numeric_limits<float>::infinity();
-            if (!finite) wild.push_back(static_cast<uint32_t>(b->area_));
-        }
-        ranked.push_back(Ranked{b->sweepKey_, b->area_, b});
+    // The order and the keys live in one array of their own, away from the areas' objects:
+    // this pass over every area then reads nothing scattered over the heap.
+    std::vector<Ranked>& ranked = sweepOrder_;
+    for (Ranked& r : ranked) {
+        const int area = areaOf_[r.collider];
+        if (area < 0) continue;
+        const Span& s = spans[static_cast<size_t>(area)];
+        const bool finite = std::isfinite(s.x0) && std::isfinite(s.x1) && std::isfinite(s.y0) && std::isfinite(s.y1);
+        r.key = finite ? s.x0 : std::numeric_limits<float>::infinity();
+        if (!finite) wild.push_back(static_cast<uint32_t>(area));
     }
     for (uint32_t w : wild)
         for (uint32_t j = 0; j < all.size(); ++j)
@@ -633,15 +634,15 @@ void World::sweepCandidates(const std::vector<Area>& all, std::vector<std::pair<
         }
     }
     sweepNew_ = 0;
-    for (size_t i = 0; i < ranked.size(); ++i) sweepOrder_[i] = ranked[i].box;
     // The areas still open as the sweep goes right, kept apart: the others meet only triggers.
     std::vector<uint32_t>& others = scratchOpen_[0];
     std::vector<uint32_t>& triggers = scratchOpen_[1];
     others.clear();
     triggers.clear();
     for (const Ranked& r : ranked) {
-        if (r.area < 0 || std::isinf(r.key)) continue;
-        const uint32_t i = static_cast<uint32_t>(r.area);
+        const int area = areaOf_[r.collider];
+        if (area < 0 || std::isinf(r.key)) continue;
+        const uint32_t i = static_cast<uint32_t>(area);
         const Span& s = spans[i];
         auto meet = [&](std::vector<uint32_t>& open) {
             for (size_t k = 0; k < open.size();) {
@@ -665,8 +666,26 @@ void World::endOfFrame() {
     if (destroyPending_) {
         destroyPending_ = false;
         // While the destroyed components still exist, take them off the list of touch areas.
-        std::erase_if(colliders_, [](BoxCollider2D* b) { return b->destroyed(); });
-        std::erase_if(sweepOrder_, [](BoxCollider2D* b) { return b->destroyed(); });
+        // The sweep's order names areas by their place in the list: renumbered as it closes up.
+        std::vector<uint32_t>& placeNow = scratchOpen_[0];
+        placeNow.assign(colliders_.size(), 0);
+        size_t kept = 0;
+        for (size_t c = 0; c < colliders_.size(); ++c) {
+            if (colliders_[c]->destroyed()) {
+                placeNow[c] = UINT32_MAX;
+                continue;
+            }
+            placeNow[c] = static_cast<uint32_t>(kept);
+            colliders_[kept] = colliders_[c];
+            areaOf_[kept] = areaOf_[c];
+            ++kept;
+        }
+        colliders_.resize(kept);
+        areaOf_.resize(kept);
+        std::erase_if(sweepOrder_, [&](Ranked& r) {
+            r.collider = placeNow[r.collider];
+            return r.collider == UINT32_MAX;
+        });
         // Components first, then whole objects (children before parents).
         for (auto& s : slots_) {
             GameObject* o = s.obj.get();

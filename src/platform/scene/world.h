@@ -377,15 +377,15 @@ private:
         bool trigger;
     };
     struct Ranked {
-        float key;  // the left edge of what it covered
-        int area;   // its place in this frame's areas; -1: off
-        BoxCollider2D* box;
+        float key;          // the left edge of what it covered (an area that is off keeps its last)
+        uint32_t collider;  // its place in colliders_
     };
     using Contact = std::pair<uint64_t, uint64_t>;
     std::vector<Contact> contacts_;          // trigger pairs touching at the end of last frame
     bool areasFollowed_ = false;             // a trigger was live last frame: the areas were tested
     std::vector<BoxCollider2D*> colliders_;  // every live touch area, in creation order
-    std::vector<BoxCollider2D*> sweepOrder_; // the same areas from left to right, as of the last test
+    std::vector<int> areaOf_;                // each one's place among this frame's live areas; -1: not tested
+    std::vector<Ranked> sweepOrder_;         // the same areas from left to right, as of the last test
     size_t sweepNew_ = 0;                    // areas added since the last test
     // Reused every frame by the contact test: no allocation per frame.
     std::vector<Area> scratchAreas_;
@@ -393,7 +393,6 @@ private:
     std::vector<std::pair<uint32_t, uint32_t>> scratchPairs_;  // (trigger, other) met in the sweep
     std::vector<uint32_t> scratchOpen_[2];                      // the sweep's open areas: others, triggers
     std::vector<Span> scratchSpans_;                            // what each area covered this frame
-    std::vector<Ranked> scratchRanked_;                         // the areas in the sweep's order
     std::vector<std::pair<ObjectHandle, ObjectHandle>> scratchEnters_;
     mutable std::vector<uint32_t> underScratch_;  // the objects whose areas hold a point
     mutable std::vector<Drawn> drawScratch_;  // reused every frame: no allocation per draw

@@ -99,6 +99,7 @@ constexpr const char* kHelp =
     "  clock SECONDS (the wall clock moves on; the play-time limit counts it)\n"
     "  expect-scene N | expect-pref KEY VALUE | expect-log TEXT\n"
     "  print NAME | screenshot FILE\n"
+    "  close-ads (from here on a parent closes each full-screen ad as soon as its close button shows)\n"
     "\n"
     "Exit codes: 0 fine, 1 an expect failed or the game could not start, 2 a bad option or script line.\n";
 

@@ -187,6 +187,9 @@ bool parseScriptLine(std::string raw, int n, std::optional<ScriptLine>& out, std
         l.op = Op::Print;
         if (args != 1) return fail("print takes NAME");
         l.text = w[1];
+    } else if (cmd == "close-ads") {
+        l.op = Op::CloseAds;
+        if (args != 0) return fail("close-ads takes nothing");
     } else if (cmd == "screenshot") {
         l.op = Op::Screenshot;
         l.text = restAfter(body, 1);
@@ -266,7 +269,17 @@ public:
             plat::InputEvents in = i < static_cast<int>(scheduled.size()) ? scheduled[static_cast<size_t>(i)] : plat::InputEvents{};
             if (held_ && in.empty()) in.push_back(pointer(plat::InputKind::PointerMove, at_));
             g_.frame(kFrame, in);
+            if (closeAds_ && !held_) closeAnAd();
         }
+    }
+
+    // A parent beside the child closes a full-screen ad as soon as its close button shows.
+    void closeAnAd() {
+        plat::GameObject* close = adClose_.find(w_);
+        if (!close || !close->activeInHierarchy()) return;
+        plat::Vec3 c = close->position();
+        press({c.x, c.y});
+        release();
     }
     void one(plat::InputEvents in) { g_.frame(kFrame, in); }
 
@@ -406,6 +419,7 @@ public:
                 out_ << jsonLine(describe(*o)) << "\n";
                 return 0;
             }
+            case Op::CloseAds: closeAds_ = true; return 0;
             case Op::Screenshot: {
                 std::string error;
                 if (g_.screenshot(l.text, error)) return 0;
@@ -423,6 +437,8 @@ private:
     std::ostream& err_;
     plat::Vec2 at_{};
     bool held_ = false;
+    bool closeAds_ = false;
+    plat::NameWatch adClose_{"AdClose"};
 };
 
 }  // namespace

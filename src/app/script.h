@@ -14,7 +14,7 @@ constexpr size_t kMaxScriptLine = 4096;
 
 enum class ScriptOp {
     Wait, WaitScene, Tap, Press, Move, Release, Drag, TapObject, DragObject, KeyBack, KeyDown, Switch, Pad, Type, Pause, Resume, Clock,
-    ExpectScene, ExpectPref, ExpectLog, Print, Screenshot
+    ExpectScene, ExpectPref, ExpectLog, Print, Screenshot, CloseAds
 };
 
 struct ScriptLine {

@@ -88,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptCase{"a pad way that is none", "pad b\n", 2, "line 1: pad takes a, up, down, left or right"},
                       ScriptCase{"a pad without a way", "pad\n", 2, "line 1: pad takes a, up"},
                       ScriptCase{"pause with a word after it", "pause 3\n", 2, "line 1: pause takes nothing"},
+                      ScriptCase{"close-ads with a word after it", "close-ads now\n", 2, "line 1: close-ads takes nothing"},
                       ScriptCase{"print without a name", "print\n", 2, "line 1: print takes NAME"},
                       ScriptCase{"nothing to type", "type\n", 2, "line 1: type takes TEXT"},
                       ScriptCase{"a preference value that is no number", "expect-pref L2 open\n", 2, "line 1: expect-pref"}));

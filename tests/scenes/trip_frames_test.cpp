@@ -247,29 +247,22 @@ void expectAllWell(const Watch& watch) {
         EXPECT_TRUE(kLevelEnds.count(scene)) << scene << " cheers half-way through the level";
 }
 
-// The child's script, with a parent who closes each full-screen card as soon as it can be
-// closed: the script's waits for the next scene give the cards their time.
-std::string withTimeForTheAds(std::string script) {
-    for (size_t at = script.find("wait-scene "); at != std::string::npos; at = script.find("wait-scene ", at + 1)) {
-        const size_t end = script.find('\n', at);
-        const size_t last = script.rfind(' ', end);
-        script.replace(last + 1, end - last - 1, "20");
-    }
-    return script;
-}
-
+// The child's script as it is shipped: its own parent closes each full-screen card as soon as it
+// can be closed, and its waits for the next scene give the cards their time.
 TEST(TripFrames, TheChildsWholeTripWithHouseAds) {
     Session s({.ads = "house"});
     ASSERT_TRUE(s.started()) << s.startError();
     Watch watch;
     auto* house = dynamic_cast<plat::ads::HouseAds*>(s.game().ads());
     ASSERT_NE(house, nullptr);
+    int cardFrames = 0;
     s.game().watchFrames([&] {
         watch.look(s.world());
-        if (house->fullScreenUp()) house->closePressed();
+        cardFrames += house->fullScreenUp();
     });
-    ASSERT_EQ(s.run(withTimeForTheAds(testing_support::sceneScript("whole_trip.script"))), 0) << s.err();
+    ASSERT_EQ(s.run(testing_support::sceneScript("whole_trip.script")), 0) << s.err();
     EXPECT_GT(watch.frames, 10000);
+    EXPECT_GT(cardFrames, 0) << "no full-screen card came up";
     expectAllWell(watch);
 }
 

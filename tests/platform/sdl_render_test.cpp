@@ -664,6 +664,106 @@ TEST(SdlRenderFitted, ASpriteFittedToItsSizeLooksTheSame) {
     }
 }
 
+// On the software renderer turned and mirrored sprites are turned by the game itself, into
+// buffers it keeps: the picture is the very one SDL_RenderCopyEx draws, pixel for pixel.
+TEST(SdlRenderTurned, TurnedAndMirroredSpritesLookAsSdlTurnsThem) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Log log;
+    SdlFrontEnd front;
+    SdlOptions o;
+    o.headless = true;
+    o.renderer = SdlOptions::Renderer::Software;
+    o.log = &log;
+    std::string error;
+    ASSERT_TRUE(front.open(o, error)) << error;
+    ASSERT_EQ(front.rendererName(), "software");
+    front.setStillLayers(false);
+    auto glyph = std::const_pointer_cast<Picture>(shape(PictureKind::Glyph, 0, 1.2f, {1, 1, 1, 1}));
+    glyph->text = "🧸";
+    auto card = std::const_pointer_cast<Picture>(shape(PictureKind::RoundRect, 1.6f, 0.9f, {0.9f, 0.3f, 0.2f, 1}));
+    card->radius = 0.25f;
+    card->outline = {{1, 1, 1, 1}, 0.06f};
+    auto bar = shape(PictureKind::Rect, 1.8f, 0.4f, {1, 0.9f, 0.1f, 1});
+    struct Case {
+        const char* what;
+        PicturePtr picture;
+        float x, y, rotation, sx, sy;
+        Color tint = {1, 1, 1, 1};
+        float fill = 1;
+        bool clipped = false;
+        bool nearest = false;  // the texture filtered to the nearest texel
+    };
+    const Case cases[] = {
+        {"a slight sway", glyph, -4.6f, 2.1f, 7.5f, 1, 1},
+        {"mirrored only", glyph, -2.8f, 2.1f, 0, -1, 1},
+        {"mirrored both ways, turned", glyph, -1, 2.1f, -61, -0.8f, -0.8f},
+        {"a quarter turn, see-through and tinted", card, 1.2f, 2, 90, 1, 1, {1, 0.7f, 0.9f, 0.6f}},
+        {"half a turn, mirrored", card, 3.6f, 2.1f, 180, -1.1f, 1.1f},
+        {"three quarters, mirrored upside down", card, -4.2f, -0.2f, 270, 0.9f, -0.9f},
+        {"a whole turn and more", glyph, -1.8f, -0.2f, 412.3f, 1.3f, 1.3f},
+        {"small", glyph, 0.3f, -0.1f, 33, 0.23f, 0.23f},
+        {"half out of the window on the left", glyph, -5.55f, -2.2f, 14, 1, 1},
+        {"half out at the bottom right", card, 5.2f, -2.95f, -25, 1, 1},
+        {"cut by its clip", card, 2.2f, -0.3f, 35, 1.2f, 1.2f, {1, 1, 1, 1}, 1, true},
+        {"a bar partly filled", bar, -1.6f, -2.1f, 15, 1, 1, {1, 1, 1, 1}, 0.6f},
+        {"a plain box turned", bar, 1.6f, -2.1f, -40, 0.7f, 1.4f},
+        {"filtered to the nearest texel", glyph, 4.2f, 0.3f, -23, 1.1f, 1.1f, {1, 1, 1, 1}, 1, false, true},
+        {"too thin to show", glyph, 4, -1.2f, 20, 0.005f, 1},
+    };
+    DrawList list;
+    list.camera.background = kBackground;
+    for (const Case& c : cases) {
+        DrawItem it = item(c.picture, c.x, c.y);
+        it.rotation = c.rotation;
+        it.scale = {c.sx, c.sy};
+        it.tint = c.tint;
+        it.fill = c.fill;
+        it.clipped = c.clipped;
+        it.clip = {c.x - 0.2f, c.y - 0.6f, 1, 1};
+        list.items.push_back(it);
+    }
+    SDL_Renderer* r = front.renderer();
+    std::vector<uint32_t> ours(1280 * 720), sdls(1280 * 720);
+    auto read = [&](std::vector<uint32_t>& into) {
+        ASSERT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, into.data(), 1280 * 4), 0) << SDL_GetError();
+    };
+    // SDL's own drawing of the calls our renderer makes, over the background alone.
+    auto drawBySdl = [&](const DrawItem& it) {
+        front.render(DrawList{list.camera, {}});
+        SpriteCommand c;
+        if (front.command(it, front.viewport(list.camera), c)) {
+            SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(c.texture, c.a);
+            if (c.clipped) SDL_RenderSetClipRect(r, &c.clip);
+            SDL_RenderCopyExF(r, c.texture, c.wholeTexture ? nullptr : &c.src, &c.dst, c.angle, nullptr, c.flip);
+            SDL_RenderSetClipRect(r, nullptr);
+        }
+        read(sdls);
+    };
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        const DrawItem& it = list.items[i];
+        SCOPED_TRACE(cases[i].what);
+        const DrawList alone{list.camera, {it}};
+        front.render(alone);
+        SpriteCommand c;
+        const bool shows = front.command(it, front.viewport(list.camera), c);
+        SDL_ScaleMode filtering = SDL_ScaleModeLinear;
+        if (shows) SDL_GetTextureScaleMode(c.texture, &filtering);
+        if (shows && cases[i].nearest) SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeNearest);
+        front.render(alone);
+        read(ours);
+        drawBySdl(it);
+        if (shows) SDL_SetTextureScaleMode(c.texture, filtering);
+        int differing = 0, covered = 0;
+        for (size_t p = 0; p < ours.size(); ++p) {
+            differing += ours[p] != sdls[p];
+            covered += ours[p] != ours[0];
+        }
+        EXPECT_EQ(differing, 0);
+        if (shows && c.dst.w >= 1) EXPECT_GT(covered, 100) << "the sprite is drawn";
+    }
+}
+
 // A window shows a calm picture every other frame: things that drift a pixel or two a frame,
 // with nothing touched for a second. A quick move, a new picture, or a finger on the screen
 // is shown at once.

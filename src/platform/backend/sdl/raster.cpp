@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace plat::sdl {
 namespace {
@@ -282,6 +283,105 @@ void drawTransformed(Image& dst, const Image& src, float cx, float cy, float sx,
             const Px d = unpack(out);
             const float k = 1 - p.a;
             out = pack({p.a + d.a * k, p.r + d.r * k, p.g + d.g * k, p.b + d.b * k});
+        }
+    }
+}
+
+}  // namespace plat::sdl
+
+namespace plat::sdl {
+
+// The arithmetic is SDL's own, step for step, so a turned copy comes out as SDL draws it: the
+// box from the turned centres of the corner pixels, the turn back in 16.16 fixed point, and
+// the blend of four pixels in integers.
+Turn turnOf(int w, int h, double angleDeg, float cx, float cy) {
+    Turn t;
+    t.angle = angleDeg;
+    t.cx = cx;
+    t.cy = cy;
+    const double rad = angleDeg * (3.14159265358979323846 / 180.0);
+    const double s = std::sin(rad), c = std::cos(rad);
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool first = true;
+    for (const double px : {0.5, w - 0.5})
+        for (const double py : {0.5, h - 0.5}) {
+            const double dx = px - cx, dy = py - cy;
+            const double x = c * dx - s * dy + cx, y = s * dx + c * dy + cy;
+            x0 = first ? x : std::min(x0, x);
+            x1 = first ? x : std::max(x1, x);
+            y0 = first ? y : std::min(y0, y);
+            y1 = first ? y : std::max(y1, y);
+            first = false;
+        }
+    t.x = static_cast<int>(std::floor(x0));
+    t.y = static_cast<int>(std::floor(y0));
+    t.w = static_cast<int>(std::ceil(x1)) - t.x;
+    t.h = static_cast<int>(std::ceil(y1)) - t.y;
+    double sine = -s, cosine = c;  // the turn back
+    const int quarters = static_cast<int>(angleDeg / 90);
+    if (quarters == angleDeg / 90) {  // sine and cosine exact, the box the picture's own
+        t.quarter = ((quarters % 4) + 4) % 4;
+        const bool across = t.quarter & 1;
+        t.w = across ? h : w;
+        t.h = across ? w : h;
+        sine = across ? (t.quarter == 1 ? -1 : 1) : 0;
+        cosine = across ? 0 : (t.quarter == 0 ? 1 : -1);
+    }
+    t.sine = static_cast<int>(sine * 65536.0);
+    t.cosine = static_cast<int>(cosine * 65536.0);
+    return t;
+}
+
+void turnPixels(const uint32_t* src, int w, int h, int srcPitch, const Turn& t, bool mirrorX, bool mirrorY,
+                bool smooth, uint32_t* dst, int dstPitch) {
+    const auto at = [&](int x, int y) { return src[static_cast<std::ptrdiff_t>(y) * srcPitch + x]; };
+    if (t.quarter >= 0) {  // each pixel lands on one pixel
+        for (int y = 0; y < t.h; ++y) {
+            uint32_t* out = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
+            for (int x = 0; x < t.w; ++x) {
+                int col = x, row = y;
+                if (t.quarter == 1) col = y, row = h - 1 - x;
+                else if (t.quarter == 2) col = w - 1 - x, row = h - 1 - y;
+                else if (t.quarter == 3) col = w - 1 - y, row = x;
+                out[x] = at(mirrorX ? w - 1 - col : col, mirrorY ? h - 1 - row : row);
+            }
+        }
+        return;
+    }
+    const int fixedCx = static_cast<int>(t.cx * 65536.0), fixedCy = static_cast<int>(t.cy * 65536.0);
+    constexpr int kHalf = 1 << 15;
+    for (int y = 0; y < t.h; ++y) {
+        uint32_t* out = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
+        // Where this row's first pixel centre comes from, stepped along the row.
+        const double fromX = t.x + 0.5 - t.cx, fromY = (t.y + y) + 0.5 - t.cy;
+        int sx = static_cast<int>((t.cosine * fromX - t.sine * fromY) + fixedCx - kHalf);
+        int sy = static_cast<int>((t.sine * fromX + t.cosine * fromY) + fixedCy - kHalf);
+        for (int x = 0; x < t.w; ++x, sx += t.cosine, sy += t.sine) {
+            int px = sx >> 16, py = sy >> 16;
+            if (!smooth) {
+                const bool inside = static_cast<unsigned>(px) < static_cast<unsigned>(w) &&
+                                    static_cast<unsigned>(py) < static_cast<unsigned>(h);
+                out[x] = inside ? at(mirrorX ? w - 1 - px : px, mirrorY ? h - 1 - py : py) : 0;
+                continue;
+            }
+            if (mirrorX) px = w - 1 - px;
+            if (mirrorY) py = h - 1 - py;
+            if (px <= -1 || py <= -1 || px >= w - 1 || py >= h - 1) {
+                out[x] = 0;
+                continue;
+            }
+            uint32_t c00 = at(px, py), c01 = at(px + 1, py), c10 = at(px, py + 1), c11 = at(px + 1, py + 1);
+            if (mirrorX) std::swap(c00, c01), std::swap(c10, c11);
+            if (mirrorY) std::swap(c00, c10), std::swap(c01, c11);
+            const int ex = sx & 0xffff, ey = sy & 0xffff;
+            uint32_t v = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const auto byte = [shift](uint32_t c) { return static_cast<int>((c >> shift) & 255); };
+                const int top = ((((byte(c01) - byte(c00)) * ex) >> 16) + byte(c00)) & 0xff;
+                const int bottom = ((((byte(c11) - byte(c10)) * ex) >> 16) + byte(c10)) & 0xff;
+                v |= static_cast<uint32_t>(((((bottom - top) * ey) >> 16) + top) & 0xff) << shift;
+            }
+            out[x] = v;
         }
     }
 }

@@ -57,4 +57,20 @@ Image crop(const Image& img, int x, int y, int w, int h);
 void drawTransformed(Image& dst, const Image& src, float cx, float cy, float sx, float sy,
                      float angleDeg);
 
+// A picture turned as SDL's software renderer turns a copy: by angleDeg clockwise (y down)
+// about (cx, cy), a point of the w x h picture with its top left corner at (0, 0).
+struct Turn {
+    int x = 0, y = 0, w = 0, h = 0;  // the box the turned picture covers, from the same corner
+    double angle = 0;
+    float cx = 0, cy = 0;
+    int quarter = -1;                // 0 to 3: a whole number of quarter turns; -1: any other angle
+    int sine = 0, cosine = 0;        // of the turn back, in 16.16 fixed point
+};
+Turn turnOf(int w, int h, double angleDeg, float cx, float cy);
+// Turns w x h pixels (mirrored first where asked) into the turn's box; pixels the picture
+// leaves are cleared. Smooth samples between the four nearest pixels, else the nearest one.
+// Every byte of a pixel is treated alike, so any order of the channels goes.
+void turnPixels(const uint32_t* src, int w, int h, int srcPitch, const Turn& turn, bool mirrorX, bool mirrorY,
+                bool smooth, uint32_t* dst, int dstPitch);
+
 }  // namespace plat::sdl

@@ -1,5 +1,6 @@
 #include "platform/backend/sdl/sdl_frontend.h"
 #include "platform/backend/sdl/picture_store.h"
+#include "platform/backend/sdl/raster.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -230,6 +231,9 @@ void SdlFrontEnd::close() {
     if (scratch_) SDL_DestroyTexture(scratch_);
     scratch_ = nullptr;
     scratchW_ = scratchH_ = 0;
+    if (turned_) SDL_DestroyTexture(turned_);
+    turned_ = nullptr;
+    turnedW_ = turnedH_ = 0;
     if (layer_) SDL_DestroyTexture(layer_);
     layer_ = nullptr;
     if (canvas_) SDL_DestroyTexture(canvas_);
@@ -837,7 +841,7 @@ void SdlFrontEnd::copy(const SpriteCommand& cmd) {
             SDL_RenderCopy(renderer_, f->second.texture, nullptr, &to);
             return;
         }
-    if (software_ && stretchThroughScratch(cmd)) return;
+    if (software_ && (stretchThroughScratch(cmd) || turnThroughScratch(cmd))) return;
     SDL_SetTextureColorMod(cmd.texture, cmd.r, cmd.g, cmd.b);
     SDL_SetTextureAlphaMod(cmd.texture, cmd.a);
     const SDL_Rect* src = cmd.wholeTexture ? nullptr : &cmd.src;
@@ -1083,29 +1087,89 @@ bool SdlFrontEnd::stretchThroughScratch(const SpriteCommand& cmd) {
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
     if (SDL_GetTextureScaleMode(cmd.texture, &scale) != 0 || scale == SDL_ScaleModeNearest) return false;
     if (SDL_GetTextureBlendMode(cmd.texture, &mode) != 0 || mode == SDL_BLENDMODE_NONE) return false;
-    if (!scratch_ || scratchW_ < to.w || scratchH_ < to.h) {
-        const int w = std::max({to.w, scratchW_, width()}), h = std::max({to.h, scratchH_, height()});
-        if (static_cast<long long>(w) * h > 4LL * std::max(1, width()) * std::max(1, height())) return false;
-        if (scratch_) SDL_DestroyTexture(scratch_);
-        scratch_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-        scratchW_ = scratch_ ? w : 0;
-        scratchH_ = scratch_ ? h : 0;
-        if (!scratch_) return false;
-    }
-    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-    if (SDL_SetRenderTarget(renderer_, scratch_) != 0) return false;
     const SDL_Rect part{0, 0, to.w, to.h};
-    SDL_SetTextureBlendMode(cmd.texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(cmd.texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(cmd.texture, 255);
-    SDL_RenderCopy(renderer_, cmd.texture, &src, &part);
-    SDL_SetTextureBlendMode(cmd.texture, mode);
-    SDL_SetRenderTarget(renderer_, target);
-    SDL_RenderSetClipRect(renderer_, clip_);  // a texture target forgets its clip
+    if (!stretchIntoScratch(cmd.texture, mode, src, part, nullptr)) return false;
     SDL_SetTextureBlendMode(scratch_, mode);
     SDL_SetTextureColorMod(scratch_, cmd.r, cmd.g, cmd.b);
     SDL_SetTextureAlphaMod(scratch_, cmd.a);
     SDL_RenderCopy(renderer_, scratch_, &part, &to);
+    return true;
+}
+
+// Draws the part src of a texture into the scratch texture's corner `part` as it is (no
+// blending, no tint), and reads it back into `into` if given.
+bool SdlFrontEnd::stretchIntoScratch(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Rect& src, const SDL_Rect& part,
+                                     std::vector<uint32_t>* into) {
+    if (!roomIn(scratch_, scratchW_, scratchH_, part.w, part.h, SDL_TEXTUREACCESS_TARGET)) return false;
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, scratch_) != 0) return false;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_RenderCopy(renderer_, texture, &src, &part);
+    SDL_SetTextureBlendMode(texture, mode);
+    bool read = true;
+    if (into) {
+        into->resize(static_cast<size_t>(part.w) * static_cast<size_t>(part.h));
+        read = SDL_RenderReadPixels(renderer_, &part, SDL_PIXELFORMAT_ARGB8888, into->data(), part.w * 4) == 0;
+    }
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_RenderSetClipRect(renderer_, clip_);  // a texture target forgets its clip
+    return read;
+}
+
+// A texture kept for the software renderer's copies, grown to hold w x h (at least the
+// window's size, at most four windows' worth of pixels).
+bool SdlFrontEnd::roomIn(SDL_Texture*& texture, int& haveW, int& haveH, int w, int h, int access) {
+    if (texture && haveW >= w && haveH >= h) return true;
+    const int newW = std::max({w, haveW, width()}), newH = std::max({h, haveH, height()});
+    if (static_cast<long long>(newW) * newH > 4LL * std::max(1, width()) * std::max(1, height())) return false;
+    if (texture) SDL_DestroyTexture(texture);
+    texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, newW, newH);
+    haveW = texture ? newW : 0;
+    haveH = texture ? newH : 0;
+    return texture != nullptr;
+}
+
+// SDL's software renderer turns or mirrors a copy through two surfaces made and freed each
+// time: the picture stretched to the copy's size, then turned into the box it covers, which is
+// blended where it lands. The same steps here through buffers kept for them: the stretch in
+// the scratch texture, read back, turned as SDL turns it into a texture kept for that, and
+// that copied pixel for pixel. The same pixels, and nothing allocated once they have grown.
+// Only for a blended 32-bit picture, the kind the picture cache makes.
+bool SdlFrontEnd::turnThroughScratch(const SpriteCommand& cmd) {
+    if (cmd.flip == SDL_FLIP_NONE && static_cast<int>(cmd.angle / 360) == cmd.angle / 360) return false;  // SDL's plain copy
+    Uint32 format = 0;
+    int texW = 0, texH = 0;
+    SDL_ScaleMode scale = SDL_ScaleModeNearest;
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    if (SDL_QueryTexture(cmd.texture, &format, nullptr, &texW, &texH) != 0 || format != SDL_PIXELFORMAT_ARGB8888) return false;
+    if (SDL_GetTextureScaleMode(cmd.texture, &scale) != 0) return false;
+    if (SDL_GetTextureBlendMode(cmd.texture, &mode) != 0 || mode != SDL_BLENDMODE_BLEND) return false;
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    if (scaleX != 1 || scaleY != 1) return false;
+    SDL_Rect src{0, 0, texW, texH};
+    if (!cmd.wholeTexture && !SDL_IntersectRect(&cmd.src, &src, &src)) return false;
+    const SDL_FRect& d = cmd.dst;
+    const SDL_Rect to{static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w), static_cast<int>(d.h)};
+    if (to.w <= 0 || to.h <= 0) return false;
+    const sdl::Turn turn = sdl::turnOf(to.w, to.h, cmd.angle, d.w / 2.0f, d.h / 2.0f);
+    if (turn.w <= 0 || turn.h <= 0) return false;
+    if (!roomIn(turned_, turnedW_, turnedH_, turn.w, turn.h, SDL_TEXTUREACCESS_STREAMING)) return false;
+    if (!stretchIntoScratch(cmd.texture, mode, src, {0, 0, to.w, to.h}, &turnSource_)) return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    const SDL_Rect box{0, 0, turn.w, turn.h};
+    if (SDL_LockTexture(turned_, &box, &pixels, &pitch) != 0) return false;
+    sdl::turnPixels(turnSource_.data(), to.w, to.h, to.w, turn, cmd.flip & SDL_FLIP_HORIZONTAL, cmd.flip & SDL_FLIP_VERTICAL,
+                    scale != SDL_ScaleModeNearest, static_cast<uint32_t*>(pixels), pitch / 4);
+    SDL_UnlockTexture(turned_);
+    SDL_SetTextureBlendMode(turned_, mode);
+    SDL_SetTextureColorMod(turned_, cmd.r, cmd.g, cmd.b);
+    SDL_SetTextureAlphaMod(turned_, cmd.a);
+    const SDL_Rect lands{to.x + turn.x, to.y + turn.y, turn.w, turn.h};
+    SDL_RenderCopy(renderer_, turned_, &box, &lands);
     return true;
 }
 

@@ -1100,7 +1100,7 @@ bool SdlFrontEnd::stretchThroughScratch(const SpriteCommand& cmd) {
 // blending, no tint), and reads it back into `into` if given.
 bool SdlFrontEnd::stretchIntoScratch(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Rect& src, const SDL_Rect& part,
                                      std::vector<uint32_t>* into) {
-    if (!roomIn(scratch_, scratchW_, scratchH_, part.w, part.h, SDL_TEXTUREACCESS_TARGET)) return false;
+    if (!roomIn(scratch_, scratchW_, scratchH_, part.w, part.h, SDL_TEXTUREACCESS_TARGET, true)) return false;
     SDL_Texture* target = SDL_GetRenderTarget(renderer_);
     if (SDL_SetRenderTarget(renderer_, scratch_) != 0) return false;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
@@ -1119,10 +1119,10 @@ bool SdlFrontEnd::stretchIntoScratch(SDL_Texture* texture, SDL_BlendMode mode, c
 }
 
 // A texture kept for the software renderer's copies, grown to hold w x h (at least the
-// window's size, at most four windows' worth of pixels).
-bool SdlFrontEnd::roomIn(SDL_Texture*& texture, int& haveW, int& haveH, int w, int h, int access) {
+// window's size when asked, at most four windows' worth of pixels).
+bool SdlFrontEnd::roomIn(SDL_Texture*& texture, int& haveW, int& haveH, int w, int h, int access, bool windowSized) {
     if (texture && haveW >= w && haveH >= h) return true;
-    const int newW = std::max({w, haveW, width()}), newH = std::max({h, haveH, height()});
+    const int newW = std::max({w, haveW, windowSized ? width() : 0}), newH = std::max({h, haveH, windowSized ? height() : 0});
     if (static_cast<long long>(newW) * newH > 4LL * std::max(1, width()) * std::max(1, height())) return false;
     if (texture) SDL_DestroyTexture(texture);
     texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, newW, newH);
@@ -1156,7 +1156,7 @@ bool SdlFrontEnd::turnThroughScratch(const SpriteCommand& cmd) {
     if (to.w <= 0 || to.h <= 0) return false;
     const sdl::Turn turn = sdl::turnOf(to.w, to.h, cmd.angle, d.w / 2.0f, d.h / 2.0f);
     if (turn.w <= 0 || turn.h <= 0) return false;
-    if (!roomIn(turned_, turnedW_, turnedH_, turn.w, turn.h, SDL_TEXTUREACCESS_STREAMING)) return false;
+    if (!roomIn(turned_, turnedW_, turnedH_, turn.w, turn.h, SDL_TEXTUREACCESS_STREAMING, false)) return false;
     if (!stretchIntoScratch(cmd.texture, mode, src, {0, 0, to.w, to.h}, &turnSource_)) return false;
     void* pixels = nullptr;
     int pitch = 0;

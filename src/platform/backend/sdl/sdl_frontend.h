@@ -183,7 +183,7 @@ private:
     bool turnThroughScratch(const SpriteCommand& cmd);     // and its turn or mirror
     bool stretchIntoScratch(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Rect& src, const SDL_Rect& part,
                             std::vector<uint32_t>* into);
-    bool roomIn(SDL_Texture*& texture, int& haveW, int& haveH, int w, int h, int access);
+    bool roomIn(SDL_Texture*& texture, int& haveW, int& haveH, int w, int h, int access, bool windowSized);
     // One frame as SDL calls, with what they depend on.
     struct Frame {
         Viewport view;
@@ -250,7 +250,7 @@ private:
     const SDL_Rect* clip_ = nullptr;  // the clip of the copy being drawn, if any
     SDL_Texture* scratch_ = nullptr;  // where the software renderer's stretched copies are made
     int scratchW_ = 0, scratchH_ = 0;
-    SDL_Texture* turned_ = nullptr;   // where they are turned or mirrored
+    SDL_Texture* turned_ = nullptr;   // where they are turned or mirrored (as large as the largest)
     int turnedW_ = 0, turnedH_ = 0;
     std::vector<uint32_t> turnSource_;  // the picture at the copy's size, read back to be turned
     size_t fittedPixels_ = 0, fitReleases_ = 0;

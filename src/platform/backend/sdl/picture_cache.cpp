@@ -311,21 +311,11 @@ void PictureCache::prerender(const std::vector<std::pair<PicturePtr, float>>& wa
         return;
     }
     collectAhead();
-    std::vector<Job> jobs;
-    for (const auto& [picture, texelsPerUnit] : wanted) {
-        if (!picture || rawBindings_.count(picture.get())) continue;
-        const Key key{picture.get(), bucketFor(texelsPerUnit)};
-        if (entries_.count(key) || ready_.count(key)) continue;
-        if (auto a = aheadDone_.find(key); a != aheadDone_.end() && a->second.picture == picture) continue;
-        if (std::any_of(jobs.begin(), jobs.end(),
-                        [p = picture.get(), &key](const Job& j) { return j.picture.get() == p && j.bucket == key.bucket; }))
-            continue;
-        Job job;
-        job.picture = picture;
-        job.bucket = key.bucket;
-        job.abgr = rgbaTextures_;
-        jobs.push_back(std::move(job));
-    }
+    std::vector<Job> jobs = jobsFor(wanted, [this](const Key& key, const PicturePtr& picture) {
+        if (ready_.count(key)) return true;
+        const auto a = aheadDone_.find(key);
+        return a != aheadDone_.end() && a->second.picture == picture;
+    });
     if (jobs.empty()) return;
     Helpers* helpers = jobs.size() > 1 ? startHelpers() : nullptr;
     if (helpers) {
@@ -357,6 +347,26 @@ void PictureCache::prerenderKept(const std::vector<std::pair<PicturePtr, float>>
         }
         ready_.emplace(key, Prerendered{picture, std::move(r)});
     }
+}
+
+// One job for each picture of the list that has no texture yet, nor pixels `drawn` says it has.
+std::vector<PictureCache::Job> PictureCache::jobsFor(const std::vector<std::pair<PicturePtr, float>>& list,
+                                                     const std::function<bool(const Key&, const PicturePtr&)>& drawn) const {
+    std::vector<Job> jobs;
+    for (const auto& [picture, texelsPerUnit] : list) {
+        if (!picture || rawBindings_.count(picture.get())) continue;
+        const Key key{picture.get(), bucketFor(texelsPerUnit)};
+        if (entries_.count(key) || drawn(key, picture)) continue;
+        if (std::any_of(jobs.begin(), jobs.end(),
+                        [p = picture.get(), &key](const Job& j) { return j.picture.get() == p && j.bucket == key.bucket; }))
+            continue;
+        Job job;
+        job.picture = picture;
+        job.bucket = key.bucket;
+        job.abgr = rgbaTextures_;
+        jobs.push_back(std::move(job));
+    }
+    return jobs;
 }
 
 float PictureCache::pixelsOf(const Job& job) {
@@ -402,21 +412,8 @@ void PictureCache::readAhead(const std::vector<std::pair<PicturePtr, float>>& up
     if (upcoming == ahead_) return;
     ahead_ = upcoming;
     aheadNext_ = 0;
-    std::vector<Job> jobs;
     if (!upcoming.empty() && !startHelpers()) return;  // takeAhead() draws them, a few a frame
-    for (const auto& [picture, texelsPerUnit] : upcoming) {
-        if (!picture || rawBindings_.count(picture.get())) continue;
-        const Key key{picture.get(), bucketFor(texelsPerUnit)};
-        if (entries_.count(key) || aheadDone_.count(key)) continue;
-        if (std::any_of(jobs.begin(), jobs.end(),
-                        [p = picture.get(), &key](const Job& j) { return j.picture.get() == p && j.bucket == key.bucket; }))
-            continue;
-        Job job;
-        job.picture = picture;
-        job.bucket = key.bucket;
-        job.abgr = rgbaTextures_;
-        jobs.push_back(std::move(job));
-    }
+    std::vector<Job> jobs = jobsFor(upcoming, [this](const Key& key, const PicturePtr&) { return aheadDone_.count(key) > 0; });
     biggestFirst(jobs);  // the thread that reads ahead takes the big ones, takeAhead() the small
     if (helpers_) helpers_->post(std::move(jobs));  // an empty list calls off what is queued
 }

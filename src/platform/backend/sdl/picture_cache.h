@@ -242,6 +242,8 @@ private:
     void release(Entry& e);
     // Draws a job with painter, its pixels ready for the texture.
     static void drawJob(Job& job, Painter& painter);
+    std::vector<Job> jobsFor(const std::vector<std::pair<PicturePtr, float>>& list,
+                             const std::function<bool(const Key&, const PicturePtr&)>& drawn) const;
     static float pixelsOf(const Job& job);  // about how many pixels the job draws
     static void biggestFirst(std::vector<Job>& jobs);
     Helpers* startHelpers();

@@ -154,5 +154,66 @@ TEST_F(PictureHelpers, TheNextScenesPicturesAreReadyWhenItComesIn) {
     }
 }
 
+// A big group (its parts turned, see-through, nested and an emoji) and a big shape, read
+// ahead without helpers at no budget: each call draws or copies in one piece, so they take
+// many calls to come in, and a frame that shows them after any number of calls finishes what
+// is left and looks as they do drawn cold.
+TEST_F(PictureHelpers, TheReadAheadGoesAPieceACallAndHandsOverAtAnyPiece) {
+    auto big = picture(PictureKind::Group, "big", 0, 0, {1, 1, 1, 1});
+    auto frame = picture(PictureKind::RoundRect, "frame", 8, 4, {1, 0.8f, 0.4f, 1});
+    frame->radius = 0.4f;
+    frame->outline = {{0.9f, 0.6f, 0.3f, 1}, 0.08f};
+    auto glass = picture(PictureKind::Ellipse, "glass", 3, 1.5f, {0.8f, 0.9f, 1, 0.7f});
+    auto cloud = picture(PictureKind::Group, "cloud", 0, 0, {1, 1, 1, 1});
+    cloud->parts = {{picture(PictureKind::Ellipse, "puff", 1, 0.5f, {1, 1, 1, 1}), {0, 0}, 0, {1, 1}},
+                    {picture(PictureKind::Ellipse, "puff", 0.6f, 0.45f, {1, 1, 1, 1}), {-0.45f, -0.05f}, 0, {1, 1}}};
+    auto plane = picture(PictureKind::Glyph, "plane", 0, 0.8f, {1, 1, 1, 1});
+    plane->text = "✈";
+    big->parts = {{frame, {0, 0}, 0, {1, 1}}, {glass, {-1.5f, 0.3f}, 20, {1, 1}}, {cloud, {2, 0.8f}, 0, {1.6f, 1.6f}},
+                  {plane, {1, -1}, -10, {-1, 1}}};
+    auto hill = picture(PictureKind::Polygon, "hill", 0, 0, {0.4f, 0.7f, 0.3f, 1});
+    hill->points = {{-4, -1}, {4, -1}, {3, 0.5f}, {0, 1}, {-3, 0.4f}};
+    DrawList next;
+    next.camera.background = {0.2f, 0.4f, 0.6f, 1};
+    next.items.push_back(item(big, 0, 0.8f));
+    next.items.push_back(item(hill, 0, -2));
+    std::vector<std::pair<PicturePtr, float>> upcoming;
+    for (const DrawItem& it : next.items) upcoming.emplace_back(it.picture, it.scale.x);
+
+    SdlFrontEnd cold;
+    ASSERT_TRUE(open(cold, 0));
+    const std::string want = shot(cold, next, "cold");
+    const float unit = static_cast<float>(cold.height()) / 6;  // a camera 3 units half-high
+    std::vector<std::pair<PicturePtr, float>> wanted;
+    for (const auto& [p, scale] : upcoming) wanted.emplace_back(p, unit * scale);
+    auto ready = [&](SdlFrontEnd& front) {
+        for (const auto& [p, texelsPerUnit] : wanted)
+            if (!front.pictures().has(p, texelsPerUnit)) return false;
+        return true;
+    };
+    int calls = 0;
+    {
+        SdlFrontEnd front;
+        ASSERT_TRUE(open(front, 0));
+        front.pictures().readAhead(wanted);
+        while (!ready(front) && calls < 10000) {
+            front.pictures().takeAhead(0);
+            ++calls;
+        }
+        ASSERT_TRUE(ready(front));
+        EXPECT_TRUE(shot(front, next, "whole") == want);
+    }
+    EXPECT_GT(calls, 40) << "the big pictures came in a few big pieces";
+    for (int stop : {1, 3, calls / 4, calls / 2, calls - 12, calls - 1}) {
+        SCOPED_TRACE(stop);
+        SdlFrontEnd front;
+        ASSERT_TRUE(open(front, 0));
+        front.pictures().readAhead(wanted);
+        for (int i = 0; i < stop; ++i) front.pictures().takeAhead(0);
+        EXPECT_TRUE(shot(front, next, "cut") == want);
+        EXPECT_EQ(front.pictures().rasterisations(), cold.pictures().rasterisations());
+    }
+}
+
 }  // namespace
 }  // namespace plat

@@ -21,6 +21,7 @@ constexpr int kMaxGroupDepth = 8;  // groups inside groups; deeper is a scene fa
 // their colour, within half a step of 1/256 of the colour change.
 constexpr int kStretchWidth = 4;
 constexpr int kGradientRows = 256;
+constexpr int kUploadPixels = 1 << 16;  // a band of a texture's rows copied in at once
 
 // A box of one colour, or of a straight top-to-bottom gradient, whose every pixel is fully
 // covered: it looks the same drawn small and stretched.
@@ -173,6 +174,20 @@ PictureCache::Entry PictureCache::make(const PicturePtr& picture, int bucket) {
     ++rasterisations_;
     Raster r;
     const Key key{picture.get(), bucket};
+    if (upload_ && upload_->key == key && upload_->picture == picture) {  // half copied in: the rest now
+        Upload up = std::move(*upload_);
+        upload_.reset();
+        fill(up.texture, up.raster, up.row, up.raster.img.h);
+        e.view = viewOf(*picture, up.raster, up.texture);
+        return e;
+    }
+    if (mine_ && mine_->job.picture == picture && mine_->job.bucket == bucket && mine_->job.abgr == rgbaTextures_) {
+        while (!mine_->drawing.step(painter_)) {  // half drawn ahead: the rest now
+        }
+        finishJob(mine_->job, mine_->drawing, painter_);
+        aheadDone_.insert_or_assign(key, std::move(mine_->job));
+        mine_.reset();
+    }
     auto pre = ready_.find(key);
     auto ahead = aheadDone_.find(key);
     if (pre != ready_.end() && pre->second.owner.lock() == picture) {
@@ -185,27 +200,45 @@ PictureCache::Entry PictureCache::make(const PicturePtr& picture, int bucket) {
     }
     if (pre != ready_.end()) ready_.erase(pre);
     if (ahead != aheadDone_.end()) aheadDone_.erase(ahead);
-    if (r.img.empty()) return e;
+    SDL_Texture* tex = newTexture(*picture, r);
+    if (!tex) return e;
+    fill(tex, r, 0, r.img.h);
+    e.view = viewOf(*picture, r, tex);
+    return e;
+}
+
+SDL_Texture* PictureCache::newTexture(const Picture& picture, Raster& r) {
+    if (r.img.empty()) return nullptr;
     if (!r.straight && rgbaTextures_) toStraightAbgr(r.img);
     else if (!r.straight) toStraightArgb(r.img);
+    r.straight = true;
     const Uint32 format = rgbaTextures_ ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_ARGB8888;
     SDL_Texture* tex = renderer_ ? SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC,
                                                      r.img.w, r.img.h)
                                  : nullptr;
     if (!tex) {
-        warnOnce(*picture, std::string("cannot make a texture: ") + SDL_GetError());
-        return e;
+        warnOnce(picture, std::string("cannot make a texture: ") + SDL_GetError());
+        return nullptr;
     }
-    SDL_UpdateTexture(tex, nullptr, r.img.px.data(), r.img.w * 4);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     if (r.uniformX) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    e.view = {tex, r.img.w, r.img.h, r.worldW, r.worldH, r.center, r.uniformX};
-    if (r.uniformX && plainBox(*picture)) {
-        e.view.top = picture->color;
-        e.view.bottom = picture->kind == PictureKind::Gradient ? picture->color2 : picture->color;
-        e.view.solid = e.view.top == e.view.bottom;
+    return tex;
+}
+
+void PictureCache::fill(SDL_Texture* tex, const Raster& r, int from, int to) {
+    if (to <= from) return;
+    const SDL_Rect rows{0, from, r.img.w, to - from};
+    SDL_UpdateTexture(tex, &rows, r.img.px.data() + static_cast<size_t>(from) * static_cast<size_t>(r.img.w), r.img.w * 4);
+}
+
+CachedPicture PictureCache::viewOf(const Picture& picture, const Raster& r, SDL_Texture* tex) {
+    CachedPicture view{tex, r.img.w, r.img.h, r.worldW, r.worldH, r.center, r.uniformX};
+    if (r.uniformX && plainBox(picture)) {
+        view.top = picture.color;
+        view.bottom = picture.kind == PictureKind::Gradient ? picture.color2 : picture.color;
+        view.solid = view.top == view.bottom;
     }
-    return e;
+    return view;
 }
 
 void PictureCache::release(Entry& e) {
@@ -230,8 +263,11 @@ void PictureCache::purgeUnused() {
 void PictureCache::clear() {
     helpers_.reset();  // their fonts close with them
     ahead_.clear();
-    aheadNext_ = 0;
+    aheadQueue_.clear();
+    mine_.reset();
     aheadDone_.clear();
+    if (upload_ && upload_->texture) SDL_DestroyTexture(upload_->texture);
+    upload_.reset();
     ++releases_;
     for (auto& [key, e] : entries_) release(e);
     entries_.clear();
@@ -295,12 +331,18 @@ void PictureCache::passOn(std::vector<std::string>& warnings) {
 }
 
 void PictureCache::drawJob(Job& job, Painter& painter) {
-    job.raster = painter.rasteriseForTexture(*job.picture, densityOf(job.bucket));
-    if (!job.raster.img.empty()) {
-        if (job.abgr) toStraightAbgr(job.raster.img);
-        else toStraightArgb(job.raster.img);
-        job.raster.straight = true;
+    Drawing drawing = drawingOf(job);
+    while (!drawing.step(painter)) {
     }
+    finishJob(job, drawing, painter);
+}
+
+Drawing PictureCache::drawingOf(const Job& job) {
+    return Drawing(*job.picture, densityOf(job.bucket), job.abgr ? Drawing::Bytes::StraightAbgr : Drawing::Bytes::StraightArgb);
+}
+
+void PictureCache::finishJob(Job& job, Drawing& drawing, Painter& painter) {
+    job.raster = drawing.take();
     job.warnings.swap(painter.warnings);
     painter.warnings.clear();
 }
@@ -397,67 +439,115 @@ PictureCache::Helpers* PictureCache::startHelpers() {
     return helpers_.get();
 }
 
-// What the helpers drew ahead, kept for get() until takeAhead() makes textures of it.
-void PictureCache::collectAhead() {
-    if (!helpers_) return;
+// What the helpers drew ahead, kept for get() until takeAhead() makes textures of it; whether
+// they have more to come.
+bool PictureCache::collectAhead() {
+    if (!helpers_) return false;
     std::vector<Job> done;
-    helpers_->takeDone(done);
+    const bool coming = helpers_->takeDone(done);
     for (Job& job : done) {
         const Key key{job.picture.get(), job.bucket};
         if (!entries_.count(key)) aheadDone_.insert_or_assign(key, std::move(job));
     }
+    return coming;
+}
+
+// The next picture of the list for this thread to draw; false when there is none.
+bool PictureCache::startMine() {
+    for (Job job; helpers_ ? helpers_->takeSmallest(job) : !aheadQueue_.empty();) {
+        if (!helpers_) {
+            job = std::move(aheadQueue_.front());
+            aheadQueue_.pop_front();
+        }
+        if (entries_.count(Key{job.picture.get(), job.bucket})) continue;  // shown meanwhile
+        Drawing drawing = drawingOf(job);
+        mine_.emplace(Mine{std::move(job), std::move(drawing)});
+        return true;
+    }
+    return false;
+}
+
+// The next picture drawn ahead that someone still holds, its texture made and waiting for
+// its rows; false when there is none.
+bool PictureCache::startUpload() {
+    for (auto it = aheadDone_.begin(); it != aheadDone_.end(); it = aheadDone_.erase(it)) {
+        Job& job = it->second;
+        if (job.picture.use_count() <= 1 || entries_.count(it->first) || job.abgr != rgbaTextures_) continue;
+        passOn(job.warnings);
+        SDL_Texture* tex = newTexture(*job.picture, job.raster);
+        if (!tex) {  // nothing to draw, or no texture to be had: as get() leaves it
+            ++rasterisations_;
+            Entry e;
+            e.owner = job.picture;
+            entries_.insert_or_assign(it->first, e);
+            continue;
+        }
+        upload_.emplace(Upload{it->first, job.picture, std::move(job.raster), tex, 0});
+        aheadDone_.erase(it);
+        return true;
+    }
+    return false;
 }
 
 void PictureCache::readAhead(const std::vector<std::pair<PicturePtr, float>>& upcoming) {
     if (upcoming == ahead_) return;
     ahead_ = upcoming;
-    aheadNext_ = 0;
-    if (!upcoming.empty() && !startHelpers()) return;  // takeAhead() draws them, a few a frame
-    std::vector<Job> jobs = jobsFor(upcoming, [this](const Key& key, const PicturePtr&) { return aheadDone_.count(key) > 0; });
+    std::vector<Job> jobs = jobsFor(upcoming, [this](const Key& key, const PicturePtr&) {
+        return aheadDone_.count(key) || (upload_ && upload_->key == key) ||
+               (mine_ && mine_->job.picture.get() == key.picture && mine_->job.bucket == key.bucket);
+    });
+    if (upcoming.empty()) mine_.reset();  // no list: what is still to come is called off
     biggestFirst(jobs);  // the thread that reads ahead takes the big ones, takeAhead() the small
-    if (helpers_) helpers_->post(std::move(jobs));  // an empty list calls off what is queued
+    aheadQueue_.clear();
+    if (!upcoming.empty() && !startHelpers()) aheadQueue_.assign(std::make_move_iterator(jobs.begin()), std::make_move_iterator(jobs.end()));
+    else if (helpers_) helpers_->post(std::move(jobs));
 }
 
 bool PictureCache::takeAhead(double budgetSeconds) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     auto spent = [&start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
-    if (!helpers_) {
-        // Drawn here, one picture after another, till the budget is spent.
-        for (; aheadNext_ < ahead_.size() && spent() <= budgetSeconds; ++aheadNext_) {
-            const auto& [picture, texelsPerUnit] = ahead_[aheadNext_];
-            if (picture && !has(picture, texelsPerUnit)) get(picture, texelsPerUnit);
+    // A piece of work starts only when one as long as the last of its kind would still end
+    // within the budget; the first of the call always does, so a list always comes in.
+    bool any = false;
+    auto fits = [&](double last) { return !any || spent() + last <= budgetSeconds; };
+    const bool coming = collectAhead();
+    // Textures of what is drawn, a band of rows at a time. Only what someone still holds
+    // becomes a texture.
+    for (; fits(uploadSeconds_); any = true) {
+        if (upload_ && upload_->picture.use_count() <= 1) {
+            SDL_DestroyTexture(upload_->texture);
+            upload_.reset();
         }
-        return aheadNext_ < ahead_.size();
+        if (!upload_ && !startUpload()) break;
+        const auto t = Clock::now();
+        Upload& up = *upload_;
+        const int to = std::min(up.raster.img.h, up.row + std::max(1, kUploadPixels / up.raster.img.w));
+        fill(up.texture, up.raster, up.row, to);
+        up.row = to;
+        uploadSeconds_ = std::chrono::duration<double>(Clock::now() - t).count();
+        if (up.row < up.raster.img.h) continue;
+        ++rasterisations_;
+        Entry e;
+        e.owner = up.picture;
+        e.view = viewOf(*up.picture, up.raster, up.texture);
+        entries_.insert_or_assign(up.key, e);
+        upload_.reset();
     }
-    std::vector<Job> done;
-    bool coming = helpers_->takeDone(done);
-    for (Job& job : done) {
-        const Key key{job.picture.get(), job.bucket};
-        if (!entries_.count(key)) aheadDone_.insert_or_assign(key, std::move(job));
+    // This thread draws the list too, a piece at a time: without helpers all of it, with them
+    // the smallest pictures, as the idle-time thread may get no time on a busy machine.
+    for (; fits(pieceSeconds_); any = true) {
+        if (!mine_ && !startMine()) break;
+        const auto t = Clock::now();
+        const bool done = mine_->drawing.step(painter_);
+        pieceSeconds_ = std::chrono::duration<double>(Clock::now() - t).count();
+        if (!done) continue;
+        finishJob(mine_->job, mine_->drawing, painter_);
+        const Key key{mine_->job.picture.get(), mine_->job.bucket};
+        if (!entries_.count(key)) aheadDone_.insert_or_assign(key, std::move(mine_->job));
+        mine_.reset();
     }
-    for (auto it = aheadDone_.begin(); it != aheadDone_.end() && spent() <= budgetSeconds;) {
-        // Only what someone still holds becomes a texture (get() takes it from aheadDone_).
-        if (it->second.picture.use_count() <= 1 || entries_.count(it->first)) {
-            it = aheadDone_.erase(it);
-            continue;
-        }
-        const PicturePtr picture = it->second.picture;
-        const int bucket = it->second.bucket;
-        ++it;  // get() erases the entry it uses
-        get(picture, densityOf(bucket));
-    }
-    // The thread that reads ahead may get no time on a busy machine: this one draws small
-    // pictures of the list too, as many as the budget holds (about 50,000 pixels a millisecond).
-    constexpr float kPixelsPerSecond = 5e7f;
-    for (Job job; spent() < budgetSeconds &&
-                  helpers_->takeSmall(static_cast<float>(budgetSeconds - spent()) * kPixelsPerSecond, job);) {
-        drawJob(job, painter_);
-        const Key key{job.picture.get(), job.bucket};
-        if (!entries_.count(key)) aheadDone_.insert_or_assign(key, std::move(job));
-        coming = true;
-    }
-    return coming || !aheadDone_.empty();
+    return coming || mine_ || upload_ || !aheadQueue_.empty() || !aheadDone_.empty();
 }
 
 Raster PictureCache::rasterise(const Picture& picture, float density) {
@@ -567,10 +657,10 @@ void PictureCache::Helpers::post(std::vector<Job> jobs) {
     wake_.notify_all();
 }
 
-bool PictureCache::Helpers::takeSmall(float pixels, Job& out) {
+bool PictureCache::Helpers::takeSmallest(Job& out) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (queue_.empty() || pixelsOf(queue_.back()) > pixels) return false;  // the queue runs biggest first
-    out = std::move(queue_.back());
+    if (queue_.empty()) return false;
+    out = std::move(queue_.back());  // the queue runs biggest first
     queue_.pop_back();
     return true;
 }
@@ -643,7 +733,6 @@ Raster Painter::rasteriseForTexture(const Picture& p, float density) {
 Raster Painter::rasteriseAt(const Picture& p, float density, int depth) {
     switch (p.kind) {
         case PictureKind::Glyph: return rasteriseGlyph(p, density);
-        case PictureKind::Group: return rasteriseGroup(p, density, depth);
         case PictureKind::Pixels: {
             // Its own pixels, stretched over its box when drawn.
             if (!p.pixels || p.pixels->w <= 0 || p.pixels->h <= 0 || p.w <= 0 || p.h <= 0 ||
@@ -676,9 +765,16 @@ Raster Painter::rasteriseAt(const Picture& p, float density, int depth) {
         }
         default: break;
     }
-    // Shapes.
-    ShapeSpec s;
-    float boxW = p.w, boxH = p.h;
+    // Shapes and groups, a piece after another.
+    Drawing drawing(p, density, Drawing::Bytes::Premultiplied, false, depth);
+    while (!drawing.step(*this)) {
+    }
+    return drawing.take();
+}
+
+bool Painter::shapeOf(const Picture& p, float density, ShapeSpec& s, float& boxW, float& boxH) {
+    boxW = p.w;
+    boxH = p.h;
     switch (p.kind) {
         case PictureKind::Rect: s.kind = ShapeKind::Rect; break;
         case PictureKind::RoundRect: s.kind = ShapeKind::RoundRect; break;
@@ -688,7 +784,7 @@ Raster Painter::rasteriseAt(const Picture& p, float density, int depth) {
             s.kind = ShapeKind::Polygon;
             if (p.points.size() < 3) {
                 warn(p, "a polygon needs at least three corners");
-                return emptyRaster();
+                return false;
             }
             float hx = 0, hy = 0;
             for (const Vec2& q : p.points) {
@@ -699,9 +795,9 @@ Raster Painter::rasteriseAt(const Picture& p, float density, int depth) {
             boxH = 2 * hy;
             break;
         }
-        default: break;
+        default: return false;
     }
-    if (boxW <= 0 || boxH <= 0) return emptyRaster();
+    if (boxW <= 0 || boxH <= 0) return false;
     const float d = std::min(density, static_cast<float>(kMaxSide - 2) / std::max(boxW, boxH));
     // The box covers whole pixels, so straight edges fall on pixel borders.
     s.w = std::max(1.0f, std::round(boxW * d));
@@ -712,15 +808,7 @@ Raster Painter::rasteriseAt(const Picture& p, float density, int depth) {
     s.bottom = p.kind == PictureKind::Gradient ? p.color2 : p.color;
     s.outline = p.outline.color;
     s.outlineWidth = p.outline.width * d;
-    Raster r;
-    // Curved and slanted edges get a clear margin to fade into; a plain rectangle ends
-    // exactly at its box so that floors and walls meet the screen edge and each other.
-    const bool plain = s.kind == ShapeKind::Rect;
-    r.img = rasterShape(s, plain ? 0 : 1);
-    // The box maps to s.w x s.h pixels; the image adds the rounding and a clear margin.
-    r.worldW = static_cast<float>(r.img.w) * boxW / s.w;
-    r.worldH = static_cast<float>(r.img.h) * boxH / s.h;
-    return r;
+    return true;
 }
 
 Raster Painter::rasteriseGlyph(const Picture& p, float density) {
@@ -744,54 +832,149 @@ Raster Painter::rasteriseGlyph(const Picture& p, float density) {
     return r;
 }
 
-Raster Painter::rasteriseGroup(const Picture& p, float density, int depth) {
-    if (depth >= kMaxGroupDepth) {
-        warn(p, "groups nested too deep");
-        return emptyRaster();
+// --- a picture a piece at a time ------------------------------------------------------------
+
+namespace {
+constexpr int kBandPixels = 1 << 15;  // a band of rows: about a tenth of a millisecond's drawing
+}  // namespace
+
+Drawing::Drawing(const Picture& picture, float density, Bytes bytes, bool forTexture, int depth)
+    : picture_(&picture), density_(density), bytes_(bytes), forTexture_(forTexture), depth_(depth) {}
+
+bool Drawing::step(Painter& painter) {
+    const Picture& p = *picture_;
+    switch (stage_) {
+        case Stage::Start:
+            if (forTexture_ && plainBox(p)) {
+                out_ = painter.rasteriseForTexture(p, density_);
+            } else if (p.kind == PictureKind::Group) {
+                if (depth_ >= kMaxGroupDepth) {
+                    painter.warn(p, "groups nested too deep");
+                } else {
+                    stage_ = Stage::Parts;
+                    return false;
+                }
+            } else if (p.kind == PictureKind::Glyph || p.kind == PictureKind::Text || p.kind == PictureKind::Pixels) {
+                out_ = painter.rasteriseAt(p, density_, depth_);
+            } else {
+                startShape(painter);
+                if (stage_ == Stage::Rows) return false;
+            }
+            finish(0, out_.img.h);
+            stage_ = Stage::Done;
+            return true;
+        case Stage::Parts:
+            // The parts one after another, each a piece at a time; the bounds once all are drawn.
+            if (!partDrawing_) {
+                while (part_ < p.parts.size()) {
+                    const PicturePart& part = p.parts[part_++];
+                    if (!part.picture || part.scale.x == 0 || part.scale.y == 0) continue;
+                    const float s = std::max(std::fabs(part.scale.x), std::fabs(part.scale.y));
+                    partDrawing_ = std::make_unique<Drawing>(*part.picture, density_ * s, Bytes::Premultiplied, false, depth_ + 1);
+                    break;
+                }
+            }
+            if (partDrawing_) {
+                if (partDrawing_->step(painter)) {
+                    placePart(p.parts[part_ - 1], partDrawing_->take());
+                    partDrawing_.reset();
+                }
+                return false;
+            }
+            startRows(painter);
+            return stage_ == Stage::Done;
+        case Stage::Rows: {
+            const int to = std::min(out_.img.h, row_ + bandRows_);
+            if (p.kind == PictureKind::Group) drawRows(row_, to);
+            else rasterShapeRows(shape_, out_.img, row_, to);
+            finish(row_, to);
+            row_ = to;
+            if (row_ < out_.img.h) return false;
+            placed_.clear();
+            stage_ = Stage::Done;
+            return true;
+        }
+        case Stage::Done: break;
     }
-    struct Placed {
-        Raster r;
-        Vec2 center;  // the part's texture centre in the group, world units
-        float sx, sy, rotation;
-    };
-    std::vector<Placed> placed;
-    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-    for (const PicturePart& part : p.parts) {
-        if (!part.picture || part.scale.x == 0 || part.scale.y == 0) continue;
-        const float s = std::max(std::fabs(part.scale.x), std::fabs(part.scale.y));
-        Raster r = rasteriseAt(*part.picture, density * s, depth + 1);
-        if (r.img.empty()) continue;
-        const float c = std::cos(part.rotation * kDeg2Rad), sn = std::sin(part.rotation * kDeg2Rad);
-        const float ox = r.center.x * part.scale.x, oy = r.center.y * part.scale.y;
-        const Vec2 center{part.at.x + c * ox - sn * oy, part.at.y + sn * ox + c * oy};
-        const float hw = r.worldW * std::fabs(part.scale.x) * 0.5f, hh = r.worldH * std::fabs(part.scale.y) * 0.5f;
-        const float ex = std::fabs(c) * hw + std::fabs(sn) * hh, ey = std::fabs(sn) * hw + std::fabs(c) * hh;
-        minX = std::min(minX, center.x - ex);
-        maxX = std::max(maxX, center.x + ex);
-        minY = std::min(minY, center.y - ey);
-        maxY = std::max(maxY, center.y + ey);
-        placed.push_back({std::move(r), center, part.scale.x, part.scale.y, part.rotation});
+    return true;
+}
+
+void Drawing::startShape(Painter& painter) {
+    const Picture& p = *picture_;
+    float boxW = 0, boxH = 0;
+    if (!painter.shapeOf(p, density_, shape_, boxW, boxH)) return;
+    // Curved and slanted edges get a clear margin to fade into; a plain rectangle ends
+    // exactly at its box so that floors and walls meet the screen edge and each other.
+    out_.img = shapeCanvas(shape_, shape_.kind == ShapeKind::Rect ? 0 : 1);
+    // The box maps to s.w x s.h pixels; the image adds the rounding and a clear margin.
+    out_.worldW = static_cast<float>(out_.img.w) * boxW / shape_.w;
+    out_.worldH = static_cast<float>(out_.img.h) * boxH / shape_.h;
+    bandRows_ = std::max(1, kBandPixels / out_.img.w);
+    stage_ = Stage::Rows;
+}
+
+void Drawing::placePart(const PicturePart& part, Raster r) {
+    if (r.img.empty()) return;
+    const float c = std::cos(part.rotation * kDeg2Rad), sn = std::sin(part.rotation * kDeg2Rad);
+    const float ox = r.center.x * part.scale.x, oy = r.center.y * part.scale.y;
+    const Vec2 center{part.at.x + c * ox - sn * oy, part.at.y + sn * ox + c * oy};
+    const float hw = r.worldW * std::fabs(part.scale.x) * 0.5f, hh = r.worldH * std::fabs(part.scale.y) * 0.5f;
+    const float ex = std::fabs(c) * hw + std::fabs(sn) * hh, ey = std::fabs(sn) * hw + std::fabs(c) * hh;
+    if (placed_.empty()) {
+        minX_ = minY_ = 1e30f;
+        maxX_ = maxY_ = -1e30f;
     }
-    if (placed.empty()) return emptyRaster();
-    const float bw = maxX - minX, bh = maxY - minY;
-    const float d = std::min(density, static_cast<float>(kMaxSide - 2) / std::max({bw, bh, 1e-3f}));
-    if (d < density * 0.999f) return rasteriseGroup(p, d, depth);  // too big: once more, coarser
-    Raster out;
-    out.img = Image(static_cast<int>(std::ceil(bw * d)) + 2, static_cast<int>(std::ceil(bh * d)) + 2);
-    out.worldW = static_cast<float>(out.img.w) / d;
-    out.worldH = static_cast<float>(out.img.h) / d;
+    minX_ = std::min(minX_, center.x - ex);
+    maxX_ = std::max(maxX_, center.x + ex);
+    minY_ = std::min(minY_, center.y - ey);
+    maxY_ = std::max(maxY_, center.y + ey);
+    placed_.push_back({std::move(r), center, part.scale.x, part.scale.y, part.rotation});
+}
+
+void Drawing::startRows(Painter&) {
+    if (placed_.empty()) {
+        stage_ = Stage::Done;
+        return;
+    }
+    const float bw = maxX_ - minX_, bh = maxY_ - minY_;
+    const float d = std::min(density_, static_cast<float>(kMaxSide - 2) / std::max({bw, bh, 1e-3f}));
+    if (d < density_ * 0.999f) {  // too big: once more, coarser
+        density_ = d;
+        placed_.clear();
+        part_ = 0;
+        return;
+    }
+    out_.img = Image(static_cast<int>(std::ceil(bw * d)) + 2, static_cast<int>(std::ceil(bh * d)) + 2);
+    out_.worldW = static_cast<float>(out_.img.w) / d;
+    out_.worldH = static_cast<float>(out_.img.h) / d;
     // Centre the bounds in the image; the image centre sits here from the group's origin.
-    out.center = {(minX + maxX) * 0.5f, (minY + maxY) * 0.5f};
-    const float icx = static_cast<float>(out.img.w) * 0.5f, icy = static_cast<float>(out.img.h) * 0.5f;
-    for (const Placed& q : placed) {
-        const float px = icx + (q.center.x - out.center.x) * d;
-        const float py = icy - (q.center.y - out.center.y) * d;
+    out_.center = {(minX_ + maxX_) * 0.5f, (minY_ + maxY_) * 0.5f};
+    bandRows_ = std::max(1, kBandPixels / out_.img.w);
+    stage_ = Stage::Rows;
+}
+
+void Drawing::drawRows(int from, int to) {
+    const float d = density_;
+    const float icx = static_cast<float>(out_.img.w) * 0.5f, icy = static_cast<float>(out_.img.h) * 0.5f;
+    for (const Placed& q : placed_) {
+        const float px = icx + (q.center.x - out_.center.x) * d;
+        const float py = icy - (q.center.y - out_.center.y) * d;
         const float fx = q.r.worldW * d / static_cast<float>(q.r.img.w) * q.sx;
         const float fy = q.r.worldH * d / static_cast<float>(q.r.img.h) * q.sy;
-        drawTransformed(out.img, q.r.img, px, py, fx, fy, q.rotation);
+        drawTransformed(out_.img, q.r.img, px, py, fx, fy, q.rotation, from, to);
     }
-    multiply(out.img, p.color);
-    return out;
+    const size_t first = static_cast<size_t>(from) * static_cast<size_t>(out_.img.w);
+    multiply(out_.img.px.data() + first, static_cast<size_t>(to - from) * static_cast<size_t>(out_.img.w), picture_->color);
+}
+
+// The rows in the texture's bytes, when it wants them.
+void Drawing::finish(int from, int to) {
+    if (bytes_ == Bytes::Premultiplied || out_.img.empty() || to <= from) return;
+    uint32_t* first = out_.img.px.data() + static_cast<size_t>(from) * static_cast<size_t>(out_.img.w);
+    const size_t n = static_cast<size_t>(to - from) * static_cast<size_t>(out_.img.w);
+    if (bytes_ == Bytes::StraightAbgr) toStraightAbgr(first, n);
+    else toStraightArgb(first, n);
+    out_.straight = true;
 }
 
 }  // namespace plat::sdl

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -67,6 +68,53 @@ private:
     std::unordered_map<std::string, std::shared_ptr<const Image>> images_;
 };
 
+class Painter;
+
+// A picture drawn into pixels a piece at a time, for a thread that must stop within a few
+// milliseconds: a shape a band of rows at a time, a group its parts one by one and then its
+// rows a band at a time; a text, an emoji or an image is one piece. What comes out is what
+// Painter::rasteriseForTexture() draws, in the texture's straight-alpha bytes when asked.
+class Drawing {
+public:
+    enum class Bytes { Premultiplied, StraightArgb, StraightAbgr };
+    Drawing() = default;
+    // The picture must outlive the drawing. forTexture: as rasteriseForTexture() (a plain box
+    // comes out small, to be stretched), else as rasterise().
+    Drawing(const Picture& picture, float density, Bytes bytes, bool forTexture = true, int depth = 0);
+    // Draws the next piece; answers whether the picture is done.
+    bool step(Painter& painter);
+    bool done() const { return stage_ == Stage::Done; }
+    Raster take() { return std::move(out_); }
+
+private:
+    enum class Stage { Start, Parts, Rows, Done };
+    struct Placed {
+        Raster r;
+        Vec2 center;  // the part's texture centre in the group, world units
+        float sx, sy, rotation;
+    };
+    void startShape(Painter& painter);
+    void placePart(const PicturePart& part, Raster r);
+    void startRows(Painter& painter);
+    void drawRows(int from, int to);
+    void finish(int from, int to);
+
+    const Picture* picture_ = nullptr;
+    float density_ = 0;
+    Bytes bytes_ = Bytes::Premultiplied;
+    bool forTexture_ = true;
+    int depth_ = 0;
+    Stage stage_ = Stage::Start;
+    Raster out_;
+    int row_ = 0, bandRows_ = 1;
+    // A shape's outline; a group's parts drawn so far, their bounds, and the next part.
+    ShapeSpec shape_;
+    std::vector<Placed> placed_;
+    size_t part_ = 0;
+    std::unique_ptr<Drawing> partDrawing_;  // the part being drawn, p.parts[part_ - 1]
+    float minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
+};
+
 // Draws pictures into pixels, with one thread's fonts. What goes wrong is noted in warnings
 // for the caller to pass on.
 class Painter {
@@ -88,10 +136,13 @@ public:
     std::vector<std::string> warnings;
 
 private:
+    friend class Drawing;
     Fonts* fonts();
     Raster rasteriseGlyph(const Picture& p, float density);
-    Raster rasteriseGroup(const Picture& p, float density, int depth);
     Raster rasteriseAt(const Picture& p, float density, int depth);
+    // A shape's outline in pixels at density, and the box it fills in world units; false when
+    // there is nothing to draw.
+    bool shapeOf(const Picture& p, float density, ShapeSpec& s, float& boxW, float& boxH);
     void warn(const Picture& p, const std::string& what);
 
     Fonts* fonts_ = nullptr;
@@ -146,10 +197,12 @@ public:
     // threads start when first wanted and stop at clear().
     void setHelpers(int count);
     int helpers() const { return helperCount_; }
-    // The pictures of what comes next, drawn into pixels on the helpers while the frames go
-    // on; each call to takeAhead() makes textures of those done, for about budgetSeconds. A
-    // new list takes the place of the old; without helpers it is drawn by takeAhead() itself,
-    // within the budget. Answers whether any of the list is still to come.
+    // The pictures of what comes next, drawn into pixels on the idle-time helper while the
+    // frames go on; each call to takeAhead() spends about budgetSeconds copying those done
+    // into textures, a band of rows at a time, and drawing the smallest of the rest itself, a
+    // piece at a time (without helpers, all of them). A piece starts only when one as long as
+    // the last would end within the budget; the first of a call always does. A new list takes
+    // the place of the old. Answers whether any of the list is still to come.
     void readAhead(const std::vector<std::pair<PicturePtr, float>>& upcoming);
     bool takeAhead(double budgetSeconds);
 
@@ -218,8 +271,8 @@ private:
         // The read-ahead: posted jobs replace those not yet begun; done ones wait in takeDone().
         void post(std::vector<Job> jobs);
         bool takeDone(std::vector<Job>& out);  // false once nothing is queued, drawn or done
-        // The smallest job not yet begun, when it is at most `pixels` big, for the caller to draw.
-        bool takeSmall(float pixels, Job& out);
+        // The smallest job not yet begun, for the caller to draw.
+        bool takeSmallest(Job& out);
     private:
         void workBatches(Painter& painter);
         void workAhead(Painter& painter);
@@ -238,16 +291,40 @@ private:
         std::vector<std::thread> threads_;
     };
 
+    // A picture's texture while its rows are copied in, a band a frame.
+    struct Upload {
+        Key key;
+        PicturePtr picture;
+        Raster raster;
+        SDL_Texture* texture = nullptr;
+        int row = 0;  // the rows above are in
+    };
+    // The read-ahead picture the drawing thread draws, a piece a frame.
+    struct Mine {
+        Job job;
+        Drawing drawing;
+    };
+
     Entry make(const PicturePtr& picture, int bucket);
+    // The raster's texture, its rows still to fill (null for an empty raster or when the
+    // renderer refuses one); rows from to to - 1 copied in; what get() answers for it.
+    SDL_Texture* newTexture(const Picture& picture, Raster& r);
+    static void fill(SDL_Texture* tex, const Raster& r, int from, int to);
+    static CachedPicture viewOf(const Picture& picture, const Raster& r, SDL_Texture* tex);
+    bool startUpload();
+    bool startMine();
     void release(Entry& e);
-    // Draws a job with painter, its pixels ready for the texture.
+    // Draws a job with painter, its pixels ready for the texture; or a piece at a time, the
+    // drawing its job's, finished into it.
     static void drawJob(Job& job, Painter& painter);
+    static Drawing drawingOf(const Job& job);
+    static void finishJob(Job& job, Drawing& drawing, Painter& painter);
     std::vector<Job> jobsFor(const std::vector<std::pair<PicturePtr, float>>& list,
                              const std::function<bool(const Key&, const PicturePtr&)>& drawn) const;
     static float pixelsOf(const Job& job);  // about how many pixels the job draws
     static void biggestFirst(std::vector<Job>& jobs);
     Helpers* startHelpers();
-    void collectAhead();
+    bool collectAhead();
     void prerenderKept(const std::vector<std::pair<PicturePtr, float>>& wanted, const PictureStore& store);
     void passOn(std::vector<std::string>& warnings);
     void warnOnce(const Picture& p, const std::string& what);
@@ -267,8 +344,11 @@ private:
     int helperCount_ = 0;
     std::unique_ptr<Helpers> helpers_;
     std::vector<std::pair<PicturePtr, float>> ahead_;  // the read-ahead list
-    size_t aheadNext_ = 0;                             // without helpers: the next to draw
+    std::deque<Job> aheadQueue_;                       // without helpers: what is still to draw
+    std::optional<Mine> mine_;
     std::unordered_map<Key, Job, KeyHash> aheadDone_;  // drawn ahead, not yet textures
+    std::optional<Upload> upload_;
+    double pieceSeconds_ = 0, uploadSeconds_ = 0;      // how long the last of each took
     std::unordered_map<int, RawTexture> raw_;
     std::unordered_map<const Picture*, RawBinding> rawBindings_;
     int nextRawId_ = 1;

@@ -95,9 +95,18 @@ Px sampleBilinear(const Image& img, float x, float y) {
 }  // namespace
 
 Image rasterShape(const ShapeSpec& s, int margin) {
+    Image img = shapeCanvas(s, margin);
+    rasterShapeRows(s, img, 0, img.h);
+    return img;
+}
+
+Image shapeCanvas(const ShapeSpec& s, int margin) {
     const int cw = std::max(1, static_cast<int>(std::ceil(s.w - 1e-3f)));
     const int ch = std::max(1, static_cast<int>(std::ceil(s.h - 1e-3f)));
-    Image img(cw + 2 * margin, ch + 2 * margin);
+    return Image(cw + 2 * margin, ch + 2 * margin);
+}
+
+void rasterShapeRows(const ShapeSpec& s, Image& img, int rowFrom, int rowTo) {
     const float cx = static_cast<float>(img.w) * 0.5f, cy = static_cast<float>(img.h) * 0.5f;
     const float hw = s.w * 0.5f, hh = s.h * 0.5f;
     const float radius = std::clamp(s.kind == ShapeKind::RoundRect ? s.radius : 0.0f, 0.0f,
@@ -110,7 +119,7 @@ Image rasterShape(const ShapeSpec& s, int margin) {
     // most of the ellipse to the fill.)
     const bool convex = s.kind == ShapeKind::Rect || s.kind == ShapeKind::RoundRect ||
                         (s.kind == ShapeKind::Ellipse && 3.0f * (ow + 0.5f) < std::min(hw, hh));
-    for (int y = 0; y < img.h; ++y) {
+    for (int y = std::max(0, rowFrom); y < std::min(img.h, rowTo); ++y) {
         const float py = cy - (static_cast<float>(y) + 0.5f);  // y up
         const Color fill = flat ? s.top : lerp(s.top, s.bottom, clamp01((hh - py) / std::max(s.h, 1e-6f)));
         uint32_t* row = img.px.data() + static_cast<size_t>(y) * img.w;
@@ -145,7 +154,6 @@ Image rasterShape(const ShapeSpec& s, int margin) {
         }
         if (right > left + 1) std::fill(row + left + 1, row + right, row[left]);
     }
-    return img;
 }
 
 Image fromStraightArgb(const uint32_t* pixels, int w, int h, int pitchPixels) {
@@ -163,11 +171,12 @@ Image fromStraightArgb(const uint32_t* pixels, int w, int h, int pitchPixels) {
     return img;
 }
 
-// Pixel by pixel, so `out` may be img.px itself.
-void toStraightArgb(const Image& img, std::vector<uint32_t>& out) {
-    out.resize(img.px.size());
-    for (size_t i = 0; i < img.px.size(); ++i) {
-        const uint32_t v = img.px[i];
+namespace {
+
+// Pixel by pixel, so `out` may be `in` itself.
+void straighten(const uint32_t* in, uint32_t* out, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t v = in[i];
         const uint32_t a = v >> 24;
         if (a == 0 || a == 255) {  // nothing to undo
             out[i] = a ? v : 0;
@@ -178,19 +187,32 @@ void toStraightArgb(const Image& img, std::vector<uint32_t>& out) {
     }
 }
 
-void toStraightArgb(Image& img) { toStraightArgb(img, img.px); }
+}  // namespace
 
-void toStraightAbgr(Image& img) {
-    toStraightArgb(img, img.px);
-    for (uint32_t& v : img.px) v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+void toStraightArgb(const Image& img, std::vector<uint32_t>& out) {
+    out.resize(img.px.size());
+    straighten(img.px.data(), out.data(), img.px.size());
 }
 
-void multiply(Image& img, Color c) {
+void toStraightArgb(Image& img) { toStraightArgb(img.px.data(), img.px.size()); }
+
+void toStraightAbgr(Image& img) { toStraightAbgr(img.px.data(), img.px.size()); }
+
+void toStraightArgb(uint32_t* px, size_t n) { straighten(px, px, n); }
+
+void toStraightAbgr(uint32_t* px, size_t n) {
+    straighten(px, px, n);
+    for (size_t i = 0; i < n; ++i) px[i] = (px[i] & 0xFF00FF00u) | ((px[i] >> 16) & 0xFFu) | ((px[i] & 0xFFu) << 16);
+}
+
+void multiply(Image& img, Color c) { multiply(img.px.data(), img.px.size(), c); }
+
+void multiply(uint32_t* px, size_t n, Color c) {
     if (c == Color{1, 1, 1, 1}) return;
     const float a = clamp01(c.a);
-    for (uint32_t& v : img.px) {
-        const Px p = unpack(v);
-        v = pack({p.a * a, p.r * clamp01(c.r) * a, p.g * clamp01(c.g) * a, p.b * clamp01(c.b) * a});
+    for (size_t i = 0; i < n; ++i) {
+        const Px p = unpack(px[i]);
+        px[i] = pack({p.a * a, p.r * clamp01(c.r) * a, p.g * clamp01(c.g) * a, p.b * clamp01(c.b) * a});
     }
 }
 
@@ -240,7 +262,7 @@ Image crop(const Image& img, int x, int y, int w, int h) {
 }
 
 void drawTransformed(Image& dst, const Image& src, float cx, float cy, float sx, float sy,
-                     float angleDeg) {
+                     float angleDeg, int rowFrom, int rowTo) {
     if (src.empty() || dst.empty() || sx == 0 || sy == 0) return;
     const float c = std::cos(angleDeg * kDeg2Rad), s = std::sin(angleDeg * kDeg2Rad);
     // Bounds of the turned box in dst pixels.
@@ -249,8 +271,8 @@ void drawTransformed(Image& dst, const Image& src, float cx, float cy, float sx,
     const float ex = std::fabs(c) * hw + std::fabs(s) * hh, ey = std::fabs(s) * hw + std::fabs(c) * hh;
     const int x0 = std::max(0, static_cast<int>(std::floor(cx - ex - 1)));
     const int x1 = std::min(dst.w, static_cast<int>(std::ceil(cx + ex + 1)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(cy - ey - 1)));
-    const int y1 = std::min(dst.h, static_cast<int>(std::ceil(cy + ey + 1)));
+    const int y0 = std::max({0, rowFrom, static_cast<int>(std::floor(cy - ey - 1))});
+    const int y1 = std::min({dst.h, rowTo, static_cast<int>(std::ceil(cy + ey + 1))});
     const float scx = static_cast<float>(src.w) * 0.5f, scy = static_cast<float>(src.h) * 0.5f;
     for (int y = y0; y < y1; ++y) {
         const float dy = cy - (static_cast<float>(y) + 0.5f);  // y up

@@ -2,6 +2,7 @@
 // Software drawing of the shape pictures into plain pixel buffers, done once per picture and
 // pixel density and then uploaded as a texture. Edges are anti-aliased by their exact
 // distance to the pixel centre, so corners and curves come out soft without supersampling.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -35,15 +36,22 @@ struct ShapeSpec {
 
 // Draws the shape centred in an image of size (ceil(w) + 2 margin) x (ceil(h) + 2 margin).
 Image rasterShape(const ShapeSpec& spec, int margin);
+// The same a band of rows at a time: the clear image, then rows rowFrom to rowTo - 1 of it.
+Image shapeCanvas(const ShapeSpec& spec, int margin);
+void rasterShapeRows(const ShapeSpec& spec, Image& img, int rowFrom, int rowTo);
 
 // Straight-alpha 8-bit RGBA or ARGB rows in, premultiplied image out, and back.
 Image fromStraightArgb(const uint32_t* pixels, int w, int h, int pitchPixels);
 void toStraightArgb(const Image& img, std::vector<uint32_t>& out);
 void toStraightArgb(Image& img);  // in place: the pixels become straight-alpha ARGB
 void toStraightAbgr(Image& img);  // the same with red and blue swapped (R, G, B, A bytes in memory)
+// In place, n pixels from px (a band of an image's rows).
+void toStraightArgb(uint32_t* px, size_t n);
+void toStraightAbgr(uint32_t* px, size_t n);
 
-// Multiplies every pixel by a colour (its alpha too).
+// Multiplies every pixel by a colour (its alpha too); the second n pixels from px.
 void multiply(Image& img, Color c);
+void multiply(uint32_t* px, size_t n, Color c);
 // Mirrors left to right.
 void mirrorX(Image& img);
 // Halves the size (2x2 box filter) until the height is below twice targetH.
@@ -53,9 +61,9 @@ Image crop(const Image& img, int x, int y, int w, int h);
 
 // Draws src over dst: src's centre lands at (cx, cy) in dst pixels, after scaling src by
 // (sx, sy) (negative mirrors) and turning it by angleDeg counter-clockwise (y up).
-// Sampling is bilinear.
+// Sampling is bilinear. Only dst's rows rowFrom to rowTo - 1 are drawn (a band at a time).
 void drawTransformed(Image& dst, const Image& src, float cx, float cy, float sx, float sy,
-                     float angleDeg);
+                     float angleDeg, int rowFrom = 0, int rowTo = 1 << 30);
 
 // A picture turned as SDL's software renderer turns a copy: by angleDeg clockwise (y down)
 // about (cx, cy), a point of the w x h picture with its top left corner at (0, 0).

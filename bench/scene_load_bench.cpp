@@ -6,7 +6,8 @@
 //
 // Each scene is measured twice: loaded cold, and the way the game loads it, its pictures read
 // ahead and drawn in the spare time of the frames before (a second of the scene before it:
-// the loading screen's bar takes four).
+// the loading screen's bar takes four). The slowest of those frames before is shown too: the
+// reading ahead takes a few milliseconds of each, so they stay smooth.
 //
 // New pictures are drawn into pixels on helper threads as the game does in a window (a new
 // scene's side by side, the next scene's in the background); --helpers N sets how many
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
     const int passes = 5;
     const int scenes = w.sceneSource()->sceneCount();
     std::vector<double> worstCold(static_cast<size_t>(scenes), 0.0), worstAhead(static_cast<size_t>(scenes), 0.0),
-        build(static_cast<size_t>(scenes), 0.0);
+        build(static_cast<size_t>(scenes), 0.0), worstReading(static_cast<size_t>(scenes), 0.0);
     // Each pass's slowest frame of each scene, cold and read ahead, for the median beside the worst.
     std::vector<std::vector<double>> passCold(static_cast<size_t>(scenes)), passAhead(static_cast<size_t>(scenes));
     plat::DrawList list;
@@ -83,9 +84,12 @@ int main(int argc, char** argv) {
             if (ahead) {
                 w.prepareScene(s);
                 for (int f = 0; f < 60; ++f) {
+                    const auto a = Clock::now();
                     game.frame(1.0 / 60.0, {});
                     w.collectDrawList(list);
                     screen.draw(list);
+                    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - a).count();
+                    worstReading[static_cast<size_t>(s)] = std::max(worstReading[static_cast<size_t>(s)], ms);
                 }
             }
             const auto t0 = Clock::now();
@@ -110,18 +114,20 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("slowest of the first ten frames of each scene, in ms (the build of its objects included)\n");
-    std::printf("%-4s %-18s %10s %10s %12s %12s %12s\n", "#", "scene", "build", "cold", "read ahead", "cold med", "ahead med");
+    std::printf("%-4s %-18s %10s %10s %12s %12s %12s %12s\n", "#", "scene", "build", "cold", "read ahead", "cold med",
+                "ahead med", "reading");
     auto median = [](std::vector<double> v) {
         if (v.empty()) return 0.0;
         std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
         return v[v.size() / 2];
     };
-    double cold = 0, ahead = 0, coldMed = 0, aheadMed = 0;
+    double cold = 0, ahead = 0, coldMed = 0, aheadMed = 0, reading = 0;
     for (int s = 0; s < scenes; ++s) {
         const size_t i = static_cast<size_t>(s);
         const double cm = median(passCold[i]), am = median(passAhead[i]);
-        std::printf("%-4d %-18s %10.2f %10.2f %12.2f %12.2f %12.2f\n", s, w.sceneSource()->sceneName(s).c_str(), build[i],
-                    worstCold[i], worstAhead[i], cm, am);
+        std::printf("%-4d %-18s %10.2f %10.2f %12.2f %12.2f %12.2f %12.2f\n", s, w.sceneSource()->sceneName(s).c_str(),
+                    build[i], worstCold[i], worstAhead[i], cm, am, worstReading[i]);
+        reading = std::max(reading, worstReading[i]);
         cold = std::max(cold, worstCold[i]);
         ahead = std::max(ahead, worstAhead[i]);
         coldMed = std::max(coldMed, cm);
@@ -130,5 +136,6 @@ int main(int argc, char** argv) {
     std::printf("slowest frame of any scene load: %.2f ms cold, %.2f ms read ahead (target 33 ms)\n", cold, ahead);
     std::printf("the same, a pass's slowest frame over the passes' median: %.2f ms cold, %.2f ms read ahead\n", coldMed,
                 aheadMed);
+    std::printf("slowest frame of the scene before while one is read ahead (\"reading\"): %.2f ms\n", reading);
     return 0;
 }

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 #include "platform/backend/sdl/fonts.h"
 #include "platform/backend/sdl/picture_cache.h"
@@ -123,6 +125,69 @@ TEST_F(PictureStoreTest, AnotherRecipeIsNeverReadForIt) {
     ASSERT_TRUE(newer.keep(*kept, 128, fonts_, cache_.rasteriseForTexture(*kept, 128)));
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_TRUE(newer.find(*kept, 128, fonts_, read));
+}
+
+// A kept frame is one recipe: every field of every item, the camera and the window's size.
+// Any change is another frame, and its file holds the recipe and the drawer it was kept for.
+TEST_F(PictureStoreTest, AKeptFrameIsReadOnlyForTheSameFrameAndDrawer) {
+    DrawList menu;
+    menu.items.resize(2);
+    menu.items[0].picture = button();
+    menu.items[1].picture = picture(PictureKind::Rect, 9, 5, {0.5f, 0.8f, 1, 1});
+    const sdl::PictureStore store(dir_.path(), "b");
+    std::string recipe;
+    ASSERT_TRUE(store.frameRecipe(menu, 1280, 720, fonts_, recipe));
+    const std::function<void(DrawList&)> changes[] = {
+        [](DrawList& l) { l.camera.orthoSize = 3.5f; },
+        [](DrawList& l) { l.camera.center.x = 0.1f; },
+        [](DrawList& l) { l.camera.background.g = 0.2f; },
+        [](DrawList& l) { l.camera.top.h = 0.5f; },
+        [](DrawList& l) { l.items[0].position.x = 0.01f; },
+        [](DrawList& l) { l.items[0].position.z = 1; },
+        [](DrawList& l) { l.items[0].rotation = 1; },
+        [](DrawList& l) { l.items[0].scale.y = 1.1f; },
+        [](DrawList& l) { l.items[0].tint.a = 0.9f; },
+        [](DrawList& l) { l.items[0].clipped = true; },
+        [](DrawList& l) { l.items[0].clip.w = 1; },
+        [](DrawList& l) { l.items[0].fill = 0.5f; },
+        [](DrawList& l) { std::const_pointer_cast<Picture>(l.items[1].picture)->backdrop = true; },
+        [](DrawList& l) { std::const_pointer_cast<Picture>(l.items[1].picture)->color.r = 0.4f; },
+        [](DrawList& l) { std::swap(l.items[0], l.items[1]); },
+        [](DrawList& l) { l.items.pop_back(); },
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        DrawList other = menu;
+        other.items[1].picture = std::make_shared<Picture>(*menu.items[1].picture);
+        changes[i](other);
+        std::string r;
+        ASSERT_TRUE(store.frameRecipe(other, 1280, 720, fonts_, r));
+        EXPECT_NE(r, recipe) << "change " << i;
+    }
+    std::string r;
+    ASSERT_TRUE(store.frameRecipe(menu, 1280, 721, fonts_, r));
+    EXPECT_NE(r, recipe) << "another window size";
+
+    const std::vector<uint8_t> px(size_t(1280) * 720 * 4, 0x5a);
+    EXPECT_TRUE(store.readFrame(recipe).empty());
+    ASSERT_TRUE(store.keepFrame(recipe, "opengl driver 1", 1280, 720, px.data()));
+    const sdl::MappedFile file = sdl::PictureStore(dir_.path(), "b").readFrame(recipe);  // the next launch
+    const uint8_t* read = sdl::PictureStore::framePixels(file, recipe, "opengl driver 1", 1280, 720);
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(std::equal(px.begin(), px.end(), read));
+    EXPECT_EQ(sdl::PictureStore::framePixels(file, recipe, "opengl driver 2", 1280, 720), nullptr) << "another driver";
+    EXPECT_EQ(sdl::PictureStore::framePixels(file, r, "opengl driver 1", 1280, 720), nullptr) << "another recipe";
+    EXPECT_EQ(sdl::PictureStore::framePixels(file, recipe, "opengl driver 1", 1280, 719), nullptr) << "another size";
+    EXPECT_EQ(sdl::PictureStore::framePixels(sdl::MappedFile(), recipe, "opengl driver 1", 1280, 720), nullptr);
+
+    // Pixels from the web are their own recipe: a frame that shows them is not kept.
+    auto grid = std::make_shared<PixelGrid>();
+    grid->w = grid->h = 1;
+    grid->argb.assign(1, 0xff336699u);
+    auto web = picture(PictureKind::Pixels, 1, 1, {1, 1, 1, 1});
+    web->pixels = grid;
+    menu.items[1].picture = web;
+    EXPECT_FALSE(store.frameRecipe(menu, 1280, 720, fonts_, r));
+    EXPECT_FALSE(sdl::PictureStore("", "b").frameRecipe(DrawList{}, 1280, 720, fonts_, r)) << "no folder, nothing kept";
 }
 
 TEST_F(PictureStoreTest, PixelsFromTheWebAreNotKept) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "platform/backend/sdl/sdl_frontend.h"
 #include "platform/core/log.h"
@@ -761,6 +762,103 @@ TEST(SdlRenderTurned, TurnedAndMirroredSpritesLookAsSdlTurnsThem) {
         }
         EXPECT_EQ(differing, 0);
         if (shows && c.dst.w >= 1) EXPECT_GT(covered, 100) << "the sprite is drawn";
+    }
+}
+
+// The window's first frame is kept whole, and the next launch shows it as one copy: pixel for
+// pixel the frame it would have drawn, and never for another frame, another window size or
+// from a damaged file. The frame after it draws its pictures as always.
+TEST(SdlRenderKeptFrame, TheNextLaunchShowsTheFirstFrameAsItWasDrawn) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+#if defined(__SANITIZE_ADDRESS__)
+    const auto renderers = {SdlOptions::Renderer::Software};  // as above: the GL driver's allocations
+#else
+    const auto renderers = {SdlOptions::Renderer::Software, SdlOptions::Renderer::Accelerated};
+#endif
+    DrawList menu;
+    menu.camera.background = kBackground;
+    auto sky = std::make_shared<Picture>(*shape(PictureKind::Gradient, 12, 7, {1, 0.9f, 0.5f, 1}));
+    sky->color2 = {0.3f, 0.6f, 1, 1};
+    sky->backdrop = true;
+    menu.items.push_back(item(std::move(sky), 0, 0));
+    auto card = std::const_pointer_cast<Picture>(shape(PictureKind::RoundRect, 2.3f, 1.1f, {0.9f, 0.3f, 0.2f, 1}));
+    card->radius = 0.3f;
+    card->outline = {{1, 1, 1, 1}, 0.08f};
+    menu.items.push_back(item(card, -1.21f, 0.37f));
+    menu.items.back().tint = {1, 0.8f, 0.8f, 0.6f};
+    auto glyph = std::const_pointer_cast<Picture>(shape(PictureKind::Glyph, 0, 1.3f, {1, 1, 1, 1}));
+    glyph->text = "🍔";
+    menu.items.push_back(item(glyph, 1.52f, -0.43f));
+    menu.items.back().rotation = 12;
+    DrawList tinted = menu;
+    tinted.items[1].tint = {1, 1, 1, 1};
+
+    for (const auto renderer : renderers) {
+        const testing_support::TempDir kept("kept-frame");
+        struct Shown {
+            bool kept = false, secondDrawn = false;
+            std::vector<Uint8> first, second;  // the first frame's pixels and the next one's
+        };
+        bool gl = false;
+        auto launch = [&](const DrawList& list, int w, int h) {
+            Shown out;
+            Log log;
+            SdlFrontEnd front;
+            SdlOptions o;
+            o.offscreenOk = true;
+            o.renderer = renderer;
+            o.width = w;
+            o.height = h;
+            o.pictureCache = kept.path();
+            o.log = &log;
+            std::string error;
+            EXPECT_TRUE(front.open(o, error, &list)) << error;
+            gl = front.rendererName() != "software";
+            auto read = [&](std::vector<Uint8>& px) {
+                px.resize(size_t(front.width()) * size_t(front.height()) * 4);
+                EXPECT_EQ(SDL_RenderReadPixels(front.renderer(), nullptr, SDL_PIXELFORMAT_ABGR8888, px.data(), front.width() * 4), 0);
+            };
+            EXPECT_TRUE(front.show(list));
+            out.kept = front.firstFrameWasKept();
+            read(out.first);
+            out.secondDrawn = front.show(list);  // the same list again: drawn whole only after a copy
+            read(out.second);
+            EXPECT_TRUE(log.warnings().empty());
+            return out;
+        };
+        auto frames = [&] {
+            size_t n = 0;
+            for (const auto& e : std::filesystem::recursive_directory_iterator(kept.path()))
+                n += e.path().filename().string().rfind("frame-", 0) == 0;
+            return n;
+        };
+        const Shown drawn = launch(menu, 1280, 720);
+        if (renderer == SdlOptions::Renderer::Accelerated && !gl) continue;  // no GL on the offscreen driver here
+        SCOPED_TRACE(gl ? "GL" : "software");
+        EXPECT_FALSE(drawn.kept);
+        EXPECT_FALSE(drawn.secondDrawn);
+        EXPECT_TRUE(drawn.first == drawn.second);
+        ASSERT_EQ(frames(), 1u);
+
+        const Shown again = launch(menu, 1280, 720);
+        EXPECT_TRUE(again.kept);
+        EXPECT_TRUE(again.first == drawn.first) << "the copy is the frame, pixel for pixel";
+        EXPECT_TRUE(again.secondDrawn);
+        EXPECT_TRUE(again.second == drawn.first);
+
+        const Shown other = launch(tinted, 1280, 720);
+        EXPECT_FALSE(other.kept) << "another frame";
+        EXPECT_FALSE(other.first == drawn.first);
+        EXPECT_FALSE(launch(menu, 1024, 768).kept) << "another window size";
+        EXPECT_EQ(frames(), 3u);
+
+        // A damaged file is drawn over: the frame as drawn, and kept anew.
+        for (const auto& e : std::filesystem::recursive_directory_iterator(kept.path()))
+            if (e.path().filename().string().rfind("frame-", 0) == 0) std::filesystem::resize_file(e.path(), 4000);
+        const Shown mended = launch(menu, 1280, 720);
+        EXPECT_FALSE(mended.kept);
+        EXPECT_TRUE(mended.first == drawn.first);
+        EXPECT_TRUE(launch(menu, 1280, 720).kept);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <utility>
 
 #include "platform/backend/sdl/fonts.h"
 #include "platform/services/clip_cache.h"
@@ -23,6 +24,14 @@ struct Header {
     uint32_t uniformX;
 };
 constexpr char kMagic[8] = {'A', 'T', 'P', 'I', 'C', 'T', '1', '\n'};
+// A frame's file: this header, the recipe, the drawer, then the pixels row by row.
+struct FrameHeader {
+    char magic[8];
+    uint32_t recipeBytes, drawerBytes;
+    int32_t w, h;
+};
+constexpr char kFrameMagic[8] = {'A', 'T', 'F', 'R', 'A', 'M', '1', '\n'};
+constexpr int kMaxFrameSide = 8192;
 constexpr int kMaxSide = 4096;
 constexpr int kMaxDepth = 8;
 
@@ -86,6 +95,19 @@ void putFile(std::string& out, const std::string& path) {
     }
 }
 
+// The fonts as the pictures' recipes name them: their files and the libraries that draw them.
+void putFonts(std::string& out, Fonts& fonts) {
+    putFile(out, fonts.emojiPath());
+    putFile(out, fonts.textPath());
+    SDL_version ttf = *TTF_Linked_Version();
+    int ftMajor = 0, ftMinor = 0, ftPatch = 0;
+    TTF_GetFreeTypeVersion(&ftMajor, &ftMinor, &ftPatch);
+    put(out, ttf);
+    put(out, ftMajor);
+    put(out, ftMinor);
+    put(out, ftPatch);
+}
+
 }  // namespace
 
 std::string PictureStore::libraryBuild() {
@@ -101,16 +123,112 @@ bool PictureStore::recipe(const Picture& picture, float density, Fonts& fonts, s
     out.clear();
     put(out, density);
     if (!putPicture(out, picture, fonts, 0)) return false;
-    putFile(out, fonts.emojiPath());
-    putFile(out, fonts.textPath());
-    SDL_version ttf = *TTF_Linked_Version();
-    int ftMajor = 0, ftMinor = 0, ftPatch = 0;
-    TTF_GetFreeTypeVersion(&ftMajor, &ftMinor, &ftPatch);
-    put(out, ttf);
-    put(out, ftMajor);
-    put(out, ftMinor);
-    put(out, ftPatch);
+    putFonts(out, fonts);
     return true;
+}
+
+bool PictureStore::frameRecipe(const DrawList& list, int w, int h, Fonts& fonts, std::string& out) const {
+    out.clear();
+    if (dir_.empty() || w <= 0 || h <= 0 || w > kMaxFrameSide || h > kMaxFrameSide) return false;
+    put(out, w);
+    put(out, h);
+    const CameraView& c = list.camera;
+    put(out, c.orthoSize);
+    put(out, c.aspect);
+    put(out, c.center.x);
+    put(out, c.center.y);
+    putColor(out, c.background);
+    for (const Strip& s : {c.top, c.bottom}) {
+        put(out, s.w);
+        put(out, s.h);
+        put(out, static_cast<int32_t>(s.align));
+    }
+    put(out, static_cast<uint64_t>(list.items.size()));
+    for (const DrawItem& it : list.items) {
+        put(out, static_cast<uint8_t>(it.picture != nullptr));
+        if (it.picture) {
+            put(out, static_cast<uint8_t>(it.picture->backdrop));
+            if (!putPicture(out, *it.picture, fonts, 0)) return false;
+        }
+        put(out, it.position.x);
+        put(out, it.position.y);
+        put(out, it.position.z);
+        put(out, it.rotation);
+        put(out, it.scale.x);
+        put(out, it.scale.y);
+        putColor(out, it.tint);
+        put(out, static_cast<uint8_t>(it.clipped));
+        put(out, it.clip.x);
+        put(out, it.clip.y);
+        put(out, it.clip.w);
+        put(out, it.clip.h);
+        put(out, it.fill);
+    }
+    putFonts(out, fonts);
+    return true;
+}
+
+MappedFile& MappedFile::operator=(MappedFile&& o) noexcept {
+    if (this != &o) {
+        reset();
+        std::swap(data_, o.data_);
+        std::swap(bytes_, o.bytes_);
+    }
+    return *this;
+}
+
+void MappedFile::reset() {
+    if (data_) ::munmap(const_cast<char*>(data_), bytes_);
+    data_ = nullptr;
+    bytes_ = 0;
+}
+
+MappedFile PictureStore::readFrame(const std::string& recipe) const {
+    if (dir_.empty() || recipe.empty()) return {};
+    size_t bytes = 0;
+    const size_t most = sizeof(FrameHeader) + recipe.size() + 4096 + size_t(kMaxFrameSide) * kMaxFrameSide * 4;
+    void* map = mapRegularFile(dir_ + "/frame-" + hashName(recipe) + ".pic", bytes, most);
+    return map ? MappedFile(map, bytes) : MappedFile();
+}
+
+const uint8_t* PictureStore::framePixels(const MappedFile& file, const std::string& recipe, const std::string& drawer,
+                                         int w, int h) {
+    FrameHeader fh{};
+    if (file.size() < sizeof fh) return nullptr;
+    std::memcpy(&fh, file.data(), sizeof fh);
+    const size_t at = sizeof fh;
+    if (std::memcmp(fh.magic, kFrameMagic, sizeof kFrameMagic) != 0 || fh.recipeBytes != recipe.size() ||
+        fh.drawerBytes != drawer.size() || fh.w != w || fh.h != h || w <= 0 || h <= 0 || w > kMaxFrameSide ||
+        h > kMaxFrameSide || file.size() != at + recipe.size() + drawer.size() + size_t(w) * size_t(h) * 4 ||
+        std::memcmp(file.data() + at, recipe.data(), recipe.size()) != 0 ||
+        std::memcmp(file.data() + at + recipe.size(), drawer.data(), drawer.size()) != 0)
+        return nullptr;
+    return reinterpret_cast<const uint8_t*>(file.data() + at + recipe.size() + drawer.size());
+}
+
+bool PictureStore::keepFrame(const std::string& recipe, const std::string& drawer, int w, int h, const uint8_t* rgba) const {
+    if (dir_.empty() || recipe.empty() || !rgba || w <= 0 || h <= 0 || w > kMaxFrameSide || h > kMaxFrameSide) return false;
+    tidy();
+    FrameHeader fh{};
+    std::memcpy(fh.magic, kFrameMagic, sizeof kFrameMagic);
+    fh.recipeBytes = static_cast<uint32_t>(recipe.size());
+    fh.drawerBytes = static_cast<uint32_t>(drawer.size());
+    fh.w = w;
+    fh.h = h;
+    return keepWhole(dir_ + "/frame-" + hashName(recipe) + ".pic", {{&fh, sizeof fh},
+                                                                    {recipe.data(), recipe.size()},
+                                                                    {drawer.data(), drawer.size()},
+                                                                    {rgba, size_t(w) * size_t(h) * 4}});
+}
+
+// The first file it keeps clears the folders of other builds.
+void PictureStore::tidy() const {
+    std::call_once(tidied_, [this] {
+        std::error_code ec;
+        const std::filesystem::path mine(dir_);
+        for (const auto& e : std::filesystem::directory_iterator(mine.parent_path(), ec))
+            if (e.path().filename() != mine.filename()) std::filesystem::remove_all(e.path(), ec);
+    });
 }
 
 std::string PictureStore::fileOf(const Picture& picture, float density, Fonts& fonts) const {
@@ -153,13 +271,7 @@ bool PictureStore::keep(const Picture& picture, float density, Fonts& fonts, con
     if (dir_.empty() || raster.img.empty() || raster.img.w > kMaxSide || raster.img.h > kMaxSide ||
         !recipe(picture, density, fonts, r))
         return false;
-    // The first picture it keeps clears the folders of other builds.
-    std::call_once(tidied_, [this] {
-        std::error_code ec;
-        const std::filesystem::path mine(dir_);
-        for (const auto& e : std::filesystem::directory_iterator(mine.parent_path(), ec))
-            if (e.path().filename() != mine.filename()) std::filesystem::remove_all(e.path(), ec);
-    });
+    tidy();
     Header h{};
     std::memcpy(h.magic, kMagic, sizeof kMagic);
     h.recipeBytes = static_cast<uint32_t>(r.size());

@@ -15,10 +15,31 @@
 #include <string>
 
 #include "platform/backend/sdl/picture_cache.h"
+#include "platform/view/drawlist.h"
 
 namespace plat::sdl {
 
 class Fonts;
+
+// A file mapped into memory for reading, let go with this.
+class MappedFile {
+public:
+    MappedFile() = default;
+    MappedFile(void* data, size_t bytes) : data_(static_cast<const char*>(data)), bytes_(bytes) {}
+    MappedFile(MappedFile&& o) noexcept : data_(o.data_), bytes_(o.bytes_) { o.data_ = nullptr, o.bytes_ = 0; }
+    MappedFile& operator=(MappedFile&& o) noexcept;
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile() { reset(); }
+    void reset();
+    bool empty() const { return data_ == nullptr; }
+    const char* data() const { return data_; }
+    size_t size() const { return bytes_; }
+
+private:
+    const char* data_ = nullptr;
+    size_t bytes_ = 0;
+};
 
 class PictureStore {
 public:
@@ -35,11 +56,26 @@ public:
     // Where the picture's file is; empty when it is not kept.
     std::string fileOf(const Picture& picture, float density, Fonts& fonts) const;
 
+    // A whole frame as the window drew it, kept so that the next launch's first frame is one
+    // copy of it. Its recipe (frameRecipe) is every item of the draw list with its picture's
+    // recipe, the camera, the window's size in pixels and the fonts; false when a picture of
+    // it cannot be kept (pixels from the web). The file is named by a hash of that recipe and
+    // holds it, then `drawer` (the renderer and its driver: another driver may draw other
+    // pixels), then the pixels, R, G, B, A bytes row by row.
+    bool frameRecipe(const DrawList& list, int w, int h, Fonts& fonts, std::string& out) const;
+    // The frame's file, mapped; empty when there is none.
+    MappedFile readFrame(const std::string& recipe) const;
+    // The pixels in a file readFrame() gave, when it holds this very recipe, drawer and size.
+    static const uint8_t* framePixels(const MappedFile& file, const std::string& recipe, const std::string& drawer, int w,
+                                      int h);
+    bool keepFrame(const std::string& recipe, const std::string& drawer, int w, int h, const uint8_t* rgba) const;
+
     // This library's GNU build id in hex; empty when it has none.
     static std::string libraryBuild();
 
 private:
     bool recipe(const Picture& picture, float density, Fonts& fonts, std::string& out) const;
+    void tidy() const;
 
     std::string dir_;  // the build's folder
     mutable std::once_flag tidied_;

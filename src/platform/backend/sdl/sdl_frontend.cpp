@@ -150,7 +150,10 @@ bool SdlFrontEnd::open(const SdlOptions& o, std::string& error, const DrawList* 
     std::vector<std::string> early;  // the helper's warnings, passed on once it is done
     cache_.init(nullptr, &fonts_, [&early](const std::string& line) { early.push_back(line); });
     std::thread helper;
-    const sdl::PictureStore store(o.pictureCache);  // what an earlier launch drew of them
+    store_ = std::make_unique<sdl::PictureStore>(o.pictureCache);  // what an earlier launch drew of them
+    keptFile_.reset();
+    keepRecipe_.clear();
+    fromStore_ = firstWasKept_ = false;
     if (first) {
         std::vector<std::pair<PicturePtr, float>> wanted;
         const Viewport guess = computeViewport(first->camera, std::max(1, o.width), std::max(1, o.height));
@@ -158,8 +161,14 @@ bool SdlFrontEnd::open(const SdlOptions& o, std::string& error, const DrawList* 
         bool cached = false;
         for (const DrawItem& it : first->items)
             if (density(it, guess, texelsPerUnit, cached) && !cached) wanted.emplace_back(it.picture, texelsPerUnit);
+        // The whole frame kept by an earlier launch: then its pictures wait for the second one.
+        std::string recipe;
+        firstPending_ = !o.headless && store_->frameRecipe(*first, o.width, o.height, fonts_, recipe);
         try {
-            helper = std::thread([this, &store, wanted = std::move(wanted)] { cache_.prerender(wanted, &store); });
+            helper = std::thread([this, wanted = std::move(wanted), recipe = std::move(recipe)] {
+                if (!recipe.empty() && !(keptFile_ = store_->readFrame(recipe)).empty()) return;
+                cache_.prerender(wanted, store_.get());
+            });
         } catch (const std::system_error&) {
             // no thread to be had: the first frame draws them
         }
@@ -225,6 +234,9 @@ bool SdlFrontEnd::makeWindow(const SdlOptions& o, std::string& error) {
 }
 
 void SdlFrontEnd::close() {
+    firstPending_ = fromStore_ = false;
+    keptFile_.reset();
+    keepRecipe_.clear();
     for (Band& b : bands_) SDL_DestroyTexture(b.texture);
     bands_.clear();
     dropFitted();
@@ -611,6 +623,12 @@ bool SdlFrontEnd::paintCanvas(const Frame& f) {
 
 void SdlFrontEnd::render(const DrawList& list) {
     if (!renderer_) return;
+    if (firstPending_) {  // a frame drawn without being shown is not the first one shown
+        firstPending_ = false;
+        fromStore_ = !keptFile_.empty();
+        keptFile_.reset();
+    }
+    picturesFromStore(list);
     const size_t drawnBefore = cache_.rasterisations();
     prepare(list);
     paintPrepared();
@@ -749,13 +767,18 @@ bool SdlFrontEnd::buildLayer(size_t count) {
 
 bool SdlFrontEnd::show(const DrawList& list) {
     if (!renderer_) return false;
+    if (showKept(list)) return true;
+    picturesFromStore(list);
     const size_t drawnBefore = cache_.rasterisations();
     prepare(list);
     // The same picture as the one on the screen: nothing to draw, nothing to present. A calm
     // one, where things only drift, breathe or sway a few pixels, shows every other frame.
     const bool unchanged = !redraw_ && shown_.same(next_);
     const bool held = !unchanged && !redraw_ && calmPacing_ && presentedLast_ && calm(next_, shown_);
-    if (!unchanged && !held) paintPrepared();
+    if (!unchanged && !held) {
+        paintPrepared();
+        keepShown();
+    }
     // A frame that drew new pictures of its own (a scene's first) leaves drawing ahead to the
     // next one: it is shown the sooner.
     if (!list.upcoming || cache_.rasterisations() == drawnBefore) drawAhead(list.upcoming, viewport(list.camera));
@@ -768,6 +791,79 @@ bool SdlFrontEnd::show(const DrawList& list) {
     if (!presentedLast_) return false;
     present();
     return true;
+}
+
+// The first frame: when an earlier launch kept this very frame (the same draw list, window,
+// fonts, build and driver), one copy of its pixels is the frame, and the pictures wait for
+// the second one. Otherwise the frame is drawn as always and kept once drawn.
+bool SdlFrontEnd::showKept(const DrawList& list) {
+    if (!firstPending_) return false;
+    firstPending_ = false;
+    fromStore_ = !keptFile_.empty();  // the helper left the pictures to the store
+    sdl::MappedFile file = std::move(keptFile_);
+    std::string recipe;
+    const int w = width(), h = height();
+    if (!store_ || !store_->frameRecipe(list, w, h, fonts_, recipe)) return false;
+    const std::string by = drawer();
+    const uint8_t* px = sdl::PictureStore::framePixels(file, recipe, by, w, h);
+    SDL_Texture* tex = px ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h) : nullptr;
+    if (!tex || SDL_UpdateTexture(tex, nullptr, px, w * 4) != 0) {
+        if (tex) SDL_DestroyTexture(tex);
+        keepRecipe_ = std::move(recipe);  // drawn now, and kept for the next launch
+        return false;
+    }
+    file.reset();  // the texture has the pixels
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, tex, nullptr, nullptr);
+    present();
+    SDL_DestroyTexture(tex);
+    // The screen holds no frame of ours to compare the next with: that one is drawn whole.
+    shown_ = Frame{};
+    presentedLast_ = true;
+    firstWasKept_ = true;
+    return true;
+}
+
+// The pictures of a frame after a kept one, read from the store as open() would have.
+void SdlFrontEnd::picturesFromStore(const DrawList& list) {
+    if (!fromStore_) return;
+    fromStore_ = false;
+    const Viewport vp = viewport(list.camera);
+    std::vector<std::pair<PicturePtr, float>> wanted;
+    float texelsPerUnit = 0;
+    bool cached = false;
+    for (const DrawItem& it : list.items)
+        if (density(it, vp, texelsPerUnit, cached) && !cached) wanted.emplace_back(it.picture, texelsPerUnit);
+    cache_.prerender(wanted, store_.get());
+}
+
+// The frame just drawn, before it is presented, kept as the next launch's first frame.
+void SdlFrontEnd::keepShown() {
+    if (keepRecipe_.empty()) return;
+    const std::string recipe = std::move(keepRecipe_);
+    keepRecipe_.clear();
+    const int w = shown_.width, h = shown_.height;
+    if (w != width() || h != height()) return;
+    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, px.data(), w * 4) == 0)
+        store_->keepFrame(recipe, drawer(), w, h, px.data());
+}
+
+// What draws the pixels: the renderer, SDL, and a GL renderer's driver and its version.
+std::string SdlFrontEnd::drawer() const {
+    SDL_version v{};
+    SDL_GetVersion(&v);
+    std::string out = rendererName_ + " SDL " + std::to_string(v.major) + "." + std::to_string(v.minor) + "." +
+                      std::to_string(v.patch);
+    if (rendererName_.rfind("opengl", 0) == 0) {
+        using GetString = const unsigned char* (*)(unsigned);
+        if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
+            for (unsigned name : {0x1F00u, 0x1F01u, 0x1F02u})  // GL_VENDOR, GL_RENDERER, GL_VERSION
+                if (const unsigned char* s = get(name)) out += std::string(" | ") + reinterpret_cast<const char*>(s);
+    }
+    return out;
 }
 
 // Whether the frame differs from the one on the screen only by slow motion, with nothing

@@ -15,12 +15,14 @@
 //   }
 //   fe.screenshot(list, "shot.png");
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/backend/sdl/fonts.h"
 #include "platform/backend/sdl/picture_cache.h"
+#include "platform/backend/sdl/picture_store.h"
 #include "platform/input/input_event.h"
 #include "platform/view/drawlist.h"
 #include "platform/view/front_end.h"
@@ -115,6 +117,8 @@ public:
     // How many textures are kept at the very size they are drawn at.
     size_t fittedTextures() const;
     size_t layerFrames() const { return layerFrames_; }
+    // Whether the first frame shown was the one an earlier launch kept (one copy of it).
+    bool firstFrameWasKept() const { return firstWasKept_; }
     // After a present of one's own (SDL_RenderPresent on renderer()): waits until the frame is
     // drawn where the driver would only queue it (a GL renderer on SDL's offscreen driver).
     // present() does it itself.
@@ -237,6 +241,18 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     sdl::Fonts fonts_;
     sdl::PictureCache cache_;
+    // The first frame, kept between launches: shown as one copy of what an earlier launch
+    // drew when its recipe is this frame's, else drawn and kept.
+    bool showKept(const DrawList& list);
+    void keepShown();
+    void picturesFromStore(const DrawList& list);
+    std::string drawer() const;
+    std::unique_ptr<sdl::PictureStore> store_;  // what earlier launches drew of the first frame
+    bool firstPending_ = false;   // the next frame shown is the first: looked for in the store
+    sdl::MappedFile keptFile_;    // the kept first frame's file, found while the window opened
+    std::string keepRecipe_;      // the frame being drawn is the first: kept under this recipe
+    bool fromStore_ = false;      // the next frame's pictures are read from the store first
+    bool firstWasKept_ = false;
     PicturePtr turnHint_;
     std::string rendererName_;
     bool videoInit_ = false, ttfInit_ = false, padsInit_ = false;

@@ -807,6 +807,8 @@ TEST(SdlRenderKeptFrame, TheNextLaunchShowsTheFirstFrameAsItWasDrawn) {
             SdlOptions o;
             o.offscreenOk = true;
             o.renderer = renderer;
+            // The software renderer's window keeps its pixels in memory, with no GL behind them.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, renderer == SdlOptions::Renderer::Software ? "0" : "1");
             o.width = w;
             o.height = h;
             o.pictureCache = kept.path();
@@ -860,6 +862,7 @@ TEST(SdlRenderKeptFrame, TheNextLaunchShowsTheFirstFrameAsItWasDrawn) {
         EXPECT_TRUE(mended.first == drawn.first);
         EXPECT_TRUE(launch(menu, 1280, 720).kept);
     }
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
 }
 
 // A window shows a calm picture every other frame: things that drift a pixel or two a frame,

@@ -8,7 +8,7 @@
 //
 //   build/startup_bench                       # 40 pairs
 //   AT_STARTUP_PAIRS=100 build/startup_bench
-//   AT_STARTUP_COLD=1 build/startup_bench     # every launch makes its music anew
+//   AT_STARTUP_COLD=1 build/startup_bench     # every launch makes its music, pictures and first frame anew
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
@@ -182,7 +182,8 @@ void BM_StartupPair(benchmark::State& state) {
     envText.push_back("SDL_VIDEODRIVER=offscreen");
     envText.push_back("SDL_AUDIODRIVER=dummy");
     envText.push_back("AIRPORT_TRIP_EXIT_AFTER_FRAMES=1");
-    // The game keeps its rendered music in a cache folder, here one of the benchmark's own:
+    // The game keeps its rendered music, the menu's pictures and its first frame in a cache
+    // folder, here one of the benchmark's own:
     // kept from a first launch that is not counted (a family's every launch but the very first),
     // or emptied before every launch with AT_STARTUP_COLD=1.
     char cacheTemplate[] = "/tmp/startup_bench_cache_XXXXXX";

@@ -357,16 +357,21 @@ Turn turnOf(int w, int h, double angleDeg, float cx, float cy) {
 void turnPixels(const uint32_t* src, int w, int h, int srcPitch, const Turn& t, bool mirrorX, bool mirrorY,
                 bool smooth, uint32_t* dst, int dstPitch) {
     const auto at = [&](int x, int y) { return src[static_cast<std::ptrdiff_t>(y) * srcPitch + x]; };
-    if (t.quarter >= 0) {  // each pixel lands on one pixel
-        for (int y = 0; y < t.h; ++y) {
+    if (t.quarter >= 0) {  // each pixel lands on one pixel: the column and row it comes from step along
+        // column = c0 + cx * x + cy * y and row = r0 + rx * x + ry * y, for each quarter
+        int c0 = 0, cx = 1, cy = 0, r0 = 0, rx = 0, ry = 1;
+        if (t.quarter == 1) c0 = 0, cx = 0, cy = 1, r0 = h - 1, rx = -1, ry = 0;
+        if (t.quarter == 2) c0 = w - 1, cx = -1, cy = 0, r0 = h - 1, rx = 0, ry = -1;
+        if (t.quarter == 3) c0 = w - 1, cx = 0, cy = -1, r0 = 0, rx = 1, ry = 0;
+        if (mirrorX) c0 = w - 1 - c0, cx = -cx, cy = -cy;
+        if (mirrorY) r0 = h - 1 - r0, rx = -rx, ry = -ry;
+        const std::ptrdiff_t stepX = static_cast<std::ptrdiff_t>(rx) * srcPitch + cx;
+        const std::ptrdiff_t stepY = static_cast<std::ptrdiff_t>(ry) * srcPitch + cy;
+        const uint32_t* rowStart = src + static_cast<std::ptrdiff_t>(r0) * srcPitch + c0;
+        for (int y = 0; y < t.h; ++y, rowStart += stepY) {
             uint32_t* out = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
-            for (int x = 0; x < t.w; ++x) {
-                int col = x, row = y;
-                if (t.quarter == 1) col = y, row = h - 1 - x;
-                else if (t.quarter == 2) col = w - 1 - x, row = h - 1 - y;
-                else if (t.quarter == 3) col = w - 1 - y, row = x;
-                out[x] = at(mirrorX ? w - 1 - col : col, mirrorY ? h - 1 - row : row);
-            }
+            const uint32_t* from = rowStart;
+            for (int x = 0; x < t.w; ++x, from += stepX) out[x] = *from;
         }
         return;
     }
@@ -392,7 +397,12 @@ void turnPixels(const uint32_t* src, int w, int h, int srcPitch, const Turn& t, 
                 out[x] = 0;
                 continue;
             }
-            uint32_t c00 = at(px, py), c01 = at(px + 1, py), c10 = at(px, py + 1), c11 = at(px + 1, py + 1);
+            const uint32_t* p = src + static_cast<std::ptrdiff_t>(py) * srcPitch + px;
+            uint32_t c00 = p[0], c01 = p[1], c10 = p[srcPitch], c11 = p[srcPitch + 1];
+            if (c00 == c01 && c00 == c10 && c00 == c11) {  // one colour around (often clear): the blend is it
+                out[x] = c00;
+                continue;
+            }
             if (mirrorX) std::swap(c00, c01), std::swap(c10, c11);
             if (mirrorY) std::swap(c00, c10), std::swap(c01, c11);
             const int ex = sx & 0xffff, ey = sy & 0xffff;

@@ -761,7 +761,9 @@ TEST(SdlRenderTurned, TurnedAndMirroredSpritesLookAsSdlTurnsThem) {
             covered += ours[p] != ours[0];
         }
         EXPECT_EQ(differing, 0);
-        if (shows && c.dst.w >= 1) EXPECT_GT(covered, 100) << "the sprite is drawn";
+        if (shows && c.dst.w >= 1) {
+            EXPECT_GT(covered, 100) << "the sprite is drawn";
+        }
     }
 }
 

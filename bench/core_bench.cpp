@@ -2,8 +2,11 @@
 // headless frame of a busy scene, and the logic frame as the objects grow a hundredfold.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/input/collider.h"
@@ -67,7 +70,7 @@ void BM_HeadlessFrame(benchmark::State& state) {
         auto* s = o.addComponent<plat::SpriteRenderer>();
         s->frames = {{"item", pic}};
         s->sortingOrder = i % 7;
-        o.addComponent<plat::BoxCollider2D>()->size = {0.5f, 0.5f};
+        o.addComponent<plat::BoxCollider2D>()->setSize({0.5f, 0.5f});
         if (i < 100) b.world.tween(o, endlessMove(i));
     }
     b.world.frame(kFrame, {});  // starts and the first advance
@@ -106,13 +109,13 @@ void BM_LogicFrame(benchmark::State& state) {
             auto* sprite = o.addComponent<plat::SpriteRenderer>();
             sprite->frames = {{"item", pic}};
             sprite->sortingOrder = i % 7;
-            if (i < 20) o.addComponent<plat::BoxCollider2D>()->size = {0.6f, 0.6f};
+            if (i < 20) o.addComponent<plat::BoxCollider2D>()->setSize({0.6f, 0.6f});
             if (i >= 20 && i < 28)  // bobbing, as hint arrows and wobbling items do
                 b.world.tween(o, plat::Tween::move().y(o.position().y - 0.2f).time(0.5f).ease(plat::Ease::easeOutSine).loop(plat::LoopType::PingPong));
             if (i == 58 || i == 59) {  // carried across the touch areas and back
                 auto* t = o.addComponent<plat::BoxCollider2D>();
-                t->size = {0.4f, 0.4f};
-                t->isTrigger = true;
+                t->setSize({0.4f, 0.4f});
+                t->setTrigger(true);
                 o.setPosition({left - 4.5f, static_cast<float>(i - 59) - 1.5f, 0});
                 b.world.tween(o, plat::Tween::move().x(left + 4.5f).time(1.5f).ease(plat::Ease::linear).loop(plat::LoopType::PingPong));
             }
@@ -126,6 +129,48 @@ void BM_LogicFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LogicFrame)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
+// Prints what BM_LogicFrame/10 and /100 cost against /1, from the medians of their repetitions,
+// in wall time and in the time the process itself ran (a shared machine takes the core away
+// now and then: that time counts in the wall time only).
+class GrowthReporter : public benchmark::ConsoleReporter {
+public:
+    GrowthReporter() : ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
+                run.run_name.function_name == "BM_LogicFrame")
+                medians_[run.run_name.args] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        auto one = medians_.find("1");
+        if (one == medians_.end()) return;
+        for (const char* n : {"10", "100"})
+            if (auto it = medians_.find(n); it != medians_.end())
+                std::printf("BM_LogicFrame/%s costs %.1fx /1 in wall time, %.1fx in CPU time (medians; at most %.0fx wanted)\n", n,
+                            it->second.first / one->second.first, it->second.second / one->second.second,
+                            std::stod(n) * 1.1);
+    }
+
+private:
+    std::map<std::string, std::pair<double, double>> medians_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The repetitions of the sizes take turns, so that a busy moment of the machine does not
+    // fall on one size only; without repetitions asked for, seven.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true", repetitions = "--benchmark_repetitions=7";
+    args.insert(args.begin() + 1, interleave.data());
+    args.insert(args.begin() + 1, repetitions.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    GrowthReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

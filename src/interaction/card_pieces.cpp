@@ -56,7 +56,7 @@ plat::GameObject& piece(plat::World& w, plat::GameObject& parent, const std::str
 }
 
 void button(plat::GameObject& o, plat::Vec2 size, std::function<void()> onTap) {
-    o.addComponent<plat::BoxCollider2D>()->size = size;
+    o.addComponent<plat::BoxCollider2D>()->setSize(size);
     o.addComponent<plat::UIButton>()->onClick.push_back(std::move(onTap));
 }
 

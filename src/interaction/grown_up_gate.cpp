@@ -128,7 +128,7 @@ bool askGrownUp(plat::World& w, std::function<void()> action) {
 
     // A shade over the whole window catches every tap that misses the card.
     GameObject& shade = piece(w, root, "GateShade", {0, 0}, shape(PictureKind::Rect, 40, 24, rgb(0x1E2A4A, 0.55f)), kOrder);
-    shade.addComponent<plat::BoxCollider2D>()->size = {40, 24};
+    shade.addComponent<plat::BoxCollider2D>()->setSize({40, 24});
     piece(w, root, "GateCard", {0, 0},
           shape(PictureKind::RoundRect, 7.4f, 5.8f, rgb(0xFFF6E5), 0.45f, rgb(0xF2A65A), 0.08f), kOrder + 1);
     piece(w, root, "GateTitle", {0, 2.3f}, words(plat::tr("Ask a grown-up"), 0.5f, rgb(0x5A3A22)), kOrder + 2);

@@ -50,13 +50,13 @@ TEST(HeldScene, TimeTimersTweensAndTouchStandStillExceptAboveTheScene) {
     plat::World& w = tw.world;
     std::vector<std::string> journal;
     plat::GameObject& thing = w.create("Thing");
-    thing.addComponent<plat::BoxCollider2D>()->size = {1, 1};
+    thing.addComponent<plat::BoxCollider2D>()->setSize({1, 1});
     Probe* scene = thing.addComponent<Probe>();
     scene->journal = &journal;
     scene->label = "scene ";
     plat::GameObject& card = w.create("Card");
     card.setPosition({3, 0, 0});
-    card.addComponent<plat::BoxCollider2D>()->size = {1, 1};
+    card.addComponent<plat::BoxCollider2D>()->setSize({1, 1});
     Probe* above = card.addComponent<Probe>();
     above->journal = &journal;
     above->label = "card ";

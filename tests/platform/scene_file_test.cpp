@@ -69,8 +69,8 @@ TEST_F(SceneFileTest, AGoodFileBuildsObjectsPartsAndBindings) {
     EXPECT_EQ(sprite->frameName(), "Card");  // a one-picture sprite's frame is named after the object
     auto* collider = card->getComponent<plat::BoxCollider2D>();
     ASSERT_NE(collider, nullptr);
-    EXPECT_TRUE(collider->isTrigger);
-    EXPECT_FLOAT_EQ(collider->offset.y, 0.1f);
+    EXPECT_TRUE(collider->isTrigger());
+    EXPECT_FLOAT_EQ(collider->offset().y, 0.1f);
 
     // The button names an object further down the file.
     auto* button = card->getComponent<plat::Button>();

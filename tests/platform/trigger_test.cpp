@@ -39,8 +39,8 @@ struct TriggerTest : ::testing::Test {
         GameObject& o = w.create(name);
         o.setPosition(at);
         auto* b = o.addComponent<BoxCollider2D>();
-        b->size = {0.1f, 0.1f};
-        b->isTrigger = true;
+        b->setSize({0.1f, 0.1f});
+        b->setTrigger(true);
         return o;
     }
     void moveTo(Vec3 p, double dt = 1.0 / 60.0) {
@@ -112,7 +112,7 @@ TEST_F(TriggerTest, AJumpSweepsNothingButLandingInsideEnters) {
 
 TEST_F(TriggerTest, WhileNoTriggerIsLiveTheAreasStartAgainFromWhereTheyAre) {
     BoxCollider2D* spotBox = spot.getComponent<BoxCollider2D>();
-    head.getComponent<BoxCollider2D>()->isTrigger = false;  // the spot is the only trigger
+    head.getComponent<BoxCollider2D>()->setTrigger(false);  // the spot is the only trigger
     moveTo({-1, 0, 0});
     spotBox->setEnabled(false);
     moveTo({0, 0.5f, 0});
@@ -131,6 +131,28 @@ TEST_F(TriggerTest, WhileNoTriggerIsLiveTheAreasStartAgainFromWhereTheyAre) {
     moveTo({-1, 0, 0});
     moveTo({1, 0, 0});
     EXPECT_EQ(entries->count, 2);
+}
+
+TEST_F(TriggerTest, ACopyMadeOnTheWaySweepsFromWhereItsOriginalWas) {
+    moveTo({-1, 0, 0});
+    head.setPosition({1, 0, 0});
+    GameObject& copy = w.instantiate(head);
+    tw.frame();
+    EXPECT_EQ(entries->count, 2);  // the spot on the way, and the copy where it lands
+    EXPECT_EQ(copy.getComponent<Entries>()->count, 2);  // the spot too, and the head
+}
+
+TEST_F(TriggerTest, AnAreaGoingInTheFrameItIsReachedIsNotEntered) {
+    for (bool wholeObject : {false, true}) {
+        GameObject& target = area(wholeObject ? "going" : "losing its area", {3, 0, 0});
+        moveTo({2, 0, 0});
+        const int before = entries->count;
+        if (wholeObject) w.destroy(target);
+        else target.destroyComponent<BoxCollider2D>();
+        moveTo({3.02f, 0, 0});
+        EXPECT_EQ(entries->count, before) << (wholeObject ? "object destroyed" : "area destroyed");
+        moveTo({2, 0, 0});
+    }
 }
 
 // Writes every entry down as "self>other", in the order they come.
@@ -156,8 +178,8 @@ TEST(TriggerCrowd, ACrowdMovingAboutEntersExactlyAsEveryPairTestedInTurnWould) {
         GameObject& o = tw.world.create("a" + std::to_string(i));
         o.setPosition({u(rng), u(rng), 0});
         auto* b = o.addComponent<BoxCollider2D>();
-        b->size = {size(rng), size(rng)};
-        b->isTrigger = i % 3 == 0;
+        b->setSize({size(rng), size(rng)});
+        b->setTrigger(i % 3 == 0);
         o.addComponent<EntryLog>()->out = &got;
         objs.push_back(&o);
         boxes.push_back(b);
@@ -176,9 +198,9 @@ TEST(TriggerCrowd, ACrowdMovingAboutEntersExactlyAsEveryPairTestedInTurnWould) {
         std::set<std::pair<size_t, size_t>> now;
         want.clear();
         for (size_t t = 0; t < boxes.size(); ++t) {
-            if (!boxes[t]->isTrigger) continue;
+            if (!boxes[t]->isTrigger()) continue;
             for (size_t o = 0; o < boxes.size(); ++o) {
-                if (o == t || (boxes[o]->isTrigger && o < t)) continue;
+                if (o == t || (boxes[o]->isTrigger() && o < t)) continue;
                 const plat::Rect a1 = boxes[t]->worldRect(), b1 = boxes[o]->worldRect();
                 const bool endsIn = a1.overlaps(b1);
                 if (!endsIn && !plat::sweptOverlap(was[t], a1, was[o], b1)) continue;
@@ -194,6 +216,137 @@ TEST(TriggerCrowd, ACrowdMovingAboutEntersExactlyAsEveryPairTestedInTurnWould) {
         tw.frame();
         ASSERT_EQ(got, want) << "frame " << frame;
         for (size_t i = 0; i < boxes.size(); ++i) was[i] = boxes[i]->worldRect();
+    }
+}
+
+// What the world should report of a set of areas: every live trigger tested in turn against
+// every other live area, in the order they were made, each along the path it swept since the
+// last test, its rectangle worked out afresh every time.
+struct Referee {
+    struct Seen {
+        BoxCollider2D* box;
+        plat::Rect last{};
+        bool swept = false;
+    };
+    std::vector<Seen> areas;
+    std::set<std::pair<uint64_t, uint64_t>> touching;
+
+    static bool live(const BoxCollider2D& b) { return !b.destroyed() && b.enabled() && b.gameObject().activeInHierarchy(); }
+    Seen* find(const BoxCollider2D* b) {
+        for (Seen& a : areas)
+            if (a.box == b) return &a;
+        return nullptr;
+    }
+    std::vector<std::string> frame() {
+        std::vector<std::string> want;
+        std::erase_if(areas, [](const Seen& a) { return a.box->destroyed(); });  // gone at the end of the frame
+        const bool anyTrigger = std::any_of(areas.begin(), areas.end(), [](const Seen& a) { return live(*a.box) && a.box->isTrigger(); });
+        std::vector<plat::Rect> now(areas.size()), was(areas.size());
+        for (size_t i = 0; i < areas.size(); ++i) {
+            now[i] = areas[i].box->worldRect();
+            was[i] = areas[i].swept && anyTrigger ? areas[i].last : now[i];
+        }
+        std::set<std::pair<uint64_t, uint64_t>> still;
+        for (size_t t = 0; t < areas.size() && anyTrigger; ++t) {
+            if (!live(*areas[t].box) || !areas[t].box->isTrigger()) continue;
+            for (size_t o = 0; o < areas.size(); ++o) {
+                if (o == t || !live(*areas[o].box) || (areas[o].box->isTrigger() && o < t)) continue;
+                const bool endsIn = now[t].overlaps(now[o]);
+                if (!endsIn && !plat::sweptOverlap(was[t], now[t], was[o], now[o])) continue;
+                // A pair is the same pair whichever of the two is the trigger.
+                const uint64_t st = areas[t].box->serial(), so = areas[o].box->serial();
+                const std::pair key{std::min(st, so), std::max(st, so)};
+                if (endsIn) still.insert(key);
+                if (!touching.count(key)) {
+                    want.push_back(areas[t].box->gameObject().name() + ">" + areas[o].box->gameObject().name());
+                    want.push_back(areas[o].box->gameObject().name() + ">" + areas[t].box->gameObject().name());
+                }
+            }
+        }
+        touching = still;
+        for (size_t i = 0; i < areas.size(); ++i) {
+            areas[i].swept = anyTrigger && live(*areas[i].box);
+            areas[i].last = now[i];
+        }
+        return want;
+    }
+};
+
+TEST(TriggerCrowd, AreasMovedThroughWhatTheyHangFromOrChangedInPlaceEnterAsIfWorkedOutAfresh) {
+    // Touch areas on objects hanging from others, which move, turn, grow, take other
+    // children, switch off and on; the areas themselves change size, offset and kind, jump,
+    // go, come and are copied. Every frame the entries must be those of every area worked
+    // out afresh and tested in turn.
+    testing_support::TestWorld tw;
+    plat::World& w = tw.world;
+    std::vector<std::string> got;
+    Referee ref;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> u(-3, 3), step(-0.25f, 0.25f), size(0.2f, 1.0f), turn(-40, 40), grow(0.6f, 1.4f);
+    std::vector<GameObject*> roots, hung;
+    int made = 0;
+    auto giveArea = [&](GameObject& o, bool trigger) {
+        auto* b = o.addComponent<BoxCollider2D>();
+        b->setSize({size(rng), size(rng)});
+        b->setTrigger(trigger);
+        if (!o.getComponent<EntryLog>()) o.addComponent<EntryLog>()->out = &got;
+        ref.areas.push_back({b});
+    };
+    for (int r = 0; r < 5; ++r) {
+        GameObject& root = w.create("r" + std::to_string(r));
+        root.setPosition({u(rng), u(rng), 0});
+        if (r % 2 == 0) giveArea(root, r == 0);  // some of what things hang from are areas too
+        roots.push_back(&root);
+        for (int c = 0; c < 4; ++c) {
+            GameObject& child = w.create("c" + std::to_string(made++), &root);
+            child.setLocalPosition({step(rng) * 4, step(rng) * 4, 0});
+            giveArea(child, c == 0);
+            hung.push_back(&child);
+        }
+    }
+    auto any = [&](const std::vector<GameObject*>& v) { return v[std::uniform_int_distribution<size_t>(0, v.size() - 1)(rng)]; };
+    auto areaOf = [&]() { return ref.areas[std::uniform_int_distribution<size_t>(0, ref.areas.size() - 1)(rng)].box; };
+    for (int frame = 0; frame < 900; ++frame) {
+        for (int k = 0; k < 3; ++k) {
+            GameObject* root = any(roots);
+            GameObject* child = any(hung);
+            switch (std::uniform_int_distribution<int>(0, 12)(rng)) {
+                case 0: root->setPosition({std::clamp(root->position().x + step(rng), -3.0f, 3.0f), std::clamp(root->position().y + step(rng), -3.0f, 3.0f), 0}); break;
+                case 1: root->setLocalEulerAngles({0, 0, root->localEulerAngles().z + turn(rng)}); break;
+                case 2: root->setLocalScale({grow(rng), grow(rng), 1}); break;
+                case 3: child->setParent(any(roots), frame % 2 == 0); break;
+                case 4: child->setLocalPosition(child->localPosition() + Vec3{step(rng), step(rng), 0}); break;
+                case 5: areaOf()->setSize({size(rng), size(rng)}); break;
+                case 6: areaOf()->setOffset({step(rng), step(rng)}); break;
+                case 7: { auto* b = areaOf(); b->setTrigger(!b->isTrigger()); break; }
+                case 8: (frame % 3 ? child : root)->setActive(!(frame % 3 ? child : root)->activeSelf()); break;
+                case 9: { auto* b = areaOf(); b->setEnabled(!b->enabled()); break; }
+                case 10:
+                    child->setPosition({u(rng), u(rng), 0});
+                    BoxCollider2D::jumped(*child);
+                    for (auto& a : ref.areas)
+                        if (&a.box->gameObject() == child) a.swept = false;
+                    break;
+                case 11:  // an area goes, and another comes on an object that has none
+                    if (frame % 4 == 0 && child->getComponent<BoxCollider2D>()) child->destroyComponent<BoxCollider2D>();
+                    else if (!child->getComponent<BoxCollider2D>()) giveArea(*child, frame % 5 == 0);
+                    break;
+                case 12:
+                    if (frame % 6 == 0 && child->getComponent<BoxCollider2D>() && hung.size() < 40) {
+                        child->setPosition(child->position() + Vec3{step(rng) * 4, 0, 0});  // the copy sweeps from where it was
+                        GameObject& copy = w.instantiate(*child);
+                        copy.setName("c" + std::to_string(made++));
+                        hung.push_back(&copy);
+                        const Referee::Seen* from = ref.find(child->getComponent<BoxCollider2D>());
+                        ref.areas.push_back({copy.getComponent<BoxCollider2D>(), from->last, from->swept});  // it goes on from there
+                    }
+                    break;
+            }
+        }
+        const std::vector<std::string> want = ref.frame();
+        got.clear();
+        tw.frame();
+        ASSERT_EQ(got, want) << "frame " << frame;
     }
 }
 

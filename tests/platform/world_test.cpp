@@ -316,7 +316,7 @@ TEST_F(WorldTest, ThePointerGoesToTheTopmostObjectUnderIt) {
         GameObject& o = w.create(name);
         o.setPosition(at);
         o.addComponent<plat::SpriteRenderer>()->sortingOrder = order;
-        o.addComponent<plat::BoxCollider2D>()->size = {size.x, size.y};
+        o.addComponent<plat::BoxCollider2D>()->setSize({size.x, size.y});
         probeOn(o, std::string(name) + ":");
         return &o;
     };

@@ -57,7 +57,7 @@ TEST(AllScenes, EveryControlHasATouchAreaAFingerFinds) {
                 if (dynamic_cast<const plat::UIButton*>(c.get()) || dynamic_cast<const game::Offering*>(c.get())) control = true;
             }
             auto* box = o.getComponent<plat::BoxCollider2D>();
-            if (!control || !box || box->isTrigger) return;
+            if (!control || !box || box->isTrigger()) return;
             const plat::Rect r = box->worldRect();
             if (r.w == 0 || r.h == 0) return;  // scaled to nothing: a piece that pops in later
             if (r.w < kLeast || r.h < kLeast)

@@ -195,9 +195,9 @@ void registerPlatformComponents(Registry& r) {
     }
 
     r.add<BoxCollider2D>(BoxCollider2D::kType)
-        .field("size", &BoxCollider2D::size)
-        .field("offset", &BoxCollider2D::offset)
-        .field("trigger", &BoxCollider2D::isTrigger);
+        .custom("size", [](BoxCollider2D& b, const nlohmann::json& v, LoadContext& ctx) { b.setSize(readVec2(v, ctx, "size")); })
+        .custom("offset", [](BoxCollider2D& b, const nlohmann::json& v, LoadContext& ctx) { b.setOffset(readVec2(v, ctx, "offset")); })
+        .custom("trigger", [](BoxCollider2D& b, const nlohmann::json& v, LoadContext& ctx) { b.setTrigger(readBool(v, ctx, "trigger")); });
 
     r.add<UIImage>(UIImage::kType)
         .field("picture", &UIImage::picture)

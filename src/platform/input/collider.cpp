@@ -5,17 +5,37 @@
 
 namespace plat {
 
+BoxCollider2D::BoxCollider2D(const BoxCollider2D& o) : Behaviour(o), size_(o.size_), offset_(o.offset_), trigger_(o.trigger_) {
+    if (o.place_ != kNoPlace) o.world().areaSwept(o.place_, copiedSwept_, copiedHasSwept_);
+}
+
+void BoxCollider2D::setSize(Vec2 size) {
+    size_ = size;
+    if (place_ != kNoPlace) world().areaChanged(place_);
+}
+
+void BoxCollider2D::setOffset(Vec2 offset) {
+    offset_ = offset;
+    if (place_ != kNoPlace) world().areaChanged(place_);
+}
+
+void BoxCollider2D::setTrigger(bool on) {
+    if (on == trigger_) return;
+    trigger_ = on;
+    if (place_ != kNoPlace) world().areaSwitched();
+}
+
 Rect BoxCollider2D::worldRect() const {
     const GameObject& o = gameObject();
-    Vec3 c = o.transformPoint({offset.x, offset.y, 0});
+    Vec3 c = o.transformPoint({offset_.x, offset_.y, 0});
     Vec3 s = o.lossyScale();
-    float w = std::fabs(size.x * s.x), h = std::fabs(size.y * s.y);
+    float w = std::fabs(size_.x * s.x), h = std::fabs(size_.y * s.y);
     return Rect{c.x - w / 2, c.y - h / 2, w, h};
 }
 
 void BoxCollider2D::jumped(GameObject& obj) {
     for (auto& c : obj.components())
-        if (auto* b = dynamic_cast<BoxCollider2D*>(c.get())) b->hasSwept_ = false;
+        if (auto* b = dynamic_cast<BoxCollider2D*>(c.get()); b && b->place_ != kNoPlace) obj.world().areaJumped(b->place_);
     for (GameObject* ch : obj.children()) jumped(*ch);
 }
 

@@ -96,6 +96,7 @@ Vec3 GameObject::eulerAngles() const {
 
 void GameObject::setEulerAngles(Vec3 world) {
     localRot_ = parent_ ? world - parent_->eulerAngles() : world;
+    moved();
 }
 
 Vec3 GameObject::transformPoint(Vec3 local) const {
@@ -115,6 +116,15 @@ Vec3 GameObject::position() const {
 
 void GameObject::setPosition(Vec3 world) {
     localPos_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+    moved();
+}
+
+
+
+void GameObject::moved() {
+    if (movedSince_ == world_->areasWorkedOut_) return;
+    movedSince_ = world_->areasWorkedOut_;
+    world_->staleBelow(*this);
 }
 
 void GameObject::setParent(GameObject* p, bool keepWorld) {
@@ -126,6 +136,7 @@ void GameObject::setParent(GameObject* p, bool keepWorld) {
     Vec3 ws = lossyScale();
     if (parent_) std::erase(parent_->children_, this);
     parent_ = p;
+    moved();
     world_->activityChanged();  // under another parent it may be active, or above the scene, or not
     world_->wakeTree(*this);
     if (p) p->children_.push_back(this);

@@ -35,15 +35,24 @@ public:
 
     // Transform. Rotation is Euler degrees; only z turns the picture in this 2D world.
     Vec3 localPosition() const { return localPos_; }
-    void setLocalPosition(Vec3 p) { localPos_ = p; }
+    void setLocalPosition(Vec3 p) {
+        localPos_ = p;
+        moved();
+    }
     Vec3 position() const;  // world
     void setPosition(Vec3 world);
     Vec3 localEulerAngles() const { return localRot_; }
-    void setLocalEulerAngles(Vec3 e) { localRot_ = e; }
+    void setLocalEulerAngles(Vec3 e) {
+        localRot_ = e;
+        moved();
+    }
     Vec3 eulerAngles() const;  // world
     void setEulerAngles(Vec3 world);
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        moved();
+    }
     Vec3 lossyScale() const;
     // World point of a point given in this object's local frame, and back.
     Vec3 transformPoint(Vec3 local) const;
@@ -72,7 +81,8 @@ public:
             if (c->destroyed()) continue;
             // A class nothing derives from is its own type or not at all: no cast to try.
             if constexpr (std::is_final_v<T>) {
-                if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+                const Component& held = *c;
+                if (typeid(held) == typeid(T)) return static_cast<T*>(c.get());
             } else if (auto* t = dynamic_cast<T*>(c.get())) {
                 return t;
             }
@@ -103,6 +113,9 @@ private:
     friend class World;
     GameObject(World& w, std::string name);
     Component* attach(std::unique_ptr<Component> c);
+    // It or where it hangs changed: the world works out its touch areas, and those of the
+    // objects under it, again before it next tests them (once each between two tests).
+    void moved();
 
     World* world_;
     std::string name_;
@@ -111,6 +124,8 @@ private:
     bool destroyed_ = false;
     bool survives_ = false;
     bool above_ = false;  // on a root: it and its children are above the scene
+    uint32_t areas_ = 0;     // how many touch areas it has
+    uint64_t movedSince_ = 0;  // the world's areas were last worked out before this move
     Vec3 localPos_{};
     Vec3 localRot_{};
     Vec3 localScale_{1, 1, 1};

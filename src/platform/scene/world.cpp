@@ -86,6 +86,7 @@ GameObject& World::instantiate(const GameObject& original) {
     copy.localPos_ = original.localPos_;
     copy.localRot_ = original.localRot_;
     copy.localScale_ = original.localScale_;
+    copy.moved();
     copy.active_ = original.active_;
     for (auto& c : original.components_) {
         if (c->destroyed()) continue;
@@ -170,9 +171,15 @@ void World::componentAdded(Component& c) {
     wake(c.gameObject().slot_);
     // Touch areas are kept in a list of their own: the pointer and the triggers look only there.
     if (auto* b = dynamic_cast<BoxCollider2D*>(&c)) {
-        sweepOrder_.push_back(Ranked{0, static_cast<uint32_t>(colliders_.size())});
+        b->place_ = static_cast<uint32_t>(colliders_.size());
+        sweepOrder_.push_back(Ranked{0, b->place_});
         colliders_.push_back(b);
         areaOf_.push_back(-1);
+        AreaState st;
+        st.rect = b->copiedSwept_;  // a copy goes on from where its original was
+        st.swept = b->copiedHasSwept_;
+        areaStates_.push_back(st);
+        ++c.gameObject().areas_;
         ++sweepNew_;
     }
 }
@@ -504,18 +511,34 @@ void World::runTimersAndSequences() {
     }
 }
 
+void World::staleBelow(const GameObject& obj) {
+    if (obj.areas_)
+        for (auto& c : obj.components_) {
+            const Component& held = *c;
+            if (typeid(held) == typeid(BoxCollider2D)) areaStates_[static_cast<const BoxCollider2D&>(held).place_].stale = true;
+        }
+    for (const GameObject* ch : obj.children_) staleBelow(*ch);
+}
+
 void World::runTriggers() {
+    // Whether each area is live changes only as things are switched on or off, moved under
+    // another parent, added or destroyed: then every area is looked at again.
+    if (areasLookedAt_ != activity_ || destroyPending_) {
+        areasLookedAt_ = activity_;
+        liveTriggers_ = 0;
+        for (size_t c = 0; c < colliders_.size(); ++c) {
+            const BoxCollider2D* b = colliders_[c];
+            AreaState& st = areaStates_[c];
+            st.live = !b->destroyed() && b->enabled() && b->gameObject().activeInHierarchy();
+            st.trigger = b->trigger_;
+            if (st.live && st.trigger) ++liveTriggers_;
+        }
+    }
     // Most scenes have no trigger live most of the time: then nothing is tested and the areas
     // are not followed, and in the first frame with a trigger each starts from where it is.
-    bool anyLive = false;
-    for (BoxCollider2D* b : colliders_)
-        if (b->isTrigger && !b->destroyed() && b->enabled() && b->gameObject().activeInHierarchy()) {
-            anyLive = true;
-            break;
-        }
-    if (!anyLive) {
+    if (liveTriggers_ == 0) {
         if (areasFollowed_) {
-            for (BoxCollider2D* b : colliders_) b->hasSwept_ = false;
+            for (AreaState& st : areaStates_) st.swept = false;
             std::fill(areaOf_.begin(), areaOf_.end(), -1);
         }
         areasFollowed_ = false;
@@ -525,25 +548,28 @@ void World::runTriggers() {
     areasFollowed_ = true;
     // Every live area, where it was at the last test and where it is now.
     std::vector<Area>& all = scratchAreas_;
+    std::vector<Span>& spans = scratchSpans_;
     all.clear();
-    bool anyTrigger = false;
+    spans.clear();
+    constexpr float kSlack = 1e-3f;
+    ++areasWorkedOut_;  // what moves from here on is worked out at the next test
     for (size_t c = 0; c < colliders_.size(); ++c) {
-        BoxCollider2D* b = colliders_[c];
+        AreaState& st = areaStates_[c];
         areaOf_[c] = -1;
-        if (b->destroyed() || !b->enabled() || !b->gameObject().activeInHierarchy()) {
-            b->hasSwept_ = false;  // switched back on later, it starts from where it is then
+        if (!st.live) {
+            st.swept = false;  // switched back on later, it starts from where it is then
             continue;
         }
-        const Rect now = b->worldRect();
+        const Rect now = st.stale ? colliders_[c]->worldRect() : st.rect;
+        const Rect was = st.swept ? st.rect : now;
         areaOf_[c] = static_cast<int>(all.size());
-        all.push_back(Area{b, b->hasSwept_ ? b->swept_ : now, now});
-        b->swept_ = now;
-        b->hasSwept_ = true;
-        anyTrigger = anyTrigger || b->isTrigger;
-    }
-    if (!anyTrigger) {
-        contacts_.clear();
-        return;
+        all.push_back(Area{was, now, static_cast<uint32_t>(c)});
+        // What it covered over the frame, a hair wider so that rounding never loses a touch.
+        spans.push_back(Span{std::min(was.x, now.x) - kSlack, std::max(was.x + was.w, now.x + now.w) + kSlack,
+                             std::min(was.y, now.y) - kSlack, std::max(was.y + was.h, now.y + now.h) + kSlack, st.trigger});
+        st.rect = now;
+        st.stale = false;
+        st.swept = true;
     }
     // The pairs that may touch: a sweep from left to right over what each area covered this
     // frame, meeting only areas whose spans overlap, so the cost follows the areas and their
@@ -564,10 +590,12 @@ void World::runTriggers() {
         const Area& o = all[oi];
         const bool endsIn = t.now.overlaps(o.now);
         if (!endsIn && !sweptOverlap(t.was, t.now, o.was, o.now)) continue;
-        const Contact key{std::min(t.box->serial(), o.box->serial()), std::max(t.box->serial(), o.box->serial())};
+        const BoxCollider2D* tb = colliders_[t.collider];
+        const BoxCollider2D* ob = colliders_[o.collider];
+        const Contact key{std::min(tb->serial(), ob->serial()), std::max(tb->serial(), ob->serial())};
         if (endsIn) touching.push_back(key);
         if (!std::binary_search(contacts_.begin(), contacts_.end(), key))
-            enters.emplace_back(t.box->gameObject().handle(), o.box->gameObject().handle());
+            enters.emplace_back(tb->gameObject().handle(), ob->gameObject().handle());
     }
     std::sort(touching.begin(), touching.end());
     contacts_.swap(touching);
@@ -584,21 +612,15 @@ void World::runTriggers() {
 }
 
 void World::sweepCandidates(const std::vector<Area>& all, std::vector<std::pair<uint32_t, uint32_t>>& pairs) {
-    // What each area covered over the frame, a hair wider so that rounding never loses a touch.
-    constexpr float kSlack = 1e-3f;
-    std::vector<Span>& spans = scratchSpans_;
-    spans.clear();
-    for (const Area& a : all)
-        spans.push_back(Span{std::min(a.was.x, a.now.x) - kSlack, std::max(a.was.x + a.was.w, a.now.x + a.now.w) + kSlack,
-                             std::min(a.was.y, a.now.y) - kSlack, std::max(a.was.y + a.was.h, a.now.y + a.now.h) + kSlack,
-                             a.box->isTrigger});
+    const std::vector<Span>& spans = scratchSpans_;  // what each area covered this frame
     // The pair as the test takes it: the trigger first; of two triggers the older one.
     auto add = [&](uint32_t i, uint32_t j) {
-        const BoxCollider2D* a = all[i].box;
-        const BoxCollider2D* b = all[j].box;
-        if (!a->isTrigger && !b->isTrigger) return;
+        const bool ta = spans[i].trigger, tb = spans[j].trigger;
+        if (!ta && !tb) return;
+        const BoxCollider2D* a = colliders_[all[i].collider];
+        const BoxCollider2D* b = colliders_[all[j].collider];
         if (&a->gameObject() == &b->gameObject()) return;
-        const bool aFirst = a->isTrigger && (!b->isTrigger || a->serial() < b->serial());
+        const bool aFirst = ta && (!tb || a->serial() < b->serial());
         pairs.emplace_back(aFirst ? i : j, aFirst ? j : i);
     };
     // An area somewhere beyond the numbers (a broken position) meets every other one.
@@ -671,17 +693,23 @@ void World::endOfFrame() {
         placeNow.assign(colliders_.size(), 0);
         size_t kept = 0;
         for (size_t c = 0; c < colliders_.size(); ++c) {
-            if (colliders_[c]->destroyed()) {
+            BoxCollider2D* b = colliders_[c];
+            if (b->destroyed()) {
                 placeNow[c] = UINT32_MAX;
+                b->place_ = BoxCollider2D::kNoPlace;
+                --b->gameObject().areas_;
                 continue;
             }
             placeNow[c] = static_cast<uint32_t>(kept);
-            colliders_[kept] = colliders_[c];
+            b->place_ = static_cast<uint32_t>(kept);
+            colliders_[kept] = b;
             areaOf_[kept] = areaOf_[c];
+            areaStates_[kept] = areaStates_[c];
             ++kept;
         }
         colliders_.resize(kept);
         areaOf_.resize(kept);
+        areaStates_.resize(kept);
         std::erase_if(sweepOrder_, [&](Ranked& r) {
             r.collider = placeNow[r.collider];
             return r.collider == UINT32_MAX;

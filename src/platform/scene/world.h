@@ -295,6 +295,7 @@ private:
     using NameIndex = std::unordered_map<std::string, std::vector<GameObject*>, StrHash, std::equal_to<>>;
 
     friend class GameObject;
+    friend class BoxCollider2D;
     void indexName(GameObject& obj);
     void unindexName(GameObject& obj);
     void markDestroyed(GameObject& obj);
@@ -305,8 +306,20 @@ private:
     void wake(uint32_t slot);
     void runTimersAndSequences();
     void runTriggers();
+    // The touch areas of the object and of everything under it are to be worked out again.
+    void staleBelow(const GameObject& obj);
+    // From the touch areas: its box changed; a trigger was switched; it jumped; and what it
+    // had of its last contact test (for a copy of it).
+    void areaChanged(uint32_t place) { areaStates_[place].stale = true; }
+    void areaSwitched() { areasLookedAt_ = 0; }
+    void areaJumped(uint32_t place) { areaStates_[place].swept = false; }
+    void areaSwept(uint32_t place, Rect& rect, bool& swept) const {
+        rect = areaStates_[place].rect;
+        swept = areaStates_[place].swept;
+    }
     struct Area;
-    // The pairs of areas that may have touched this frame (trigger first), found by a sweep.
+    // The pairs of areas that may have touched this frame (trigger first), found by a sweep
+    // over what each covered (scratchSpans_, beside `all`).
     void sweepCandidates(const std::vector<Area>& all, std::vector<std::pair<uint32_t, uint32_t>>& pairs);
     void endOfFrame();
     void clearSceneObjects();
@@ -369,8 +382,18 @@ private:
     uint64_t calmSoundFrame_ = ~uint64_t{0};  // the frame in which calm play last let a sound be heard
     ObjectHandle pressed_;
     struct Area {
-        BoxCollider2D* box;
-        Rect was, now;  // at the last contact test, and now
+        Rect was, now;      // at the last contact test, and now
+        uint32_t collider;  // its place in colliders_
+    };
+    // Each touch area as the contact test last saw it, in one array beside colliders_: a
+    // frame reads these instead of every area and its object, and works out again only the
+    // rectangles of areas that were moved or changed.
+    struct AreaState {
+        Rect rect{};          // what it covers, as last worked out; when swept, as of the last test
+        bool stale = true;    // it, its object or something above it changed since
+        bool live = false;    // on, on an active object, not going
+        bool trigger = false;
+        bool swept = false;   // tested last time and since then neither off nor jumped
     };
     struct Span {
         float x0, x1, y0, y1;
@@ -385,6 +408,14 @@ private:
     bool areasFollowed_ = false;             // a trigger was live last frame: the areas were tested
     std::vector<BoxCollider2D*> colliders_;  // every live touch area, in creation order
     std::vector<int> areaOf_;                // each one's place among this frame's live areas; -1: not tested
+    std::vector<AreaState> areaStates_;      // the same areas as the test last saw them
+    // Counts the times the areas were brought up to date: an object moved again before the
+    // next time has nothing more to say (see GameObject::moved).
+    uint64_t areasWorkedOut_ = 1;
+    // activity_ when the areas' live flags were last worked out (0: work them out again), and
+    // how many live triggers there were then.
+    uint64_t areasLookedAt_ = 0;
+    size_t liveTriggers_ = 0;
     std::vector<Ranked> sweepOrder_;         // the same areas from left to right, as of the last test
     size_t sweepNew_ = 0;                    // areas added since the last test
     // Reused every frame by the contact test: no allocation per frame.

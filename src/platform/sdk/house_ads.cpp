@@ -322,7 +322,7 @@ void HouseAds::attach(World& world) {
     GameObject& close = world.create("AdClose", &layer);
     close.addComponent<HouseClose>()->ads = this;
     auto* box = close.addComponent<BoxCollider2D>();
-    box->size = {0.9f, 0.9f};
+    box->setSize({0.9f, 0.9f});
     close.setActive(false);
     close_ = close.handle();
     world.placeAbove(layer);

@@ -23,14 +23,15 @@ const char* tweenKindName(TweenKind k);
 // One request to animate one object. Built fluently:
 //   Tween::move().x(1.2f).y(-0.5f).time(1).ease(Ease::linear).then("NextStep", controller)
 struct TweenCommand {
+    // What every frame of the tween reads comes first.
     TweenKind kind = TweenKind::Move;
+    Ease easing = Ease::easeOutExpo;
+    LoopType looping = LoopType::None;
+    bool isLocal = false;
     std::optional<float> ax, ay, az;  // the axes given; the others keep their start value
     float duration = 1;
     float wait = 0;
     std::optional<float> spd;
-    Ease easing = Ease::easeOutExpo;
-    LoopType looping = LoopType::None;
-    bool isLocal = false;
     std::string onComplete;
     ObjectHandle completionTarget;  // none: the animated object
 
@@ -88,17 +89,19 @@ public:
     std::vector<TweenInfo> tweensOf(const GameObject& target) const;
 
 private:
-    struct Running {
+    // Laid out for the frame's pass over every tween: what it reads of each fills the first
+    // cache line and the head of the command the second.
+    struct alignas(64) Running {
         ObjectHandle target;
-        TweenCommand cmd;
         bool started = false;
         bool paused = false;
         bool dead = false;
         bool forward = true;
-        double delayLeft = 0;
         double elapsed = 0;
         double length = 0;  // seconds of one pass
         Vec3 from{}, dest{};
+        TweenCommand cmd;
+        double delayLeft = 0;
         Vec3 base{};  // punch: where the object springs back to
     };
     struct Fill {

@@ -14,7 +14,7 @@ namespace plat {
 
 class World;
 
-class GameObject {
+class alignas(64) GameObject {
 public:
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
@@ -22,7 +22,6 @@ public:
 
     const std::string& name() const { return name_; }
     void setName(std::string name);
-    std::string tag;
 
     // Activity: inactive objects are not drawn, get no pointer and run nothing.
     bool activeSelf() const { return active_; }
@@ -117,21 +116,26 @@ private:
     // objects under it, again before it next tests them (once each between two tests).
     void moved();
 
+    // What a frame asks of many objects (are you on, where are you, did you move) comes first,
+    // in one cache line of its own; the names, asked after seldom, come last.
     World* world_;
-    std::string name_;
-    uint32_t slot_ = 0;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    Vec3 localPos_{};
+    uint32_t movedSince_ = 0;  // the world's areas were last worked out before this move
+    uint32_t areas_ = 0;       // how many touch areas it has
     bool active_ = true;
     bool destroyed_ = false;
     bool survives_ = false;
     bool above_ = false;  // on a root: it and its children are above the scene
-    uint32_t areas_ = 0;     // how many touch areas it has
-    uint64_t movedSince_ = 0;  // the world's areas were last worked out before this move
-    Vec3 localPos_{};
     Vec3 localRot_{};
     Vec3 localScale_{1, 1, 1};
-    GameObject* parent_ = nullptr;
-    std::vector<GameObject*> children_;
+    uint32_t slot_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
+    std::string name_;
+
+public:
+    std::string tag;  // last, with the name: see above
 };
 
 }  // namespace plat

@@ -552,7 +552,13 @@ void World::runTriggers() {
     all.clear();
     spans.clear();
     constexpr float kSlack = 1e-3f;
-    ++areasWorkedOut_;  // what moves from here on is worked out at the next test
+    // What moves from here on is worked out at the next test. Once in a couple of years of
+    // frames the count comes round again: every object starts afresh then.
+    if (++areasWorkedOut_ == 0) {
+        for (auto& sl : slots_)
+            if (sl.obj) sl.obj->movedSince_ = 0;
+        areasWorkedOut_ = 1;
+    }
     for (size_t c = 0; c < colliders_.size(); ++c) {
         AreaState& st = areaStates_[c];
         areaOf_[c] = -1;

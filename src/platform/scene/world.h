@@ -411,7 +411,7 @@ private:
     std::vector<AreaState> areaStates_;      // the same areas as the test last saw them
     // Counts the times the areas were brought up to date: an object moved again before the
     // next time has nothing more to say (see GameObject::moved).
-    uint64_t areasWorkedOut_ = 1;
+    uint32_t areasWorkedOut_ = 1;
     // activity_ when the areas' live flags were last worked out (0: work them out again), and
     // how many live triggers there were then.
     uint64_t areasLookedAt_ = 0;

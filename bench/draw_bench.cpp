@@ -9,10 +9,16 @@
 // Then the game's busiest scene, and the packing room with an item held, as they are drawn:
 // collecting the draw list with every flourish on (a held item lifted, the ambient motion)
 // and drawing it, against the bare loop drawing the same scene with the flourishes off.
+//
+// Before the timing, what each scene's frame allocates as the window draws it, drawn whole and
+// over its still layer: SDL's allocator (its temporary surfaces), and the game's own operator
+// new, collecting the draw list and drawing it.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <map>
 #include <memory>
 #include <string>
@@ -264,6 +270,12 @@ struct SdlAllocations {
     }
 };
 
+// What the game itself allocates (operator new) while counting is on.
+struct GameAllocations {
+    static inline bool counting = false;
+    static inline size_t bytes = 0, count = 0;
+};
+
 // Keeps each benchmark's median time per frame for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -277,6 +289,18 @@ public:
 };
 
 }  // namespace
+
+void* operator new(size_t n) {
+    if (GameAllocations::counting) {
+        GameAllocations::bytes += n;
+        ++GameAllocations::count;
+    }
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+// Kept out of line: inlined, the compiler would take free() after a new for a mismatch.
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
     SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -372,6 +396,15 @@ int main(int argc, char** argv) {
 
     // SDL's allocations per frame as each scene is drawn the way the window draws it.
     SdlAllocations::install();
+    for (const auto& s : setups) {  // the 300 sprites, half of them turned
+        s->front.draw(scene);
+        SdlAllocations::bytes = SdlAllocations::count = 0;
+        constexpr int kFrames = 20;
+        for (int f = 0; f < kFrames; ++f) s->front.draw(scene);
+        std::printf("%s: %zu sprites, SDL allocates %.1f KB in %.1f blocks a frame\n", s->name.c_str(), scene.items.size(),
+                    static_cast<double>(SdlAllocations::bytes) / 1024.0 / kFrames,
+                    static_cast<double>(SdlAllocations::count) / kFrames);
+    }
     for (const auto& sc : scenes)
         for (bool layers : {false, true}) {
             plat::World& w = sc->game->world();
@@ -382,14 +415,27 @@ int main(int argc, char** argv) {
             }
             SdlAllocations::bytes = SdlAllocations::count = 0;
             constexpr int kFrames = 60;
+            size_t listBytes = 0, listCount = 0;  // the game's own, collecting the list and drawing it
+            GameAllocations::bytes = GameAllocations::count = 0;
             for (int f = 0; f < kFrames; ++f) {
+                GameAllocations::counting = true;
                 w.collectDrawList(sc->list);
+                listBytes += GameAllocations::bytes;
+                listCount += GameAllocations::count;
+                GameAllocations::bytes = GameAllocations::count = 0;
                 sc->s->front.draw(sc->list);
+                GameAllocations::counting = false;
             }
-            std::printf("%s: scene %s%s, SDL allocates %.1f KB in %.1f blocks a frame\n", sc->s->name.c_str(),
-                        w.sceneName().c_str(), layers ? " over its still layer" : " drawn whole",
-                        static_cast<double>(SdlAllocations::bytes) / 1024.0 / kFrames,
-                        static_cast<double>(SdlAllocations::count) / kFrames);
+            auto perFrame = [](size_t bytes, size_t count) {
+                char text[64];
+                std::snprintf(text, sizeof text, "%.1f KB in %.1f blocks", static_cast<double>(bytes) / 1024.0 / kFrames,
+                              static_cast<double>(count) / kFrames);
+                return std::string(text);
+            };
+            std::printf("%s: scene %s%s, SDL allocates %s a frame; the game %s collecting the list, %s drawing it\n",
+                        sc->s->name.c_str(), w.sceneName().c_str(), layers ? " over its still layer" : " drawn whole",
+                        perFrame(SdlAllocations::bytes, SdlAllocations::count).c_str(), perFrame(listBytes, listCount).c_str(),
+                        perFrame(GameAllocations::bytes, GameAllocations::count).c_str());
             sc->s->front.setStillLayers(false);
         }
 

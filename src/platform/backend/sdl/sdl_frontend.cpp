@@ -246,6 +246,7 @@ void SdlFrontEnd::close() {
     if (turned_) SDL_DestroyTexture(turned_);
     turned_ = nullptr;
     turnedW_ = turnedH_ = 0;
+    sources_.clear();
     if (layer_) SDL_DestroyTexture(layer_);
     layer_ = nullptr;
     if (canvas_) SDL_DestroyTexture(canvas_);
@@ -1214,6 +1215,49 @@ bool SdlFrontEnd::stretchIntoScratch(SDL_Texture* texture, SDL_BlendMode mode, c
     return read;
 }
 
+// The picture a turned copy turns: the part src of the texture stretched to w x h. A sprite
+// that sways keeps its size, so the stretch of the last few are kept (a window's worth of
+// pixels at most) and read again while they are wanted; the texture is then drawn into the
+// scratch texture only once, not every frame.
+const std::vector<uint32_t>* SdlFrontEnd::turnSource(SDL_Texture* texture, SDL_BlendMode mode, SDL_ScaleMode scale,
+                                                     const SDL_Rect& src, int w, int h) {
+    if (sourceReleases_ != cache_.releases()) {  // a texture went: an address may name another now
+        sources_.clear();
+        sourceReleases_ = cache_.releases();
+    }
+    const uint64_t now = ++sourceClock_;
+    for (TurnSource& t : sources_)
+        if (t.texture == texture && t.scale == scale && t.w == w && t.h == h && SDL_RectEquals(&t.src, &src)) {
+            t.used = now;
+            return &t.px;
+        }
+    constexpr size_t kMostSources = 16;
+    const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
+    size_t kept = 0;
+    for (const TurnSource& t : sources_) kept += t.px.size();
+    TurnSource* slot = nullptr;
+    if (sources_.size() < kMostSources && kept + pixels <= static_cast<size_t>(std::max(1, width())) * static_cast<size_t>(std::max(1, height()))) {
+        slot = &sources_.emplace_back();
+    } else if (!sources_.empty()) {  // the one wanted least lately makes room, if that is room enough
+        slot = &*std::min_element(sources_.begin(), sources_.end(), [](const TurnSource& a, const TurnSource& b) { return a.used < b.used; });
+        if (slot->px.capacity() < pixels) slot = nullptr;
+    }
+    std::vector<uint32_t>& into = slot ? slot->px : turnSource_;
+    if (!stretchIntoScratch(texture, mode, src, {0, 0, w, h}, &into)) {
+        if (slot) slot->texture = nullptr;
+        return nullptr;
+    }
+    if (slot) {
+        slot->texture = texture;
+        slot->scale = scale;
+        slot->src = src;
+        slot->w = w;
+        slot->h = h;
+        slot->used = now;
+    }
+    return &into;
+}
+
 // A texture kept for the software renderer's copies, grown to hold w x h (at least the
 // window's size when asked, at most four windows' worth of pixels).
 bool SdlFrontEnd::roomIn(SDL_Texture*& texture, int& haveW, int& haveH, int w, int h, int access, bool windowSized) {
@@ -1253,12 +1297,13 @@ bool SdlFrontEnd::turnThroughScratch(const SpriteCommand& cmd) {
     const sdl::Turn turn = sdl::turnOf(to.w, to.h, cmd.angle, d.w / 2.0f, d.h / 2.0f);
     if (turn.w <= 0 || turn.h <= 0) return false;
     if (!roomIn(turned_, turnedW_, turnedH_, turn.w, turn.h, SDL_TEXTUREACCESS_STREAMING, false)) return false;
-    if (!stretchIntoScratch(cmd.texture, mode, src, {0, 0, to.w, to.h}, &turnSource_)) return false;
+    const std::vector<uint32_t>* source = turnSource(cmd.texture, mode, scale, src, to.w, to.h);
+    if (!source) return false;
     void* pixels = nullptr;
     int pitch = 0;
     const SDL_Rect box{0, 0, turn.w, turn.h};
     if (SDL_LockTexture(turned_, &box, &pixels, &pitch) != 0) return false;
-    sdl::turnPixels(turnSource_.data(), to.w, to.h, to.w, turn, cmd.flip & SDL_FLIP_HORIZONTAL, cmd.flip & SDL_FLIP_VERTICAL,
+    sdl::turnPixels(source->data(), to.w, to.h, to.w, turn, cmd.flip & SDL_FLIP_HORIZONTAL, cmd.flip & SDL_FLIP_VERTICAL,
                     scale != SDL_ScaleModeNearest, static_cast<uint32_t*>(pixels), pitch / 4);
     SDL_UnlockTexture(turned_);
     SDL_SetTextureBlendMode(turned_, mode);

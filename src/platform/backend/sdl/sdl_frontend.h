@@ -188,6 +188,8 @@ private:
     bool stretchIntoScratch(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Rect& src, const SDL_Rect& part,
                             std::vector<uint32_t>* into);
     bool roomIn(SDL_Texture*& texture, int& haveW, int& haveH, int w, int h, int access, bool windowSized);
+    const std::vector<uint32_t>* turnSource(SDL_Texture* texture, SDL_BlendMode mode, SDL_ScaleMode scale, const SDL_Rect& src,
+                                            int w, int h);
     // One frame as SDL calls, with what they depend on.
     struct Frame {
         Viewport view;
@@ -269,6 +271,17 @@ private:
     SDL_Texture* turned_ = nullptr;   // where they are turned or mirrored (as large as the largest)
     int turnedW_ = 0, turnedH_ = 0;
     std::vector<uint32_t> turnSource_;  // the picture at the copy's size, read back to be turned
+    struct TurnSource {                 // one kept
+        SDL_Texture* texture = nullptr;
+        SDL_ScaleMode scale = SDL_ScaleModeLinear;
+        SDL_Rect src{};
+        int w = 0, h = 0;
+        uint64_t used = 0;
+        std::vector<uint32_t> px;
+    };
+    std::vector<TurnSource> sources_;
+    size_t sourceReleases_ = 0;
+    uint64_t sourceClock_ = 0;
     size_t fittedPixels_ = 0, fitReleases_ = 0;
     uint64_t fitClock_ = 0;
     Frame next_, shown_;             // the frame being drawn; the one on the screen

@@ -445,6 +445,7 @@ bool PictureCache::collectAhead() {
     if (!helpers_) return false;
     std::vector<Job> done;
     const bool coming = helpers_->takeDone(done);
+    callsWithoutHelp_ = done.empty() ? callsWithoutHelp_ + 1 : 0;
     for (Job& job : done) {
         const Key key{job.picture.get(), job.bucket};
         if (!entries_.count(key)) aheadDone_.insert_or_assign(key, std::move(job));
@@ -452,9 +453,29 @@ bool PictureCache::collectAhead() {
     return coming;
 }
 
-// The next picture of the list for this thread to draw; false when there is none.
+namespace {
+
+// Whether drawing the picture asks the fonts for something: words, or an emoji not yet kept.
+// That is one call of a few milliseconds that cannot be cut into pieces.
+bool asksFonts(const Picture& p, const GlyphStore& glyphs, int depth = 0) {
+    if (p.kind == PictureKind::Text) return true;
+    if (p.kind == PictureKind::Glyph) return !glyphs.find(p.text);
+    if (p.kind != PictureKind::Group || depth >= kMaxGroupDepth) return false;
+    return std::any_of(p.parts.begin(), p.parts.end(), [&](const PicturePart& part) {
+        return part.picture && asksFonts(*part.picture, glyphs, depth + 1);
+    });
+}
+
+}  // namespace
+
+// The next picture of the list for this thread to draw; false when there is none. With
+// helpers, what asks the fonts is left to the idle-time one, its one long call would not keep
+// to the budget; unless that one has handed nothing back for half a second (it gets no time).
 bool PictureCache::startMine() {
-    for (Job job; helpers_ ? helpers_->takeSmallest(job) : !aheadQueue_.empty();) {
+    constexpr int kPatience = 30;  // calls, about a frame each
+    const bool starved = callsWithoutHelp_ > kPatience;
+    const auto mine = [this, starved](const Job& job) { return starved || !asksFonts(*job.picture, glyphs_); };
+    for (Job job; helpers_ ? helpers_->takeSmallest(job, mine) : !aheadQueue_.empty();) {
         if (!helpers_) {
             job = std::move(aheadQueue_.front());
             aheadQueue_.pop_front();
@@ -501,6 +522,7 @@ void PictureCache::readAhead(const std::vector<std::pair<PicturePtr, float>>& up
     aheadQueue_.clear();
     if (!upcoming.empty() && !startHelpers()) aheadQueue_.assign(std::make_move_iterator(jobs.begin()), std::make_move_iterator(jobs.end()));
     else if (helpers_) helpers_->post(std::move(jobs));
+    callsWithoutHelp_ = 0;
 }
 
 bool PictureCache::takeAhead(double budgetSeconds) {
@@ -657,12 +679,15 @@ void PictureCache::Helpers::post(std::vector<Job> jobs) {
     wake_.notify_all();
 }
 
-bool PictureCache::Helpers::takeSmallest(Job& out) {
+bool PictureCache::Helpers::takeSmallest(Job& out, const std::function<bool(const Job&)>& wanted) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (queue_.empty()) return false;
-    out = std::move(queue_.back());  // the queue runs biggest first
-    queue_.pop_back();
-    return true;
+    for (auto it = queue_.rbegin(); it != queue_.rend(); ++it) {  // the queue runs biggest first
+        if (!wanted(*it)) continue;
+        out = std::move(*it);
+        queue_.erase(std::next(it).base());
+        return true;
+    }
+    return false;
 }
 
 bool PictureCache::Helpers::takeDone(std::vector<Job>& out) {

@@ -271,8 +271,8 @@ private:
         // The read-ahead: posted jobs replace those not yet begun; done ones wait in takeDone().
         void post(std::vector<Job> jobs);
         bool takeDone(std::vector<Job>& out);  // false once nothing is queued, drawn or done
-        // The smallest job not yet begun, for the caller to draw.
-        bool takeSmallest(Job& out);
+        // The smallest job not yet begun that the caller wants, for it to draw.
+        bool takeSmallest(Job& out, const std::function<bool(const Job&)>& wanted);
     private:
         void workBatches(Painter& painter);
         void workAhead(Painter& painter);
@@ -349,6 +349,7 @@ private:
     std::unordered_map<Key, Job, KeyHash> aheadDone_;  // drawn ahead, not yet textures
     std::optional<Upload> upload_;
     double pieceSeconds_ = 0, uploadSeconds_ = 0;      // how long the last of each took
+    int callsWithoutHelp_ = 0;                         // since the idle-time helper handed back a picture
     std::unordered_map<int, RawTexture> raw_;
     std::unordered_map<const Picture*, RawBinding> rawBindings_;
     int nextRawId_ = 1;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -619,7 +620,14 @@ struct Game::WindowLoop {
         finished.name = world.sceneName();  // the same text most frames: no new allocation
         finished.work = spent;
         finished.shown = shown;
-        return !(exitAfter > 0 && ++drawn >= exitAfter);
+        if (exitAfter > 0 && ++drawn >= exitAfter) {
+            // Whoever timed the start (the start-up benchmark) hears the moment the frames were on
+            // the screen, before the tidy exit.
+            std::fputs("frames shown\n", stdout);
+            std::fflush(stdout);
+            return false;
+        }
+        return true;
     }
 
     bool onlyOpening() const {

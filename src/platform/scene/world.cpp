@@ -176,6 +176,7 @@ void World::componentAdded(Component& c) {
         colliders_.push_back(b);
         areaOf_.push_back(-1);
         AreaState st;
+        st.object = c.gameObject().slot_;
         st.rect = b->copiedSwept_;  // a copy goes on from where its original was
         st.swept = b->copiedHasSwept_;
         areaStates_.push_back(st);
@@ -572,7 +573,8 @@ void World::runTriggers() {
         all.push_back(Area{was, now, static_cast<uint32_t>(c)});
         // What it covered over the frame, a hair wider so that rounding never loses a touch.
         spans.push_back(Span{std::min(was.x, now.x) - kSlack, std::max(was.x + was.w, now.x + now.w) + kSlack,
-                             std::min(was.y, now.y) - kSlack, std::max(was.y + was.h, now.y + now.h) + kSlack, st.trigger});
+                             std::min(was.y, now.y) - kSlack, std::max(was.y + was.h, now.y + now.h) + kSlack, st.object,
+                             st.trigger});
         st.rect = now;
         st.stale = false;
         st.swept = true;
@@ -620,13 +622,12 @@ void World::runTriggers() {
 void World::sweepCandidates(const std::vector<Area>& all, std::vector<std::pair<uint32_t, uint32_t>>& pairs) {
     const std::vector<Span>& spans = scratchSpans_;  // what each area covered this frame
     // The pair as the test takes it: the trigger first; of two triggers the older one.
+    // The areas are in the order they were made, so the older of two is the one first here.
     auto add = [&](uint32_t i, uint32_t j) {
         const bool ta = spans[i].trigger, tb = spans[j].trigger;
         if (!ta && !tb) return;
-        const BoxCollider2D* a = colliders_[all[i].collider];
-        const BoxCollider2D* b = colliders_[all[j].collider];
-        if (&a->gameObject() == &b->gameObject()) return;
-        const bool aFirst = ta && (!tb || a->serial() < b->serial());
+        if (spans[i].object == spans[j].object) return;
+        const bool aFirst = ta && (!tb || i < j);
         pairs.emplace_back(aFirst ? i : j, aFirst ? j : i);
     };
     // An area somewhere beyond the numbers (a broken position) meets every other one.

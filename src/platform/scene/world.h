@@ -390,6 +390,7 @@ private:
     // rectangles of areas that were moved or changed.
     struct AreaState {
         Rect rect{};          // what it covers, as last worked out; when swept, as of the last test
+        uint32_t object = 0;  // its object's slot
         bool stale = true;    // it, its object or something above it changed since
         bool live = false;    // on, on an active object, not going
         bool trigger = false;
@@ -397,6 +398,7 @@ private:
     };
     struct Span {
         float x0, x1, y0, y1;
+        uint32_t object;  // the slot of the area's object
         bool trigger;
     };
     struct Ranked {

@@ -79,6 +79,26 @@ void expectColor(Rgb got, Rgb want, const char* what) {
 }
 
 const Color kBackground{0.2f, 0.4f, 0.6f, 1};
+
+// A small scene of each kind of picture: a gradient sky, a tinted outlined card and an emoji.
+DrawList skyCardAndGlyph(bool skyIsBackdrop) {
+    DrawList list;
+    list.camera.background = kBackground;
+    auto sky = std::make_shared<Picture>(*shape(PictureKind::Gradient, 12, 7, {1, 0.9f, 0.5f, 1}));
+    sky->color2 = {0.3f, 0.6f, 1, 1};
+    sky->backdrop = skyIsBackdrop;
+    list.items.push_back(item(std::move(sky), 0, 0));
+    auto card = std::const_pointer_cast<Picture>(shape(PictureKind::RoundRect, 2.3f, 1.1f, {0.9f, 0.3f, 0.2f, 1}));
+    card->radius = 0.3f;
+    card->outline = {{1, 1, 1, 1}, 0.08f};
+    list.items.push_back(item(card, -1.21f, 0.37f));
+    list.items.back().tint = {1, 0.8f, 0.8f, 0.6f};
+    auto glyph = std::const_pointer_cast<Picture>(shape(PictureKind::Glyph, 0, 1.3f, {1, 1, 1, 1}));
+    glyph->text = "🍔";
+    list.items.push_back(item(glyph, 1.52f, -0.43f));
+    return list;
+}
+
 const Rgb kBg{51, 102, 153};
 
 class SdlRender : public ::testing::Test {
@@ -627,19 +647,8 @@ TEST(SdlRenderFitted, ASpriteFittedToItsSizeLooksTheSame) {
         if (renderer == SdlOptions::Renderer::Accelerated && !gl) continue;  // no GL on the offscreen driver here
         SCOPED_TRACE(front.rendererName());
         front.setStillLayers(false);  // every frame drawn whole, through the fitted textures
-        DrawList list;
-        list.camera.background = kBackground;
-        auto sky = std::make_shared<Picture>(*shape(PictureKind::Gradient, 12, 7, {1, 0.9f, 0.5f, 1}));
-        sky->color2 = {0.3f, 0.6f, 1, 1};
-        list.items.push_back(item(std::move(sky), 0, 0));
-        auto card = std::const_pointer_cast<Picture>(shape(PictureKind::RoundRect, 2.3f, 1.1f, {0.9f, 0.3f, 0.2f, 1}));
-        card->radius = 0.3f;
-        card->outline = {{1, 1, 1, 1}, 0.08f};
-        list.items.push_back(item(card, -1.21f, 0.37f));
-        list.items.back().tint = {1, 0.8f, 0.8f, 0.6f};
-        auto glyph = std::const_pointer_cast<Picture>(shape(PictureKind::Glyph, 0, 1.3f, {1, 1, 1, 1}));
-        glyph->text = "🍔";
-        list.items.push_back(item(glyph, 1.52f, -0.43f));
+        DrawList list = skyCardAndGlyph(false);
+        const PicturePtr card = list.items[1].picture;
         list.items.back().scale = {0.83f, 0.83f};
         // Half off the window's edge: drawn whole, then cut.
         list.items.push_back(item(card, 5.9f, -2.1f));
@@ -777,20 +786,7 @@ TEST(SdlRenderKeptFrame, TheNextLaunchShowsTheFirstFrameAsItWasDrawn) {
 #else
     const auto renderers = {SdlOptions::Renderer::Software, SdlOptions::Renderer::Accelerated};
 #endif
-    DrawList menu;
-    menu.camera.background = kBackground;
-    auto sky = std::make_shared<Picture>(*shape(PictureKind::Gradient, 12, 7, {1, 0.9f, 0.5f, 1}));
-    sky->color2 = {0.3f, 0.6f, 1, 1};
-    sky->backdrop = true;
-    menu.items.push_back(item(std::move(sky), 0, 0));
-    auto card = std::const_pointer_cast<Picture>(shape(PictureKind::RoundRect, 2.3f, 1.1f, {0.9f, 0.3f, 0.2f, 1}));
-    card->radius = 0.3f;
-    card->outline = {{1, 1, 1, 1}, 0.08f};
-    menu.items.push_back(item(card, -1.21f, 0.37f));
-    menu.items.back().tint = {1, 0.8f, 0.8f, 0.6f};
-    auto glyph = std::const_pointer_cast<Picture>(shape(PictureKind::Glyph, 0, 1.3f, {1, 1, 1, 1}));
-    glyph->text = "🍔";
-    menu.items.push_back(item(glyph, 1.52f, -0.43f));
+    DrawList menu = skyCardAndGlyph(true);
     menu.items.back().rotation = 12;
     DrawList tinted = menu;
     tinted.items[1].tint = {1, 1, 1, 1};

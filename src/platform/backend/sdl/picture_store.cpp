@@ -188,6 +188,11 @@ MappedFile PictureStore::readFrame(const std::string& recipe) const {
     size_t bytes = 0;
     const size_t most = sizeof(FrameHeader) + recipe.size() + 4096 + size_t(kMaxFrameSide) * kMaxFrameSide * 4;
     void* map = mapRegularFile(dir_ + "/frame-" + hashName(recipe) + ".pic", bytes, most);
+#ifdef MADV_POPULATE_READ
+    // The frame is read whole as it is uploaded: its pages are mapped here, on the helper
+    // that reads it while the window opens, not one fault at a time during the upload.
+    if (map) ::madvise(map, bytes, MADV_POPULATE_READ);  // an older kernel maps them as they are read
+#endif
     return map ? MappedFile(map, bytes) : MappedFile();
 }
 

@@ -134,27 +134,24 @@ bool SdlFrontEnd::open(const SdlOptions& o, std::string& error, const DrawList* 
     // Looking for them takes a while (the device manager's library, a walk of /sys): that
     // waits until the first frame is on the screen.
     padsLater_ = !o.headless;
-    if (TTF_Init() != 0) {
-        error = std::string("cannot start SDL_ttf: ") + TTF_GetError();
-        close();
-        return false;
-    }
-    ttfInit_ = true;
-    if (!fonts_.open(o.emojiFont, o.textFont, error)) {
-        close();
-        return false;
-    }
-
-    // Making the renderer takes the longest; meanwhile a helper draws the first frame's
-    // pictures into pixels (this thread leaves the cache and the fonts alone till it is done).
+    // Making the renderer takes the longest; meanwhile a helper opens the fonts and draws the
+    // first frame's pictures into pixels (this thread leaves the fonts and the cache alone
+    // till it is done).
     std::vector<std::string> early;  // the helper's warnings, passed on once it is done
     cache_.init(nullptr, &fonts_, [&early](const std::string& line) { early.push_back(line); });
-    std::thread helper;
     store_ = std::make_unique<sdl::PictureStore>(o.pictureCache);  // what an earlier launch drew of them
     keptFile_.reset();
     keepRecipe_.clear();
     fromStore_ = firstWasKept_ = false;
-    if (first) {
+    std::string fontsError;
+    bool fontsOpen = false;
+    auto prepare = [this, &o, first, &fontsError, &fontsOpen] {
+        if (TTF_Init() != 0) {
+            fontsError = std::string("cannot start SDL_ttf: ") + TTF_GetError();
+            return;
+        }
+        ttfInit_ = true;
+        if (!(fontsOpen = fonts_.open(o.emojiFont, o.textFont, fontsError)) || !first) return;
         std::vector<std::pair<PicturePtr, float>> wanted;
         const Viewport guess = computeViewport(first->camera, std::max(1, o.width), std::max(1, o.height));
         float texelsPerUnit = 0;
@@ -164,17 +161,25 @@ bool SdlFrontEnd::open(const SdlOptions& o, std::string& error, const DrawList* 
         // The whole frame kept by an earlier launch: then its pictures wait for the second one.
         std::string recipe;
         firstPending_ = !o.headless && store_->frameRecipe(*first, o.width, o.height, fonts_, recipe);
+        if (!recipe.empty() && !(keptFile_ = store_->readFrame(recipe)).empty()) return;
+        cache_.prerender(wanted, store_.get());
+    };
+    std::thread helper;
+    if (first) {
         try {
-            helper = std::thread([this, wanted = std::move(wanted), recipe = std::move(recipe)] {
-                if (!recipe.empty() && !(keptFile_ = store_->readFrame(recipe)).empty()) return;
-                cache_.prerender(wanted, store_.get());
-            });
+            helper = std::thread(prepare);
         } catch (const std::system_error&) {
-            // no thread to be had: the first frame draws them
+            // no thread to be had: this one does it before the window
         }
     }
-    const bool made = makeWindow(o, error);
+    if (!helper.joinable()) prepare();
+    const bool made = (helper.joinable() || fontsOpen) && makeWindow(o, error);
     if (helper.joinable()) helper.join();
+    if (!fontsOpen) {
+        error = fontsError;
+        close();
+        return false;
+    }
     Log* log = o.log;
     auto warn = [log](const std::string& line) {
         if (log) log->warning(line);

@@ -907,5 +907,38 @@ TEST(SdlRenderPacing, ACalmWindowShowsEveryOtherFrame) {
     EXPECT_EQ(shownOf8(0.01f, false), 8);
 }
 
+// The fonts are opened while the window is made: one that cannot be opened still stops the
+// window, named, and leaves nothing behind that keeps the next window from opening.
+TEST(SdlRenderWindow, AFontThatCannotBeOpenedIsToldAndTheNextWindowOpens) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const testing_support::TempDir dir("no-font");
+    DrawList list;
+    list.camera.background = kBackground;
+    list.items.push_back(item(shape(PictureKind::Rect, 1, 1, {1, 0, 0, 1}), 0, 0));
+    const std::string missing = dir.path() + "/none.ttf";
+    for (const std::string& font : {missing, std::string(), missing, std::string()}) {
+        SCOPED_TRACE(font.empty() ? "the desktop's font" : font);
+        Log log;
+        SdlFrontEnd front;
+        SdlOptions o;
+        o.offscreenOk = true;
+        o.renderer = SdlOptions::Renderer::Software;
+        o.emojiFont = font;
+        o.log = &log;
+        std::string error;
+        const bool opened = front.open(o, error, &list);
+        if (!font.empty()) {
+            EXPECT_FALSE(opened);
+            EXPECT_NE(error.find("cannot open the emoji font " + missing), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_TRUE(opened) << error;
+        EXPECT_TRUE(front.show(list));
+        EXPECT_TRUE(log.warnings().empty());
+    }
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+}
+
 }  // namespace
 }  // namespace plat

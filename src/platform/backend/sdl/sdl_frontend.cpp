@@ -167,7 +167,10 @@ bool SdlFrontEnd::open(const SdlOptions& o, std::string& error, const DrawList* 
     std::thread helper;
     if (first) {
         try {
-            helper = std::thread(prepare);
+            helper = std::thread([&prepare] {
+                prepare();
+                SDL_TLSCleanup();  // what SDL kept for this thread (a font's error) goes with it
+            });
         } catch (const std::system_error&) {
             // no thread to be had: this one does it before the window
         }

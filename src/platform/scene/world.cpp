@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/input/collider.h"
@@ -174,7 +175,6 @@ void World::componentAdded(Component& c) {
         b->place_ = static_cast<uint32_t>(colliders_.size());
         sweepOrder_.push_back(Ranked{0, b->place_});
         colliders_.push_back(b);
-        areaOf_.push_back(-1);
         AreaState st;
         st.object = c.gameObject().slot_;
         st.rect = b->copiedSwept_;  // a copy goes on from where its original was
@@ -540,18 +540,17 @@ void World::runTriggers() {
     if (liveTriggers_ == 0) {
         if (areasFollowed_) {
             for (AreaState& st : areaStates_) st.swept = false;
-            std::fill(areaOf_.begin(), areaOf_.end(), -1);
         }
         areasFollowed_ = false;
         contacts_.clear();
         return;
     }
     areasFollowed_ = true;
-    // Every live area, where it was at the last test and where it is now.
-    std::vector<Area>& all = scratchAreas_;
+    // What every area covered over the frame, by its place in colliders_; where an area was at
+    // the last test is kept aside only when that differs from where it is now.
     std::vector<Span>& spans = scratchSpans_;
-    all.clear();
-    spans.clear();
+    spans.resize(colliders_.size());
+    scratchWas_.resize(colliders_.size());
     constexpr float kSlack = 1e-3f;
     // What moves from here on is worked out at the next test. Once in a couple of years of
     // frames the count comes round again: every object starts afresh then.
@@ -562,19 +561,20 @@ void World::runTriggers() {
     }
     for (size_t c = 0; c < colliders_.size(); ++c) {
         AreaState& st = areaStates_[c];
-        areaOf_[c] = -1;
         if (!st.live) {
             st.swept = false;  // switched back on later, it starts from where it is then
+            spans[c].live = false;
             continue;
         }
         const Rect now = st.stale ? colliders_[c]->worldRect() : st.rect;
         const Rect was = st.swept ? st.rect : now;
-        areaOf_[c] = static_cast<int>(all.size());
-        all.push_back(Area{was, now, static_cast<uint32_t>(c)});
+        // To the bit: a sign of nought tells in the test of a pass over another area.
+        const bool moved = std::memcmp(&was, &now, sizeof(Rect)) != 0;
+        if (moved) scratchWas_[c] = was;
         // What it covered over the frame, a hair wider so that rounding never loses a touch.
-        spans.push_back(Span{std::min(was.x, now.x) - kSlack, std::max(was.x + was.w, now.x + now.w) + kSlack,
-                             std::min(was.y, now.y) - kSlack, std::max(was.y + was.h, now.y + now.h) + kSlack, st.object,
-                             st.trigger});
+        spans[c] = Span{std::min(was.x, now.x) - kSlack, std::max(was.x + was.w, now.x + now.w) + kSlack,
+                        std::min(was.y, now.y) - kSlack, std::max(was.y + was.h, now.y + now.h) + kSlack, st.object,
+                        st.trigger, true, moved};
         st.rect = now;
         st.stale = false;
         st.swept = true;
@@ -584,7 +584,7 @@ void World::runTriggers() {
     // neighbours instead of every area against every trigger.
     std::vector<std::pair<uint32_t, uint32_t>>& pairs = scratchPairs_;
     pairs.clear();
-    sweepCandidates(all, pairs);
+    sweepCandidates(pairs);
     // Tested in the order of the areas' creation, trigger first: the order of the enters.
     std::sort(pairs.begin(), pairs.end());
     // A pair enters when it was apart at the end of last frame and touched at any moment of
@@ -593,13 +593,14 @@ void World::runTriggers() {
     std::vector<std::pair<ObjectHandle, ObjectHandle>>& enters = scratchEnters_;
     touching.clear();
     enters.clear();
+    auto wasOf = [&](uint32_t c) -> const Rect& { return spans[c].moved ? scratchWas_[c] : areaStates_[c].rect; };
     for (auto [ti, oi] : pairs) {
-        const Area& t = all[ti];
-        const Area& o = all[oi];
-        const bool endsIn = t.now.overlaps(o.now);
-        if (!endsIn && !sweptOverlap(t.was, t.now, o.was, o.now)) continue;
-        const BoxCollider2D* tb = colliders_[t.collider];
-        const BoxCollider2D* ob = colliders_[o.collider];
+        const Rect& tNow = areaStates_[ti].rect;
+        const Rect& oNow = areaStates_[oi].rect;
+        const bool endsIn = tNow.overlaps(oNow);
+        if (!endsIn && !sweptOverlap(wasOf(ti), tNow, wasOf(oi), oNow)) continue;
+        const BoxCollider2D* tb = colliders_[ti];
+        const BoxCollider2D* ob = colliders_[oi];
         const Contact key{std::min(tb->serial(), ob->serial()), std::max(tb->serial(), ob->serial())};
         if (endsIn) touching.push_back(key);
         if (!std::binary_search(contacts_.begin(), contacts_.end(), key))
@@ -619,7 +620,7 @@ void World::runTriggers() {
     }
 }
 
-void World::sweepCandidates(const std::vector<Area>& all, std::vector<std::pair<uint32_t, uint32_t>>& pairs) {
+void World::sweepCandidates(std::vector<std::pair<uint32_t, uint32_t>>& pairs) {
     const std::vector<Span>& spans = scratchSpans_;  // what each area covered this frame
     // The pair as the test takes it: the trigger first; of two triggers the older one.
     // The areas are in the order they were made, so the older of two is the one first here.
@@ -638,16 +639,15 @@ void World::sweepCandidates(const std::vector<Area>& all, std::vector<std::pair<
     // this pass over every area then reads nothing scattered over the heap.
     std::vector<Ranked>& ranked = sweepOrder_;
     for (Ranked& r : ranked) {
-        const int area = areaOf_[r.collider];
-        if (area < 0) continue;
-        const Span& s = spans[static_cast<size_t>(area)];
+        const Span& s = spans[r.collider];
+        if (!s.live) continue;
         const bool finite = std::isfinite(s.x0) && std::isfinite(s.x1) && std::isfinite(s.y0) && std::isfinite(s.y1);
         r.key = finite ? s.x0 : std::numeric_limits<float>::infinity();
-        if (!finite) wild.push_back(static_cast<uint32_t>(area));
+        if (!finite) wild.push_back(r.collider);
     }
     for (uint32_t w : wild)
-        for (uint32_t j = 0; j < all.size(); ++j)
-            if (j != w && (w < j || std::find(wild.begin(), wild.end(), j) == wild.end())) add(w, j);
+        for (uint32_t j = 0; j < spans.size(); ++j)
+            if (spans[j].live && j != w && (w < j || std::find(wild.begin(), wild.end(), j) == wild.end())) add(w, j);
     // Left to right. Areas move little from one frame to the next, so last frame's order is
     // nearly right and an insertion sort mends it in about one pass; many new areas at once
     // (a scene coming in) are sorted outright.
@@ -669,10 +669,9 @@ void World::sweepCandidates(const std::vector<Area>& all, std::vector<std::pair<
     others.clear();
     triggers.clear();
     for (const Ranked& r : ranked) {
-        const int area = areaOf_[r.collider];
-        if (area < 0 || std::isinf(r.key)) continue;
-        const uint32_t i = static_cast<uint32_t>(area);
+        const uint32_t i = r.collider;
         const Span& s = spans[i];
+        if (!s.live || std::isinf(r.key)) continue;
         auto meet = [&](std::vector<uint32_t>& open) {
             for (size_t k = 0; k < open.size();) {
                 const Span& o = spans[open[k]];
@@ -710,12 +709,10 @@ void World::endOfFrame() {
             placeNow[c] = static_cast<uint32_t>(kept);
             b->place_ = static_cast<uint32_t>(kept);
             colliders_[kept] = b;
-            areaOf_[kept] = areaOf_[c];
             areaStates_[kept] = areaStates_[c];
             ++kept;
         }
         colliders_.resize(kept);
-        areaOf_.resize(kept);
         areaStates_.resize(kept);
         std::erase_if(sweepOrder_, [&](Ranked& r) {
             r.collider = placeNow[r.collider];

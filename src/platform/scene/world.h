@@ -317,10 +317,9 @@ private:
         rect = areaStates_[place].rect;
         swept = areaStates_[place].swept;
     }
-    struct Area;
-    // The pairs of areas that may have touched this frame (trigger first), found by a sweep
-    // over what each covered (scratchSpans_, beside `all`).
-    void sweepCandidates(const std::vector<Area>& all, std::vector<std::pair<uint32_t, uint32_t>>& pairs);
+    // The pairs of areas that may have touched this frame (trigger first, by their places in
+    // colliders_), found by a sweep over what each covered (scratchSpans_).
+    void sweepCandidates(std::vector<std::pair<uint32_t, uint32_t>>& pairs);
     void endOfFrame();
     void clearSceneObjects();
     bool buildScene(int index, std::string* error);
@@ -381,10 +380,6 @@ private:
     bool calm_ = false;
     uint64_t calmSoundFrame_ = ~uint64_t{0};  // the frame in which calm play last let a sound be heard
     ObjectHandle pressed_;
-    struct Area {
-        Rect was, now;      // at the last contact test, and now
-        uint32_t collider;  // its place in colliders_
-    };
     // Each touch area as the contact test last saw it, in one array beside colliders_: a
     // frame reads these instead of every area and its object, and works out again only the
     // rectangles of areas that were moved or changed.
@@ -400,6 +395,8 @@ private:
         float x0, x1, y0, y1;
         uint32_t object;  // the slot of the area's object
         bool trigger;
+        bool live;   // tested this frame
+        bool moved;  // not where it was at the last test: that is in scratchWas_
     };
     struct Ranked {
         float key;          // the left edge of what it covered (an area that is off keeps its last)
@@ -409,7 +406,6 @@ private:
     std::vector<Contact> contacts_;          // trigger pairs touching at the end of last frame
     bool areasFollowed_ = false;             // a trigger was live last frame: the areas were tested
     std::vector<BoxCollider2D*> colliders_;  // every live touch area, in creation order
-    std::vector<int> areaOf_;                // each one's place among this frame's live areas; -1: not tested
     std::vector<AreaState> areaStates_;      // the same areas as the test last saw them
     // Counts the times the areas were brought up to date: an object moved again before the
     // next time has nothing more to say (see GameObject::moved).
@@ -421,7 +417,7 @@ private:
     std::vector<Ranked> sweepOrder_;         // the same areas from left to right, as of the last test
     size_t sweepNew_ = 0;                    // areas added since the last test
     // Reused every frame by the contact test: no allocation per frame.
-    std::vector<Area> scratchAreas_;
+    std::vector<Rect> scratchWas_;  // where a moved area was at the last test, by its place
     std::vector<Contact> scratchContacts_;
     std::vector<std::pair<uint32_t, uint32_t>> scratchPairs_;  // (trigger, other) met in the sweep
     std::vector<uint32_t> scratchOpen_[2];                      // the sweep's open areas: others, triggers

@@ -1,5 +1,6 @@
 // Start-up against a bare SDL program: wall time from spawning to the first drawn menu frame
-// (each program prints a line as that frame is on the screen) and to its exit after it, the CPU time it took (user and system, every thread) and peak memory, of the game (airport-trip next to this program, run with
+// (each program prints a line as that frame is on the screen, with the processor time it has spent
+// so far) and to its exit after it, the CPU time it took (user and system, every thread) and peak memory, of the game (airport-trip next to this program, run with
 // AIRPORT_TRIP_EXIT_AFTER_FRAMES=1) and of a bare program that opens the same 1280x720 window
 // and renderer and the emoji font, draws one glyph, presents once (waited for as the game waits,
 // bare_present.h) and exits (this program again, started with --bare). Both are real child processes with the same environment
@@ -83,7 +84,10 @@ int bareMain() {
     const SDL_Rect dst{540, 260, 200, 200};
     SDL_RenderCopy(renderer, texture, nullptr, &dst);
     barePresent(renderer);
-    std::fputs("frames shown\n", stdout);
+    rusage used{};
+    getrusage(RUSAGE_SELF, &used);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
+    std::printf("frames shown cpu_ms=%.1f\n", ms(used.ru_utime) + ms(used.ru_stime));
     std::fflush(stdout);
 
     SDL_DestroyTexture(texture);
@@ -103,6 +107,7 @@ std::string selfPath() {
 struct Run {
     double ms = 0;       // spawn to exit
     double frameMs = 0;  // spawn to the line saying the first frame is on the screen
+    double frameCpuMs = 0;  // the processor time the child says it had spent by then
     double cpuMs = 0;  // user and system time of the child, all its threads
     long maxRssKb = 0;
 };
@@ -141,6 +146,7 @@ bool runChild(const std::vector<std::string>& args, char** env, Run& out, std::s
     } else {
         // Its standard output, to its end: the first line end is the first frame on the screen.
         out.frameMs = 0;
+        std::string said;
         char buf[256];
         for (;;) {
             const ssize_t got = read(outPipe[0], buf, sizeof buf);
@@ -148,7 +154,9 @@ bool runChild(const std::vector<std::string>& args, char** env, Run& out, std::s
             if (got <= 0) break;
             if (out.frameMs == 0 && std::memchr(buf, '\n', static_cast<size_t>(got)))
                 out.frameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            if (said.size() < 4096) said.append(buf, static_cast<size_t>(got));
         }
+        if (const size_t at = said.find("cpu_ms="); at != std::string::npos) out.frameCpuMs = std::atof(said.c_str() + at + 7);
         int status = 0;
         rusage ru{};
         pid_t w;
@@ -184,7 +192,7 @@ double median(std::vector<double> v) {
 }
 
 struct Samples {
-    std::vector<double> bareMs, gameMs, bareFrameMs, gameFrameMs, bareCpu, gameCpu, bareRss, gameRss;
+    std::vector<double> bareMs, gameMs, bareFrameMs, gameFrameMs, bareCpu, gameCpu, bareFrameCpu, gameFrameCpu, bareRss, gameRss;
 };
 Samples g_samples;
 
@@ -268,6 +276,7 @@ void BM_StartupPair(benchmark::State& state) {
             (bare ? g_samples.bareMs : g_samples.gameMs).push_back(r.ms);
             (bare ? g_samples.bareFrameMs : g_samples.gameFrameMs).push_back(r.frameMs);
             (bare ? g_samples.bareCpu : g_samples.gameCpu).push_back(r.cpuMs);
+            (bare ? g_samples.bareFrameCpu : g_samples.gameFrameCpu).push_back(r.frameCpuMs);
             (bare ? g_samples.bareRss : g_samples.gameRss).push_back(double(r.maxRssKb));
         }
         ++turn;
@@ -284,7 +293,9 @@ void BM_StartupPair(benchmark::State& state) {
     const double bc = median(g_samples.bareCpu), gc = median(g_samples.gameCpu);
     state.counters["bare_cpu_ms"] = bc;
     state.counters["game_cpu_ms"] = gc;
-    state.counters["cpu_ratio"] = bc > 0 ? gc / bc : 0;
+    state.counters["exit_cpu_ratio"] = bc > 0 ? gc / bc : 0;
+    const double bfc = median(g_samples.bareFrameCpu), gfc = median(g_samples.gameFrameCpu);
+    state.counters["cpu_ratio"] = bfc > 0 ? gfc / bfc : 0;
     state.counters["bare_rss_kb"] = br;
     state.counters["game_rss_kb"] = gr;
     state.counters["rss_ratio"] = br > 0 ? gr / br : 0;
@@ -319,20 +330,23 @@ int main(int argc, char** argv) {
         return std::make_pair(*std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()));
     };
     const double bf = median(s.bareFrameMs), gf = median(s.gameFrameMs);
+    const double bfc = median(s.bareFrameCpu), gfc = median(s.gameFrameCpu);
     const auto [bmin, bmax] = range(s.bareFrameMs);
     const auto [gmin, gmax] = range(s.gameFrameMs);
     std::printf("\nStart to the first drawn frame, and to the exit after it, %zu runs each (interleaved), medians:\n",
                 s.gameMs.size());
-    std::printf("  bare SDL + emoji font : first frame %7.1f ms (min %.1f, max %.1f)  exit %7.1f ms  CPU %7.1f ms  peak RSS %7.0f KB\n",
-                bf, bmin, bmax, bm, bc, br);
-    std::printf("  airport-trip          : first frame %7.1f ms (min %.1f, max %.1f)  exit %7.1f ms  CPU %7.1f ms  peak RSS %7.0f KB\n",
-                gf, gmin, gmax, gm, gc, gr);
+    std::printf("  (CPU: every thread's user and system time, to the first frame and to the exit)\n");
+    std::printf("  bare SDL + emoji font : first frame %6.1f ms (min %.1f, max %.1f)  exit %6.1f ms  CPU %6.1f / %6.1f ms  peak RSS %7.0f KB\n",
+                bf, bmin, bmax, bm, bfc, bc, br);
+    std::printf("  airport-trip          : first frame %6.1f ms (min %.1f, max %.1f)  exit %6.1f ms  CPU %6.1f / %6.1f ms  peak RSS %7.0f KB\n",
+                gf, gmin, gmax, gm, gfc, gc, gr);
     auto verdict = [](const char* what, double ratio, double target) {
         std::printf("  %-6s ratio %.2fx (target at most %.2fx)  %s\n", what, ratio, target, ratio <= target ? "met" : "MISSED");
     };
     verdict("wall", gf / bf, 1.10);
-    std::printf("  (spawn to exit: ratio %.2fx)\n", gm / bm);
-    verdict("CPU", bc > 0 ? gc / bc : 0, 1.30);
+    std::printf("  (to the exit: ratio %.2fx)\n", gm / bm);
+    verdict("CPU", bfc > 0 ? gfc / bfc : 0, 1.30);
+    std::printf("  (to the exit: ratio %.2fx)\n", bc > 0 ? gc / bc : 0);
     verdict("memory", gr / br, 1.10);
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "app/autoplay.h"
 #include "app/back_end.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -622,8 +623,11 @@ struct Game::WindowLoop {
         finished.shown = shown;
         if (exitAfter > 0 && ++drawn >= exitAfter) {
             // Whoever timed the start (the start-up benchmark) hears the moment the frames were on
-            // the screen, before the tidy exit.
-            std::fputs("frames shown\n", stdout);
+            // the screen, and the processor time spent to then, before the tidy exit.
+            rusage used{};
+            getrusage(RUSAGE_SELF, &used);
+            const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
+            std::printf("frames shown cpu_ms=%.1f\n", ms(used.ru_utime) + ms(used.ru_stime));
             std::fflush(stdout);
             return false;
         }

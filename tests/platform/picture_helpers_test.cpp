@@ -17,13 +17,7 @@ namespace plat {
 namespace {
 
 std::shared_ptr<Picture> picture(PictureKind kind, const char* name, float w, float h, Color color) {
-    auto p = std::make_shared<Picture>();
-    p->kind = kind;
-    p->name = name;
-    p->w = w;
-    p->h = h;
-    p->color = color;
-    return p;
+    return shapePicture(name, kind, w, h, color);
 }
 
 DrawItem item(PicturePtr p, float x, float y, float scale = 1) {

@@ -20,13 +20,7 @@ namespace plat {
 namespace {
 
 std::shared_ptr<Picture> picture(PictureKind kind, float w, float h, Color color) {
-    auto p = std::make_shared<Picture>();
-    p->kind = kind;
-    p->name = "p";
-    p->w = w;
-    p->h = h;
-    p->color = color;
-    return p;
+    return shapePicture("p", kind, w, h, color);
 }
 
 // A button as the menu has them: a ringed ellipse, a polygon and a glyph in a group.

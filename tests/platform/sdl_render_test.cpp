@@ -16,13 +16,7 @@ namespace plat {
 namespace {
 
 PicturePtr shape(PictureKind kind, float w, float h, Color color) {
-    auto p = std::make_shared<Picture>();
-    p->kind = kind;
-    p->name = "shape";
-    p->w = w;
-    p->h = h;
-    p->color = color;
-    return p;
+    return shapePicture("shape", kind, w, h, color);
 }
 
 DrawItem item(PicturePtr p, float x, float y) {

@@ -1,11 +1,12 @@
 #pragma once
 // The easing table, numbered as the scene files and the tween commands use it.
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
 namespace plat {
 
-enum class Ease : int {
+enum class Ease : uint8_t {
     easeInQuad, easeOutQuad, easeInOutQuad, easeInCubic, easeOutCubic, easeInOutCubic,
     easeInQuart, easeOutQuart, easeInOutQuart, easeInQuint, easeOutQuint, easeInOutQuint,
     easeInSine, easeOutSine, easeInOutSine, easeInExpo, easeOutExpo, easeInOutExpo,

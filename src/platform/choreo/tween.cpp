@@ -71,6 +71,9 @@ void TweenEngine::add(GameObject& target, TweenCommand cmd) {
     Running t;
     t.target = target.handle();
     t.delayLeft = cmd.wait;
+    t.kind = cmd.kind;
+    t.easing = cmd.easing;
+    t.isLocal = cmd.isLocal;
     t.cmd = std::move(cmd);
     tweens_.push_back(std::move(t));
 }
@@ -140,13 +143,13 @@ void TweenEngine::apply(Running& t, GameObject& obj, float e) {
     const Vec3 a = t.forward ? t.from : t.dest;
     const Vec3 b = t.forward ? t.dest : t.from;
     Vec3 v{a.x + (b.x - a.x) * e, a.y + (b.y - a.y) * e, a.z + (b.z - a.z) * e};
-    switch (t.cmd.kind) {
+    switch (t.kind) {
         case TweenKind::Move:
-            if (t.cmd.isLocal) obj.setLocalPosition(v);
+            if (t.isLocal) obj.setLocalPosition(v);
             else obj.setPosition(v);
             break;
         case TweenKind::Rotate:
-            if (t.cmd.isLocal) obj.setLocalEulerAngles(v);
+            if (t.isLocal) obj.setLocalEulerAngles(v);
             else obj.setEulerAngles(v);
             break;
         case TweenKind::Scale:
@@ -181,13 +184,13 @@ void TweenEngine::advance(double dt) {
         }
         t->elapsed += step;
         const bool done = t->elapsed >= t->length - kDoneEpsilon;
-        if (t->cmd.kind == TweenKind::Punch) {
+        if (t->kind == TweenKind::Punch) {
             float p = done ? 1.0f : static_cast<float>(t->elapsed / t->length);
             Vec3 push = rotateZ(t->dest * punchCurve(p), obj->localEulerAngles().z);
             obj->setLocalPosition(t->base + push);
         } else {
             float p = done ? 1.0f : static_cast<float>(t->elapsed / t->length);
-            apply(*t, *obj, done ? 1.0f : ease(t->cmd.easing, p));
+            apply(*t, *obj, done ? 1.0f : ease(t->easing, p));
         }
         if (!done) continue;
         // The final value is in place; now the pass ends.
@@ -204,7 +207,7 @@ void TweenEngine::advance(double dt) {
                 break;
             case LoopType::Loop:
                 t->elapsed = over;
-                if (t->cmd.kind != TweenKind::Punch) apply(*t, *obj, 0);
+                if (t->kind != TweenKind::Punch) apply(*t, *obj, 0);
                 break;
             case LoopType::PingPong:
                 t->elapsed = over;

@@ -1,6 +1,7 @@
 #pragma once
 // The tween engine: move, rotate, scale and punch objects over time or at a speed, with a
 // delay, an easing, a loop type and a completion step called by name.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,7 +16,7 @@ namespace plat {
 class World;
 class HasFill;
 
-enum class TweenKind { Move, Rotate, Scale, Punch };
+enum class TweenKind : uint8_t { Move, Rotate, Scale, Punch };
 enum class LoopType : int { None = 0, Loop = 1, PingPong = 2 };
 
 const char* tweenKindName(TweenKind k);
@@ -90,13 +91,17 @@ public:
 
 private:
     // Laid out for the frame's pass over every tween: what it reads of each fills the first
-    // cache line and the head of the command the second.
+    // cache line, the command's kind, easing and space copied there from the command (which
+    // starts on the next line and is read only as a pass begins or ends).
     struct alignas(64) Running {
         ObjectHandle target;
         bool started = false;
         bool paused = false;
         bool dead = false;
         bool forward = true;
+        TweenKind kind = TweenKind::Move;
+        Ease easing = Ease::easeOutExpo;
+        bool isLocal = false;
         double elapsed = 0;
         double length = 0;  // seconds of one pass
         Vec3 from{}, dest{};

@@ -39,6 +39,12 @@ namespace {
 constexpr const char* kEmojiFont = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 constexpr int kEmojiPoints = 109;
 
+// User and system time, every thread, in milliseconds.
+double cpuMs(const rusage& ru) {
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
+    return ms(ru.ru_utime) + ms(ru.ru_stime);
+}
+
 // The bare program: what any SDL game must do before its first frame, and its tidy exit.
 int bareMain() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -86,8 +92,7 @@ int bareMain() {
     barePresent(renderer);
     rusage used{};
     getrusage(RUSAGE_SELF, &used);
-    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
-    std::printf("frames shown cpu_ms=%.1f\n", ms(used.ru_utime) + ms(used.ru_stime));
+    std::printf("frames shown cpu_ms=%.1f\n", cpuMs(used));
     std::fflush(stdout);
 
     SDL_DestroyTexture(texture);
@@ -165,8 +170,7 @@ bool runChild(const std::vector<std::string>& args, char** env, Run& out, std::s
         } while (w < 0 && errno == EINTR);
         out.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         out.maxRssKb = ru.ru_maxrss;
-        auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
-        out.cpuMs = ms(ru.ru_utime) + ms(ru.ru_stime);
+        out.cpuMs = cpuMs(ru);
         ok = w == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
         if (ok && out.frameMs == 0) {
             ok = false;

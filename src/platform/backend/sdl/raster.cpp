@@ -309,10 +309,6 @@ void drawTransformed(Image& dst, const Image& src, float cx, float cy, float sx,
     }
 }
 
-}  // namespace plat::sdl
-
-namespace plat::sdl {
-
 // The arithmetic is SDL's own, step for step, so a turned copy comes out as SDL draws it: the
 // box from the turned centres of the corner pixels, the turn back in 16.16 fixed point, and
 // the blend of four pixels in integers.

@@ -351,3 +351,95 @@ TEST(TriggerCrowd, AreasMovedThroughWhatTheyHangFromOrChangedInPlaceEnterAsIfWor
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TriggerCrowd, StillAreasSetAsideEnterAsIfWorkedOutAfreshWhenOneOfThemChanges) {
+    // A field of areas that keep still, narrow and wide, some hanging from others, while
+    // triggers roam over it every frame. Now and then, after long quiet stretches, one still
+    // area or what it hangs from changes. Every frame the entries must be those of every
+    // area worked out afresh and tested in turn.
+    testing_support::TestWorld tw;
+    plat::World& w = tw.world;
+    std::vector<std::string> got;
+    Referee ref;
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<float> u(-4, 4), step(-0.2f, 0.2f), size(0.1f, 0.8f);
+    std::vector<GameObject*> still, holders, roamers;
+    auto giveArea = [&](GameObject& o, bool trigger, Vec3 sz) {
+        auto* b = o.addComponent<BoxCollider2D>();
+        b->setSize({sz.x, sz.y});
+        b->setTrigger(trigger);
+        if (!o.getComponent<EntryLog>()) o.addComponent<EntryLog>()->out = &got;
+        ref.areas.push_back({b});
+    };
+    int made = 0;
+    for (int h = 0; h < 3; ++h) {
+        GameObject& holder = w.create("h" + std::to_string(h));
+        holder.setPosition({u(rng), u(rng), 0});
+        holders.push_back(&holder);
+    }
+    for (int i = 0; i < 40; ++i) {
+        GameObject* parent = i % 5 == 0 ? holders[static_cast<size_t>(i) % holders.size()] : nullptr;
+        GameObject& o = w.create("s" + std::to_string(made++), parent);
+        o.setPosition({u(rng), u(rng), 0});
+        // Mostly small, a few many times wider: they are looked up by width too.
+        const float wide = i % 13 == 0 ? 6.0f : i % 7 == 0 ? 2.0f : size(rng);
+        giveArea(o, false, {wide, size(rng)});
+        still.push_back(&o);
+    }
+    for (int t = 0; t < 4; ++t) {
+        GameObject& o = w.create("t" + std::to_string(t));
+        o.setPosition({u(rng), u(rng), 0});
+        giveArea(o, true, {size(rng), size(rng)});
+        roamers.push_back(&o);
+    }
+    auto any = [&](const std::vector<GameObject*>& v) { return v[std::uniform_int_distribution<size_t>(0, v.size() - 1)(rng)]; };
+    for (int frame = 0; frame < 1500; ++frame) {
+        for (GameObject* r : roamers) {
+            const Vec3 p = r->position();
+            r->setPosition({std::clamp(p.x + step(rng) * 3, -4.5f, 4.5f), std::clamp(p.y + step(rng), -4.5f, 4.5f), 0});
+        }
+        if (frame == 700) roamers[0]->setPosition({std::numeric_limits<float>::infinity(), 0, 0});  // off beyond the numbers
+        if (frame == 760) roamers[0]->setPosition({0, 0, 0});
+        if (frame % 29 == 0 && frame > 0) {
+            GameObject* s = any(still);
+            auto* b = s->getComponent<BoxCollider2D>();
+            switch ((frame / 29) % 11) {
+                case 0: s->setPosition(s->position() + Vec3{step(rng), step(rng), 0}); break;
+                case 1: any(holders)->setPosition({u(rng), u(rng), 0}); break;
+                case 2: s->setLocalScale({1.5f, 0.5f, 1}); break;
+                case 3: if (b) b->setSize({size(rng), size(rng)}); break;
+                case 4: if (b) b->setTrigger(!b->isTrigger()); break;
+                case 5: s->setActive(!s->activeSelf()); break;
+                case 6: if (b) b->setEnabled(!b->enabled()); break;
+                case 7:
+                    s->setPosition({u(rng), u(rng), 0});
+                    BoxCollider2D::jumped(*s);
+                    for (auto& a : ref.areas)
+                        if (&a.box->gameObject() == s) a.swept = false;
+                    break;
+                case 8:
+                    if (b) s->destroyComponent<BoxCollider2D>();
+                    else giveArea(*s, false, {size(rng), size(rng)});
+                    break;
+                case 9: s->setParent(any(holders), true); break;
+                case 10:
+                    if (b) {
+                        GameObject& copy = w.instantiate(*s);
+                        copy.setName("s" + std::to_string(made++));
+                        still.push_back(&copy);
+                        const Referee::Seen* from = ref.find(b);
+                        ref.areas.push_back({copy.getComponent<BoxCollider2D>(), from->last, from->swept});
+                    }
+                    break;
+            }
+        }
+        const std::vector<std::string> want = ref.frame();
+        got.clear();
+        tw.frame();
+        ASSERT_EQ(got, want) << "frame " << frame;
+    }
+}
+
+}  // namespace

@@ -123,14 +123,16 @@ private:
     std::vector<GameObject*> children_;
     Vec3 localPos_{};
     uint32_t movedSince_ = 0;  // the world's areas were last worked out before this move
-    uint32_t areas_ = 0;       // how many touch areas it has
+    uint32_t slot_ = 0;
+    // How many touch areas it has; past what the count can hold it stays there, so that an
+    // object with that many is still followed.
+    uint16_t areas_ = 0;
     bool active_ = true;
     bool destroyed_ = false;
     bool survives_ = false;
     bool above_ = false;  // on a root: it and its children are above the scene
     Vec3 localRot_{};
     Vec3 localScale_{1, 1, 1};
-    uint32_t slot_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
     std::string name_;
 

@@ -27,6 +27,7 @@ uint64_t freshStamp() {
 
 World::World(Services services) : services_(services), namesStamp_(freshStamp()) {
     slots_.emplace_back();  // slot 0 is never used: a zero handle is always empty
+    movedAt_.push_back(0);
     typed_.reserve(16);
     if (!services_.web) {
         ownWeb_ = std::make_unique<StandInWebClient>(mainQueue());
@@ -58,6 +59,7 @@ GameObject& World::create(std::string name, GameObject* parent) {
     } else {
         slot = static_cast<uint32_t>(slots_.size());
         slots_.emplace_back();
+        movedAt_.push_back(0);
     }
     slots_[slot].obj.reset(new GameObject(*this, std::move(name)));
     wake(slot);
@@ -180,8 +182,10 @@ void World::componentAdded(Component& c) {
         st.rect = b->copiedSwept_;  // a copy goes on from where its original was
         st.swept = b->copiedHasSwept_;
         areaStates_.push_back(st);
-        ++c.gameObject().areas_;
+        areaSerials_.push_back(b->serial());
+        if (c.gameObject().areas_ < UINT16_MAX) ++c.gameObject().areas_;
         ++sweepNew_;
+        stillBroken_ = true;
     }
 }
 
@@ -513,18 +517,27 @@ void World::runTimersAndSequences() {
 }
 
 void World::staleBelow(const GameObject& obj) {
-    if (obj.areas_)
-        for (auto& c : obj.components_) {
-            const Component& held = *c;
-            if (typeid(held) == typeid(BoxCollider2D)) areaStates_[static_cast<const BoxCollider2D&>(held).place_].stale = true;
-        }
+    // Marked by the object's slot, read by each of its areas at the next test: a moving
+    // object's components are not looked at.
+    if (obj.areas_) {
+        movedAt_[obj.slot_] = areasWorkedOut_;
+        if (stillIndexed_ && stillSlot_[obj.slot_]) stillBroken_ = true;
+    }
     for (const GameObject* ch : obj.children_) staleBelow(*ch);
 }
 
 void World::runTriggers() {
+    // Whether anything changed since the last test that the still areas set aside may not have.
+    if (stillBroken_) {
+        stillBroken_ = false;
+        quietTests_ = 0;
+        dropStillIndex();
+    }
     // Whether each area is live changes only as things are switched on or off, moved under
     // another parent, added or destroyed: then every area is looked at again.
     if (areasLookedAt_ != activity_ || destroyPending_) {
+        quietTests_ = 0;
+        dropStillIndex();
         areasLookedAt_ = activity_;
         liveTriggers_ = 0;
         for (size_t c = 0; c < colliders_.size(); ++c) {
@@ -543,6 +556,8 @@ void World::runTriggers() {
         }
         areasFollowed_ = false;
         contacts_.clear();
+        quietTests_ = 0;
+        dropStillIndex();
         return;
     }
     areasFollowed_ = true;
@@ -553,24 +568,34 @@ void World::runTriggers() {
     scratchWas_.resize(colliders_.size());
     constexpr float kSlack = 1e-3f;
     // What moves from here on is worked out at the next test. Once in a couple of years of
-    // frames the count comes round again: every object starts afresh then.
+    // frames the count comes round again: every object starts afresh then, and what moved
+    // since the last test is kept on its areas.
+    const uint32_t movedMark = areasWorkedOut_;
     if (++areasWorkedOut_ == 0) {
+        for (AreaState& st : areaStates_)
+            if (movedAt_[st.object] == movedMark) st.stale = true;
+        std::fill(movedAt_.begin(), movedAt_.end(), 0);
         for (auto& sl : slots_)
             if (sl.obj) sl.obj->movedSince_ = 0;
         areasWorkedOut_ = 1;
     }
-    for (size_t c = 0; c < colliders_.size(); ++c) {
+    bool othersMoved = false;  // an area that is no trigger moved
+    auto workOut = [&](uint32_t c) {
         AreaState& st = areaStates_[c];
         if (!st.live) {
             st.swept = false;  // switched back on later, it starts from where it is then
+            if (movedAt_[st.object] == movedMark) st.stale = true;  // and from where it is now
             spans[c].live = false;
-            continue;
+            return;
         }
-        const Rect now = st.stale ? colliders_[c]->worldRect() : st.rect;
+        const Rect now = st.stale || movedAt_[st.object] == movedMark ? colliders_[c]->worldRect() : st.rect;
         const Rect was = st.swept ? st.rect : now;
         // To the bit: a sign of nought tells in the test of a pass over another area.
         const bool moved = std::memcmp(&was, &now, sizeof(Rect)) != 0;
-        if (moved) scratchWas_[c] = was;
+        if (moved) {
+            scratchWas_[c] = was;
+            othersMoved = othersMoved || !st.trigger;
+        }
         // What it covered over the frame, a hair wider so that rounding never loses a touch.
         spans[c] = Span{std::min(was.x, now.x) - kSlack, std::max(was.x + was.w, now.x + now.w) + kSlack,
                         std::min(was.y, now.y) - kSlack, std::max(was.y + was.h, now.y + now.h) + kSlack, st.object,
@@ -578,15 +603,35 @@ void World::runTriggers() {
         st.rect = now;
         st.stale = false;
         st.swept = true;
-    }
+    };
     // The pairs that may touch: a sweep from left to right over what each area covered this
     // frame, meeting only areas whose spans overlap, so the cost follows the areas and their
-    // neighbours instead of every area against every trigger.
+    // neighbours instead of every area against every trigger. With the still areas set
+    // aside, the sweep goes over the others, and each trigger looks up the still ones near it.
     std::vector<std::pair<uint32_t, uint32_t>>& pairs = scratchPairs_;
     pairs.clear();
-    sweepCandidates(pairs);
-    // Tested in the order of the areas' creation, trigger first: the order of the enters.
-    std::sort(pairs.begin(), pairs.end());
+    // They are tested in the order of the areas' creation, trigger first: the order of the enters.
+    if (stillIndexed_) {
+        for (uint32_t c : stillActive_) workOut(c);
+        sweepCandidates(pairs, stillOrder_);
+        std::sort(pairs.begin(), pairs.end());
+        // The still areas' pairs come in that order already: the two lists are merged.
+        std::vector<std::pair<uint32_t, uint32_t>>& near = scratchNear_;
+        near.clear();
+        meetStillAreas(near);
+        std::vector<std::pair<uint32_t, uint32_t>>& both = scratchMerged_;
+        both.resize(pairs.size() + near.size());
+        std::merge(pairs.begin(), pairs.end(), near.begin(), near.end(), both.begin());
+        pairs.swap(both);
+    } else {
+        for (uint32_t c = 0; c < colliders_.size(); ++c) workOut(c);
+        sweepCandidates(pairs, sweepOrder_);
+        std::sort(pairs.begin(), pairs.end());
+        // Set aside now, before anything that follows can move an area.
+        constexpr unsigned kQuietTests = 8;
+        quietTests_ = othersMoved ? 0 : quietTests_ + 1;
+        if (quietTests_ >= kQuietTests) indexStillAreas();
+    }
     // A pair enters when it was apart at the end of last frame and touched at any moment of
     // this one, even if it is apart again by now (a fast pass right over an area).
     std::vector<Contact>& touching = scratchContacts_;
@@ -599,12 +644,11 @@ void World::runTriggers() {
         const Rect& oNow = areaStates_[oi].rect;
         const bool endsIn = tNow.overlaps(oNow);
         if (!endsIn && !sweptOverlap(wasOf(ti), tNow, wasOf(oi), oNow)) continue;
-        const BoxCollider2D* tb = colliders_[ti];
-        const BoxCollider2D* ob = colliders_[oi];
-        const Contact key{std::min(tb->serial(), ob->serial()), std::max(tb->serial(), ob->serial())};
+        const uint64_t ts = areaSerials_[ti], os = areaSerials_[oi];
+        const Contact key{std::min(ts, os), std::max(ts, os)};
         if (endsIn) touching.push_back(key);
         if (!std::binary_search(contacts_.begin(), contacts_.end(), key))
-            enters.emplace_back(tb->gameObject().handle(), ob->gameObject().handle());
+            enters.emplace_back(colliders_[ti]->gameObject().handle(), colliders_[oi]->gameObject().handle());
     }
     std::sort(touching.begin(), touching.end());
     contacts_.swap(touching);
@@ -620,7 +664,7 @@ void World::runTriggers() {
     }
 }
 
-void World::sweepCandidates(std::vector<std::pair<uint32_t, uint32_t>>& pairs) {
+void World::sweepCandidates(std::vector<std::pair<uint32_t, uint32_t>>& pairs, std::vector<Ranked>& ranked) {
     const std::vector<Span>& spans = scratchSpans_;  // what each area covered this frame
     // The pair as the test takes it: the trigger first; of two triggers the older one.
     // The areas are in the order they were made, so the older of two is the one first here.
@@ -637,7 +681,6 @@ void World::sweepCandidates(std::vector<std::pair<uint32_t, uint32_t>>& pairs) {
     // Each area with the left edge of what it covered; one that is off keeps its last place.
     // The order and the keys live in one array of their own, away from the areas' objects:
     // this pass over every area then reads nothing scattered over the heap.
-    std::vector<Ranked>& ranked = sweepOrder_;
     for (Ranked& r : ranked) {
         const Span& s = spans[r.collider];
         if (!s.live) continue;
@@ -652,7 +695,7 @@ void World::sweepCandidates(std::vector<std::pair<uint32_t, uint32_t>>& pairs) {
     // nearly right and an insertion sort mends it in about one pass; many new areas at once
     // (a scene coming in) are sorted outright.
     auto byKey = [](const Ranked& a, const Ranked& b) { return a.key < b.key; };
-    if (sweepNew_ > 16 && sweepNew_ * 8 > ranked.size()) {
+    if (&ranked == &sweepOrder_ && sweepNew_ > 16 && sweepNew_ * 8 > ranked.size()) {
         std::stable_sort(ranked.begin(), ranked.end(), byKey);
     } else {
         for (size_t i = 1; i < ranked.size(); ++i) {
@@ -662,7 +705,7 @@ void World::sweepCandidates(std::vector<std::pair<uint32_t, uint32_t>>& pairs) {
             ranked[k] = r;
         }
     }
-    sweepNew_ = 0;
+    if (&ranked == &sweepOrder_) sweepNew_ = 0;
     // The areas still open as the sweep goes right, kept apart: the others meet only triggers.
     std::vector<uint32_t>& others = scratchOpen_[0];
     std::vector<uint32_t>& triggers = scratchOpen_[1];
@@ -690,6 +733,84 @@ void World::sweepCandidates(std::vector<std::pair<uint32_t, uint32_t>>& pairs) {
     }
 }
 
+void World::indexStillAreas() {
+    const std::vector<Span>& spans = scratchSpans_;
+    for (StillBand& b : stillBands_) {
+        b.byLeft.clear();
+        b.widest = 0;
+    }
+    stillActive_.clear();
+    stillOrder_.clear();
+    stillSlot_.assign(slots_.size(), 0);
+    for (uint32_t c = 0; c < colliders_.size(); ++c) {
+        const Span& s = spans[c];
+        const bool finite = std::isfinite(s.x0) && std::isfinite(s.x1) && std::isfinite(s.y0) && std::isfinite(s.y1);
+        if (!s.live || s.trigger || s.moved || !finite) {
+            stillActive_.push_back(c);
+            stillOrder_.push_back(Ranked{finite ? s.x0 : 0, c});
+            continue;
+        }
+        // Banded by width to within a factor of two, each band knows how far left of a
+        // trigger one of its areas may begin and still reach it.
+        const double width = static_cast<double>(s.x1) - static_cast<double>(s.x0);
+        int scale = 0;
+        std::frexp(width, &scale);
+        auto band = std::find_if(stillBands_.begin(), stillBands_.end(), [&](const StillBand& b) { return b.scale == scale; });
+        if (band == stillBands_.end()) band = stillBands_.insert(stillBands_.end(), StillBand{scale, 0, {}});
+        band->byLeft.push_back(Still{s.x0, s.x1, s.y0, s.y1, c, s.object});
+        band->widest = std::max(band->widest, width);
+        stillSlot_[s.object] = 1;
+    }
+    std::erase_if(stillBands_, [](const StillBand& b) { return b.byLeft.empty(); });
+    for (StillBand& b : stillBands_)
+        std::sort(b.byLeft.begin(), b.byLeft.end(), [](const Still& a, const Still& b) { return a.x0 < b.x0; });
+    std::stable_sort(stillOrder_.begin(), stillOrder_.end(), [](const Ranked& a, const Ranked& b) { return a.key < b.key; });
+    stillHint_.assign(colliders_.size() * stillBands_.size(), UINT32_MAX);
+    stillIndexed_ = true;
+}
+
+void World::dropStillIndex() {
+    if (!stillIndexed_) return;
+    stillIndexed_ = false;
+    sweepNew_ = sweepOrder_.size();  // the moving areas' order there is old: sorted afresh
+}
+
+void World::meetStillAreas(std::vector<std::pair<uint32_t, uint32_t>>& pairs) {
+    const std::vector<Span>& spans = scratchSpans_;
+    for (const uint32_t c : stillActive_) {  // by place: the pairs come in order
+        const Span& t = spans[c];
+        // A trigger somewhere beyond the numbers has met every area already.
+        if (!t.live || !t.trigger || !std::isfinite(t.x0) || !std::isfinite(t.x1) || !std::isfinite(t.y0) || !std::isfinite(t.y1))
+            continue;
+        const size_t first = pairs.size();
+        for (size_t k = 0; k < stillBands_.size(); ++k) {
+            const std::vector<Still>& byLeft = stillBands_[k].byLeft;
+            const double widest = stillBands_[k].widest;
+            // Left of this none reaches the trigger, with room for the rounding.
+            const double from = static_cast<double>(t.x0) - widest - (std::fabs(static_cast<double>(t.x0)) + widest) * 1e-6;
+            auto leftOfFrom = [&](size_t i) { return static_cast<double>(byLeft[i].x0) < from; };
+            // A trigger moves a little each frame: the first one it may reach is found by
+            // stepping on from where it was last time.
+            uint32_t& hint = stillHint_[c * stillBands_.size() + k];
+            size_t i = hint;
+            if (i > byLeft.size()) {
+                i = static_cast<size_t>(std::lower_bound(byLeft.begin(), byLeft.end(), from,
+                                                         [](const Still& s, double x) { return static_cast<double>(s.x0) < x; }) -
+                                        byLeft.begin());
+            } else {
+                while (i < byLeft.size() && leftOfFrom(i)) ++i;
+                while (i > 0 && !leftOfFrom(i - 1)) --i;
+            }
+            hint = static_cast<uint32_t>(i);
+            for (; i < byLeft.size() && byLeft[i].x0 <= t.x1; ++i) {
+                const Still& o = byLeft[i];
+                if (t.x0 <= o.x1 && o.y0 <= t.y1 && t.y0 <= o.y1 && o.object != t.object) pairs.emplace_back(c, o.place);
+            }
+        }
+        std::sort(pairs.begin() + static_cast<std::ptrdiff_t>(first), pairs.end());
+    }
+}
+
 void World::endOfFrame() {
     if (destroyPending_) {
         destroyPending_ = false;
@@ -703,17 +824,20 @@ void World::endOfFrame() {
             if (b->destroyed()) {
                 placeNow[c] = UINT32_MAX;
                 b->place_ = BoxCollider2D::kNoPlace;
-                --b->gameObject().areas_;
+                if (b->gameObject().areas_ < UINT16_MAX) --b->gameObject().areas_;
                 continue;
             }
             placeNow[c] = static_cast<uint32_t>(kept);
             b->place_ = static_cast<uint32_t>(kept);
             colliders_[kept] = b;
             areaStates_[kept] = areaStates_[c];
+            areaSerials_[kept] = areaSerials_[c];
             ++kept;
         }
         colliders_.resize(kept);
         areaStates_.resize(kept);
+        areaSerials_.resize(kept);
+        dropStillIndex();
         std::erase_if(sweepOrder_, [&](Ranked& r) {
             r.collider = placeNow[r.collider];
             return r.collider == UINT32_MAX;

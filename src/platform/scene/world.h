@@ -310,16 +310,19 @@ private:
     void staleBelow(const GameObject& obj);
     // From the touch areas: its box changed; a trigger was switched; it jumped; and what it
     // had of its last contact test (for a copy of it).
-    void areaChanged(uint32_t place) { areaStates_[place].stale = true; }
+    void areaChanged(uint32_t place) {
+        areaStates_[place].stale = true;
+        stillBroken_ = true;
+    }
     void areaSwitched() { areasLookedAt_ = 0; }
-    void areaJumped(uint32_t place) { areaStates_[place].swept = false; }
+    void areaJumped(uint32_t place) {
+        areaStates_[place].swept = false;
+        stillBroken_ = true;
+    }
     void areaSwept(uint32_t place, Rect& rect, bool& swept) const {
         rect = areaStates_[place].rect;
         swept = areaStates_[place].swept;
     }
-    // The pairs of areas that may have touched this frame (trigger first, by their places in
-    // colliders_), found by a sweep over what each covered (scratchSpans_).
-    void sweepCandidates(std::vector<std::pair<uint32_t, uint32_t>>& pairs);
     void endOfFrame();
     void clearSceneObjects();
     bool buildScene(int index, std::string* error);
@@ -407,19 +410,52 @@ private:
     bool areasFollowed_ = false;             // a trigger was live last frame: the areas were tested
     std::vector<BoxCollider2D*> colliders_;  // every live touch area, in creation order
     std::vector<AreaState> areaStates_;      // the same areas as the test last saw them
+    std::vector<uint64_t> areaSerials_;      // the same areas' serials: a contact is named by them
     // Counts the times the areas were brought up to date: an object moved again before the
     // next time has nothing more to say (see GameObject::moved).
     uint32_t areasWorkedOut_ = 1;
+    // By slot: the count above when an object with touch areas, or something it hangs under,
+    // last moved; its areas are worked out again at the next test if that was since the last.
+    std::vector<uint32_t> movedAt_;
     // activity_ when the areas' live flags were last worked out (0: work them out again), and
     // how many live triggers there were then.
     uint64_t areasLookedAt_ = 0;
     size_t liveTriggers_ = 0;
     std::vector<Ranked> sweepOrder_;         // the same areas from left to right, as of the last test
     size_t sweepNew_ = 0;                    // areas added since the last test
+    // Most areas of a scene keep still while a trigger or two moves about. Once no area but
+    // the triggers has changed for a few tests, the still ones are set aside, looked up by
+    // where they are, and each test goes over the rest only, until one of them changes.
+    struct Still {
+        float x0, x1, y0, y1;  // what it covers, a hair wider, as in the sweep
+        uint32_t place;
+        uint32_t object;  // its object's slot
+    };
+    struct StillBand {  // still areas of about one width, by their left edges
+        int scale;
+        double widest;
+        std::vector<Still> byLeft;
+    };
+    std::vector<StillBand> stillBands_;
+    std::vector<uint32_t> stillActive_;  // by place, the areas each test goes over meanwhile
+    std::vector<Ranked> stillOrder_;     // the same, left to right
+    std::vector<uint8_t> stillSlot_;     // by slot: the object has a still area
+    std::vector<uint32_t> stillHint_;    // by trigger and band: where its look-up began last time
+    bool stillIndexed_ = false;
+    bool stillBroken_ = true;  // something changed that the set-aside areas may not have
+    unsigned quietTests_ = 0;  // tests in a row in which only triggers changed
+    // The pairs of areas that may have touched this frame (trigger first, by their places in
+    // colliders_), found by a sweep over what each of those in ranked covered (scratchSpans_).
+    void sweepCandidates(std::vector<std::pair<uint32_t, uint32_t>>& pairs, std::vector<Ranked>& ranked);
+    // The still areas, once they have kept still a while, and what the test goes over then.
+    void indexStillAreas();
+    void dropStillIndex();
+    void meetStillAreas(std::vector<std::pair<uint32_t, uint32_t>>& pairs);
     // Reused every frame by the contact test: no allocation per frame.
     std::vector<Rect> scratchWas_;  // where a moved area was at the last test, by its place
     std::vector<Contact> scratchContacts_;
     std::vector<std::pair<uint32_t, uint32_t>> scratchPairs_;  // (trigger, other) met in the sweep
+    std::vector<std::pair<uint32_t, uint32_t>> scratchNear_, scratchMerged_;  // and near still areas
     std::vector<uint32_t> scratchOpen_[2];                      // the sweep's open areas: others, triggers
     std::vector<Span> scratchSpans_;                            // what each area covered this frame
     std::vector<std::pair<ObjectHandle, ObjectHandle>> scratchEnters_;

@@ -2,6 +2,7 @@
 // headless frame of a busy scene, and the logic frame as the objects grow a hundredfold.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -131,30 +132,40 @@ BENCHMARK(BM_LogicFrame)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecon
 
 // Prints what BM_LogicFrame/10 and /100 cost against /1, from the medians of their repetitions,
 // in wall time and in the time the process itself ran (a shared machine takes the core away
-// now and then: that time counts in the wall time only).
+// now and then: that time counts in the wall time only), and from the fastest repetition of
+// each. On a shared machine a neighbour on the same core slows a repetition now and then,
+// and the small world, quick as it is, feels that most: the fastest repetitions are what the
+// frames cost when nothing else runs beside them.
 class GrowthReporter : public benchmark::ConsoleReporter {
 public:
     GrowthReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
-                run.run_name.function_name == "BM_LogicFrame")
+        for (const Run& run : runs) {
+            if (run.run_name.function_name != "BM_LogicFrame") continue;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
                 medians_[run.run_name.args] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+            if (run.run_type == Run::RT_Iteration) {
+                auto [it, fresh] = fastest_.try_emplace(run.run_name.args, run.GetAdjustedRealTime(), run.GetAdjustedCPUTime());
+                if (!fresh) it->second = {std::min(it->second.first, run.GetAdjustedRealTime()), std::min(it->second.second, run.GetAdjustedCPUTime())};
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        auto one = medians_.find("1");
-        if (one == medians_.end()) return;
-        for (const char* n : {"10", "100"})
-            if (auto it = medians_.find(n); it != medians_.end())
-                std::printf("BM_LogicFrame/%s costs %.1fx /1 in wall time, %.1fx in CPU time (medians; at most %.0fx wanted)\n", n,
-                            it->second.first / one->second.first, it->second.second / one->second.second,
-                            std::stod(n) * 1.1);
+        for (auto [times, what] : {std::pair{&medians_, "medians"}, std::pair{&fastest_, "fastest repetitions"}}) {
+            auto one = times->find("1");
+            if (one == times->end()) continue;
+            for (const char* n : {"10", "100"})
+                if (auto it = times->find(n); it != times->end())
+                    std::printf("BM_LogicFrame/%s costs %.1fx /1 in wall time, %.1fx in CPU time (%s; at most %.0fx wanted)\n", n,
+                                it->second.first / one->second.first, it->second.second / one->second.second, what,
+                                std::stod(n) * 1.1);
+        }
     }
 
 private:
-    std::map<std::string, std::pair<double, double>> medians_;
+    std::map<std::string, std::pair<double, double>> medians_, fastest_;
 };
 
 }  // namespace

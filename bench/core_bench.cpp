@@ -128,7 +128,12 @@ void BM_LogicFrame(benchmark::State& state) {
     for (auto _ : state) b.world.frame(kFrame, none);
     state.counters["objects"] = static_cast<double>(b.world.objectCount());
 }
-BENCHMARK(BM_LogicFrame)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LogicFrame)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("fastest", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 
 // Prints what BM_LogicFrame/10 and /100 cost against /1, from the medians of their repetitions,
 // in wall time and in the time the process itself ran (a shared machine takes the core away
@@ -144,10 +149,8 @@ public:
             if (run.run_name.function_name != "BM_LogicFrame") continue;
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
                 medians_[run.run_name.args] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-            if (run.run_type == Run::RT_Iteration) {
-                auto [it, fresh] = fastest_.try_emplace(run.run_name.args, run.GetAdjustedRealTime(), run.GetAdjustedCPUTime());
-                if (!fresh) it->second = {std::min(it->second.first, run.GetAdjustedRealTime()), std::min(it->second.second, run.GetAdjustedCPUTime())};
-            }
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "fastest")
+                fastest_[run.run_name.args] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
         }
         ConsoleReporter::ReportRuns(runs);
     }

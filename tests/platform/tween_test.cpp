@@ -425,4 +425,20 @@ TEST_F(TweenTest, TweensOfADestroyedObjectEndWithoutTheirCompletion) {
     EXPECT_EQ(w.tweens().count(), 0u);
 }
 
+TEST_F(TweenTest, AnObjectDestroyedWhileTheSceneIsHeldTakesItsTweensWithIt) {
+    // While an ad holds the scene no tween moves, but the end of each frame still lets
+    // destroyed objects go: their tweens must not be left pointing at them.
+    GameObject& other = w.create("Other");
+    w.tween(obj, Tween::move().x(1).time(0.5f));
+    w.tween(other, Tween::move().x(2).time(0.5f));
+    tw.run(0.1);
+    w.holdScene();
+    w.destroy(obj);
+    tw.run(0.2);
+    w.releaseScene();
+    tw.run(1);
+    EXPECT_EQ(w.tweens().count(), 0u);
+    EXPECT_FLOAT_EQ(other.position().x, 2);
+}
+
 }  // namespace

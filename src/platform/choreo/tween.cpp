@@ -69,6 +69,7 @@ const char* tweenKindName(TweenKind k) {
 
 void TweenEngine::add(GameObject& target, TweenCommand cmd) {
     Running t;
+    t.obj = &target;
     t.target = target.handle();
     t.delayLeft = cmd.wait;
     t.kind = cmd.kind;
@@ -108,7 +109,7 @@ Vec3 TweenEngine::current(const Running& t, const GameObject& obj) const {
 void TweenEngine::begin(Running& t, GameObject& obj) {
     // Same kind already running on this object: identical wins, different is replaced.
     for (auto& o : tweens_) {
-        if (&o == &t || o.dead || !o.started || o.cmd.kind != t.cmd.kind || !(o.target == t.target)) continue;
+        if (&o == &t || o.dead || !o.started || o.kind != t.kind || o.obj != t.obj) continue;
         if (o.cmd == t.cmd) {
             t.dead = true;
             ++deadCount_;
@@ -166,8 +167,8 @@ void TweenEngine::advance(double dt) {
     for (size_t i = 0; i < n; ++i) {
         Running* t = &tweens_[i];
         if (t->dead) continue;
-        GameObject* obj = t->target.get();
-        if (!obj || obj->destroyed()) {  // its tweens end with it
+        GameObject* obj = t->obj;
+        if (obj->destroyed()) {  // its tweens end with it
             t->dead = true;
             ++deadCount_;
             continue;

@@ -92,9 +92,11 @@ public:
 private:
     // Laid out for the frame's pass over every tween: what it reads of each fills the first
     // cache line, the command's kind, easing and space copied there from the command (which
-    // starts on the next line and is read only as a pass begins or ends).
+    // starts on the next line and is read only as a pass begins or ends). The pass goes to the
+    // object straight: a tween is dead before the end of the frame lets its object go (see
+    // dropDead), so the pointer never outlives the object for a live tween.
     struct alignas(64) Running {
-        ObjectHandle target;
+        GameObject* obj = nullptr;
         bool started = false;
         bool paused = false;
         bool dead = false;
@@ -105,6 +107,7 @@ private:
         double elapsed = 0;
         double length = 0;  // seconds of one pass
         Vec3 from{}, dest{};
+        ObjectHandle target;  // the same object, for what asks after it by handle
         TweenCommand cmd;
         double delayLeft = 0;
         Vec3 base{};  // punch: where the object springs back to

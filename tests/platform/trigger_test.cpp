@@ -405,7 +405,7 @@ TEST(TriggerCrowd, StillAreasSetAsideEnterAsIfWorkedOutAfreshWhenOneOfThemChange
         if (frame % 29 == 0 && frame > 0) {
             GameObject* s = any(still);
             auto* b = s->getComponent<BoxCollider2D>();
-            switch ((frame / 29) % 11) {
+            switch ((frame / 29) % 12) {
                 case 0: s->setPosition(s->position() + Vec3{step(rng), step(rng), 0}); break;
                 case 1: any(holders)->setPosition({u(rng), u(rng), 0}); break;
                 case 2: s->setLocalScale({1.5f, 0.5f, 1}); break;
@@ -433,6 +433,13 @@ TEST(TriggerCrowd, StillAreasSetAsideEnterAsIfWorkedOutAfreshWhenOneOfThemChange
                         ref.areas.push_back({copy.getComponent<BoxCollider2D>(), from->last, from->swept});
                     }
                     break;
+                case 11: {  // a new object, given an area and moved before the next test
+                    GameObject& fresh = w.create("s" + std::to_string(made++));
+                    giveArea(fresh, false, {size(rng), size(rng)});
+                    fresh.setPosition({u(rng), u(rng), 0});
+                    still.push_back(&fresh);
+                    break;
+                }
             }
         }
         const std::vector<std::string> want = ref.frame();

@@ -521,7 +521,8 @@ void World::staleBelow(const GameObject& obj) {
     // object's components are not looked at.
     if (obj.areas_) {
         movedAt_[obj.slot_] = areasWorkedOut_;
-        if (stillIndexed_ && stillSlot_[obj.slot_]) stillBroken_ = true;
+        // An object made since the still areas were set aside has none of them.
+        if (stillIndexed_ && obj.slot_ < stillSlot_.size() && stillSlot_[obj.slot_]) stillBroken_ = true;
     }
     for (const GameObject* ch : obj.children_) staleBelow(*ch);
 }

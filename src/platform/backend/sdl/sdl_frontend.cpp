@@ -825,6 +825,11 @@ bool SdlFrontEnd::showKept(const DrawList& list) {
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
     SDL_RenderSetClipRect(renderer_, nullptr);
+    // Cleared first, though the copy covers every pixel: on a software GL the window's buffer is
+    // new memory, and a clear takes its pages far more cheaply than the copy's texturing does,
+    // whose many threads then queue for them (a third of the start's processor time).
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, tex, nullptr, nullptr);
     present();
     SDL_DestroyTexture(tex);

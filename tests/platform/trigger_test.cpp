@@ -237,6 +237,16 @@ struct Referee {
             if (a.box == b) return &a;
         return nullptr;
     }
+    // The object jumped: its areas start from where they are.
+    void jumped(const GameObject& o) {
+        for (Seen& a : areas)
+            if (&a.box->gameObject() == &o) a.swept = false;
+    }
+    // A copy of an area goes on from where its original was.
+    void copied(const BoxCollider2D* original, BoxCollider2D* copy) {
+        const Seen* from = find(original);
+        areas.push_back({copy, from->last, from->swept});
+    }
     std::vector<std::string> frame() {
         std::vector<std::string> want;
         std::erase_if(areas, [](const Seen& a) { return a.box->destroyed(); });  // gone at the end of the frame
@@ -324,8 +334,7 @@ TEST(TriggerCrowd, AreasMovedThroughWhatTheyHangFromOrChangedInPlaceEnterAsIfWor
                 case 10:
                     child->setPosition({u(rng), u(rng), 0});
                     BoxCollider2D::jumped(*child);
-                    for (auto& a : ref.areas)
-                        if (&a.box->gameObject() == child) a.swept = false;
+                    ref.jumped(*child);
                     break;
                 case 11:  // an area goes, and another comes on an object that has none
                     if (frame % 4 == 0 && child->getComponent<BoxCollider2D>()) child->destroyComponent<BoxCollider2D>();
@@ -337,8 +346,7 @@ TEST(TriggerCrowd, AreasMovedThroughWhatTheyHangFromOrChangedInPlaceEnterAsIfWor
                         GameObject& copy = w.instantiate(*child);
                         copy.setName("c" + std::to_string(made++));
                         hung.push_back(&copy);
-                        const Referee::Seen* from = ref.find(child->getComponent<BoxCollider2D>());
-                        ref.areas.push_back({copy.getComponent<BoxCollider2D>(), from->last, from->swept});  // it goes on from there
+                        ref.copied(child->getComponent<BoxCollider2D>(), copy.getComponent<BoxCollider2D>());
                     }
                     break;
             }
@@ -349,10 +357,6 @@ TEST(TriggerCrowd, AreasMovedThroughWhatTheyHangFromOrChangedInPlaceEnterAsIfWor
         ASSERT_EQ(got, want) << "frame " << frame;
     }
 }
-
-}  // namespace
-
-namespace {
 
 TEST(TriggerCrowd, StillAreasSetAsideEnterAsIfWorkedOutAfreshWhenOneOfThemChanges) {
     // A field of areas that keep still, narrow and wide, some hanging from others, while
@@ -416,8 +420,7 @@ TEST(TriggerCrowd, StillAreasSetAsideEnterAsIfWorkedOutAfreshWhenOneOfThemChange
                 case 7:
                     s->setPosition({u(rng), u(rng), 0});
                     BoxCollider2D::jumped(*s);
-                    for (auto& a : ref.areas)
-                        if (&a.box->gameObject() == s) a.swept = false;
+                    ref.jumped(*s);
                     break;
                 case 8:
                     if (b) s->destroyComponent<BoxCollider2D>();
@@ -429,8 +432,7 @@ TEST(TriggerCrowd, StillAreasSetAsideEnterAsIfWorkedOutAfreshWhenOneOfThemChange
                         GameObject& copy = w.instantiate(*s);
                         copy.setName("s" + std::to_string(made++));
                         still.push_back(&copy);
-                        const Referee::Seen* from = ref.find(b);
-                        ref.areas.push_back({copy.getComponent<BoxCollider2D>(), from->last, from->swept});
+                        ref.copied(b, copy.getComponent<BoxCollider2D>());
                     }
                     break;
                 case 11: {  // a new object, given an area and moved before the next test

@@ -282,30 +282,46 @@ struct Referee {
     }
 };
 
+// A world whose every entry is written down, and the referee that says what they should be.
+struct Refereed {
+    testing_support::TestWorld tw;
+    plat::World& w = tw.world;
+    std::vector<std::string> got;
+    Referee ref;
+    void giveArea(GameObject& o, bool trigger, plat::Vec2 size) {
+        auto* b = o.addComponent<BoxCollider2D>();
+        b->setSize(size);
+        b->setTrigger(trigger);
+        if (!o.getComponent<EntryLog>()) o.addComponent<EntryLog>()->out = &got;
+        ref.areas.push_back({b});
+    }
+    // One frame, and whether its entries were those of every area tested in turn.
+    ::testing::AssertionResult frameAsRefereed() {
+        const std::vector<std::string> want = ref.frame();
+        got.clear();
+        tw.frame();
+        if (got == want) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "entered " << ::testing::PrintToString(got) << ", should be " << ::testing::PrintToString(want);
+    }
+};
+
 TEST(TriggerCrowd, AreasMovedThroughWhatTheyHangFromOrChangedInPlaceEnterAsIfWorkedOutAfresh) {
     // Touch areas on objects hanging from others, which move, turn, grow, take other
     // children, switch off and on; the areas themselves change size, offset and kind, jump,
     // go, come and are copied. Every frame the entries must be those of every area worked
     // out afresh and tested in turn.
-    testing_support::TestWorld tw;
-    plat::World& w = tw.world;
-    std::vector<std::string> got;
-    Referee ref;
+    Refereed r;
+    plat::World& w = r.w;
+    Referee& ref = r.ref;
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> u(-3, 3), step(-0.25f, 0.25f), size(0.2f, 1.0f), turn(-40, 40), grow(0.6f, 1.4f);
     std::vector<GameObject*> roots, hung;
     int made = 0;
-    auto giveArea = [&](GameObject& o, bool trigger) {
-        auto* b = o.addComponent<BoxCollider2D>();
-        b->setSize({size(rng), size(rng)});
-        b->setTrigger(trigger);
-        if (!o.getComponent<EntryLog>()) o.addComponent<EntryLog>()->out = &got;
-        ref.areas.push_back({b});
-    };
-    for (int r = 0; r < 5; ++r) {
-        GameObject& root = w.create("r" + std::to_string(r));
+    auto giveArea = [&](GameObject& o, bool trigger) { r.giveArea(o, trigger, {size(rng), size(rng)}); };
+    for (int k = 0; k < 5; ++k) {
+        GameObject& root = w.create("r" + std::to_string(k));
         root.setPosition({u(rng), u(rng), 0});
-        if (r % 2 == 0) giveArea(root, r == 0);  // some of what things hang from are areas too
+        if (k % 2 == 0) giveArea(root, k == 0);  // some of what things hang from are areas too
         roots.push_back(&root);
         for (int c = 0; c < 4; ++c) {
             GameObject& child = w.create("c" + std::to_string(made++), &root);
@@ -351,10 +367,7 @@ TEST(TriggerCrowd, AreasMovedThroughWhatTheyHangFromOrChangedInPlaceEnterAsIfWor
                     break;
             }
         }
-        const std::vector<std::string> want = ref.frame();
-        got.clear();
-        tw.frame();
-        ASSERT_EQ(got, want) << "frame " << frame;
+        ASSERT_TRUE(r.frameAsRefereed()) << "frame " << frame;
     }
 }
 
@@ -363,20 +376,13 @@ TEST(TriggerCrowd, StillAreasSetAsideEnterAsIfWorkedOutAfreshWhenOneOfThemChange
     // triggers roam over it every frame. Now and then, after long quiet stretches, one still
     // area or what it hangs from changes. Every frame the entries must be those of every
     // area worked out afresh and tested in turn.
-    testing_support::TestWorld tw;
-    plat::World& w = tw.world;
-    std::vector<std::string> got;
-    Referee ref;
+    Refereed r;
+    plat::World& w = r.w;
+    Referee& ref = r.ref;
     std::mt19937 rng(23);
     std::uniform_real_distribution<float> u(-4, 4), step(-0.2f, 0.2f), size(0.1f, 0.8f);
     std::vector<GameObject*> still, holders, roamers;
-    auto giveArea = [&](GameObject& o, bool trigger, Vec3 sz) {
-        auto* b = o.addComponent<BoxCollider2D>();
-        b->setSize({sz.x, sz.y});
-        b->setTrigger(trigger);
-        if (!o.getComponent<EntryLog>()) o.addComponent<EntryLog>()->out = &got;
-        ref.areas.push_back({b});
-    };
+    auto giveArea = [&](GameObject& o, bool trigger, plat::Vec2 sz) { r.giveArea(o, trigger, sz); };
     int made = 0;
     for (int h = 0; h < 3; ++h) {
         GameObject& holder = w.create("h" + std::to_string(h));
@@ -400,9 +406,9 @@ TEST(TriggerCrowd, StillAreasSetAsideEnterAsIfWorkedOutAfreshWhenOneOfThemChange
     }
     auto any = [&](const std::vector<GameObject*>& v) { return v[std::uniform_int_distribution<size_t>(0, v.size() - 1)(rng)]; };
     for (int frame = 0; frame < 1500; ++frame) {
-        for (GameObject* r : roamers) {
-            const Vec3 p = r->position();
-            r->setPosition({std::clamp(p.x + step(rng) * 3, -4.5f, 4.5f), std::clamp(p.y + step(rng), -4.5f, 4.5f), 0});
+        for (GameObject* m : roamers) {
+            const Vec3 p = m->position();
+            m->setPosition({std::clamp(p.x + step(rng) * 3, -4.5f, 4.5f), std::clamp(p.y + step(rng), -4.5f, 4.5f), 0});
         }
         if (frame == 700) roamers[0]->setPosition({std::numeric_limits<float>::infinity(), 0, 0});  // off beyond the numbers
         if (frame == 760) roamers[0]->setPosition({0, 0, 0});
@@ -444,10 +450,7 @@ TEST(TriggerCrowd, StillAreasSetAsideEnterAsIfWorkedOutAfreshWhenOneOfThemChange
                 }
             }
         }
-        const std::vector<std::string> want = ref.frame();
-        got.clear();
-        tw.frame();
-        ASSERT_EQ(got, want) << "frame " << frame;
+        ASSERT_TRUE(r.frameAsRefereed()) << "frame " << frame;
     }
 }
 

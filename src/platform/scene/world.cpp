@@ -685,7 +685,7 @@ void World::sweepCandidates(std::vector<std::pair<uint32_t, uint32_t>>& pairs, s
     for (Ranked& r : ranked) {
         const Span& s = spans[r.collider];
         if (!s.live) continue;
-        const bool finite = std::isfinite(s.x0) && std::isfinite(s.x1) && std::isfinite(s.y0) && std::isfinite(s.y1);
+        const bool finite = s.finite();
         r.key = finite ? s.x0 : std::numeric_limits<float>::infinity();
         if (!finite) wild.push_back(r.collider);
     }
@@ -745,7 +745,7 @@ void World::indexStillAreas() {
     stillSlot_.assign(slots_.size(), 0);
     for (uint32_t c = 0; c < colliders_.size(); ++c) {
         const Span& s = spans[c];
-        const bool finite = std::isfinite(s.x0) && std::isfinite(s.x1) && std::isfinite(s.y0) && std::isfinite(s.y1);
+        const bool finite = s.finite();
         if (!s.live || s.trigger || s.moved || !finite) {
             stillActive_.push_back(c);
             stillOrder_.push_back(Ranked{finite ? s.x0 : 0, c});
@@ -781,8 +781,7 @@ void World::meetStillAreas(std::vector<std::pair<uint32_t, uint32_t>>& pairs) {
     for (const uint32_t c : stillActive_) {  // by place: the pairs come in order
         const Span& t = spans[c];
         // A trigger somewhere beyond the numbers has met every area already.
-        if (!t.live || !t.trigger || !std::isfinite(t.x0) || !std::isfinite(t.x1) || !std::isfinite(t.y0) || !std::isfinite(t.y1))
-            continue;
+        if (!t.live || !t.trigger || !t.finite()) continue;
         const size_t first = pairs.size();
         for (size_t k = 0; k < stillBands_.size(); ++k) {
             const std::vector<Still>& byLeft = stillBands_[k].byLeft;

@@ -2,6 +2,7 @@
 // The runtime: every live object, the name index, the frame loop, tweens, timers, timed
 // sequences, the pointer, the camera and the services. No hidden globals: a test can make
 // as many worlds as it likes.
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -400,6 +401,8 @@ private:
         bool trigger;
         bool live;   // tested this frame
         bool moved;  // not where it was at the last test: that is in scratchWas_
+        // Somewhere the numbers reach: one beyond them meets every other area.
+        bool finite() const { return std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1); }
     };
     struct Ranked {
         float key;          // the left edge of what it covered (an area that is off keeps its last)

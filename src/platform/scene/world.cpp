@@ -531,13 +531,11 @@ void World::runTriggers() {
     // Whether anything changed since the last test that the still areas set aside may not have.
     if (stillBroken_) {
         stillBroken_ = false;
-        quietTests_ = 0;
         dropStillIndex();
     }
     // Whether each area is live changes only as things are switched on or off, moved under
     // another parent, added or destroyed: then every area is looked at again.
     if (areasLookedAt_ != activity_ || destroyPending_) {
-        quietTests_ = 0;
         dropStillIndex();
         areasLookedAt_ = activity_;
         liveTriggers_ = 0;
@@ -557,7 +555,6 @@ void World::runTriggers() {
         }
         areasFollowed_ = false;
         contacts_.clear();
-        quietTests_ = 0;
         dropStillIndex();
         return;
     }
@@ -771,6 +768,7 @@ void World::indexStillAreas() {
 }
 
 void World::dropStillIndex() {
+    quietTests_ = 0;  // the areas keep still a while again before they are set aside
     if (!stillIndexed_) return;
     stillIndexed_ = false;
     sweepNew_ = sweepOrder_.size();  // the moving areas' order there is old: sorted afresh
